@@ -1,0 +1,201 @@
+#include "base/Clock.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quex {
+
+// ---------------------------------------------------------------- Clock
+
+Clock::~Clock() = default;
+
+void Clock::singleShot(int ms, QObject* context, std::function<void()> fn)
+{
+    // Finished one-shots are collected here rather than deleted inside their own callback.
+    oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
+                                   [](const std::unique_ptr<Timer>& t) { return !t->isActive(); }),
+                    oneShots_.end());
+    auto timer = std::make_unique<Timer>(*this);
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    timer->setSingleShot(true);
+    timer->setCallback([guard, hasContext, fn = std::move(fn)] {
+        if (!hasContext || guard)
+            fn();
+    });
+    timer->start(std::max(ms, 0));
+    oneShots_.push_back(std::move(timer));
+}
+
+void Clock::fire(Timer* timer)
+{
+    timer->fire();
+}
+
+// ---------------------------------------------------------------- Timer
+
+Timer::Timer(Clock& clock, std::function<void()> onTimeout)
+    : clock_(clock), onTimeout_(std::move(onTimeout))
+{
+}
+
+Timer::~Timer()
+{
+    stop();
+}
+
+void Timer::setInterval(int ms)
+{
+    ms = std::max(ms, 0);
+    if (ms == intervalMs_)
+        return;
+    intervalMs_ = ms;
+    if (active_)
+        start();
+}
+
+void Timer::start()
+{
+    if (active_)
+        clock_.disarm(this);
+    active_ = true;
+    dueMs_ = clock_.nowMs() + intervalMs_;
+    clock_.arm(this, dueMs_);
+}
+
+void Timer::start(int ms)
+{
+    intervalMs_ = std::max(ms, 0);
+    start();
+}
+
+void Timer::stop()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    clock_.disarm(this);
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled && !active_)
+        start();
+    else if (!enabled)
+        stop();
+}
+
+void Timer::fire()
+{
+    if (!active_)
+        return;
+    if (singleShot_) {
+        active_ = false;
+    } else {
+        // Periodic: the next tick is one interval after this one was due, so virtual time
+        // keeps an exact cadence; a zero interval still moves on by one millisecond.
+        dueMs_ = std::max(dueMs_ + std::max(intervalMs_, 1), clock_.nowMs());
+        clock_.arm(this, dueMs_);
+    }
+    if (onTimeout_) {
+        auto callback = onTimeout_; // the callback may replace itself or destroy nothing else
+        callback();
+    }
+}
+
+// ---------------------------------------------------------------- RealClock
+
+RealClock::RealClock()
+{
+    elapsed_.start();
+}
+
+RealClock::~RealClock() = default;
+
+qint64 RealClock::nowMs() const
+{
+    return elapsed_.elapsed();
+}
+
+void RealClock::arm(Timer* timer, qint64 dueMs)
+{
+    auto& qt = qtimers_[timer];
+    if (!qt) {
+        qt = std::make_unique<QTimer>();
+        qt->setSingleShot(true);
+        qt->setTimerType(Qt::PreciseTimer);
+        QObject::connect(qt.get(), &QTimer::timeout, [this, timer] { Clock::fire(timer); });
+    }
+    qt->start(static_cast<int>(std::max<qint64>(dueMs - nowMs(), 0)));
+}
+
+void RealClock::disarm(Timer* timer)
+{
+    auto it = qtimers_.find(timer);
+    if (it == qtimers_.end())
+        return;
+    it->second->stop();
+    // A timer that is stopped for good (not just being re-armed) gives its QTimer back; it may
+    // be inside that QTimer's own timeout signal, so the QTimer goes later.
+    if (!timer->isActive()) {
+        it->second.release()->deleteLater();
+        qtimers_.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------- VirtualClock
+
+VirtualClock::VirtualClock() = default;
+VirtualClock::~VirtualClock() = default;
+
+void VirtualClock::arm(Timer* timer, qint64 dueMs)
+{
+    disarm(timer);
+    Key key{std::max(dueMs, now_), seq_++};
+    queue_.emplace(key, timer);
+    keys_[timer] = key;
+}
+
+void VirtualClock::disarm(Timer* timer)
+{
+    auto it = keys_.find(timer);
+    if (it == keys_.end())
+        return;
+    queue_.erase(it->second);
+    keys_.erase(it);
+}
+
+std::optional<qint64> VirtualClock::nextDueMs() const
+{
+    if (queue_.empty())
+        return std::nullopt;
+    return queue_.begin()->first.first;
+}
+
+void VirtualClock::advance(qint64 ms)
+{
+    advanceTo(now_ + std::max<qint64>(ms, 0));
+}
+
+void VirtualClock::advanceTo(qint64 t)
+{
+    t = std::max(t, now_);
+    if (settle_)
+        settle_();
+    while (!queue_.empty() && queue_.begin()->first.first <= t) {
+        auto it = queue_.begin();
+        Timer* timer = it->second;
+        now_ = it->first.first;
+        keys_.erase(timer);
+        queue_.erase(it);
+        Clock::fire(timer);
+        if (settle_)
+            settle_();
+    }
+    now_ = t;
+    if (settle_)
+        settle_();
+}
+
+} // namespace quex
