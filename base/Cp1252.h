@@ -1,0 +1,15 @@
+#pragma once
+// The Windows-1252 code page, in which the original tool's files (settings, texts, parameter
+// and program files) are written. Qt's own converters only know it when built with ICU, so the
+// 32 characters that differ from Latin-1 are mapped here.
+
+#include <QByteArray>
+#include <QString>
+
+namespace quex {
+
+QString fromCp1252(const QByteArray& bytes);
+/// Characters outside the code page become '?'.
+QByteArray toCp1252(const QString& text);
+
+} // namespace quex
