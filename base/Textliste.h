@@ -13,6 +13,8 @@ class Textliste
 public:
     static constexpr int kLanguages = 2;   // 1 German, 2 English
     static constexpr int kEntries = 350;   // entries 1..350
+    static constexpr int kTitleEntry = 62; // the main window's title
+    static constexpr const char* kVersion = "V2.12a";
 
     /// Clears every entry, sets the language to German and loads the file (8-bit Windows-1252).
     /// A missing or unreadable file leaves every entry empty.
@@ -29,6 +31,10 @@ public:
     int Sprachindex() const { return sprachindex_; }
     /// 1 German, 2 English; any other value is ignored.
     void setSprachindex(int lang);
+
+    /// The main window's title in the current language: entry 62, a blank and kVersion. An entry
+    /// that holds " V" first loses everything from its first "V" on (the entry itself is changed).
+    QString Fenstertitel();
 
 private:
     std::array<std::array<QString, kEntries>, kLanguages> texts_{};
