@@ -1,0 +1,105 @@
+#pragma once
+// The other side of the wire: a serial line with one or more simulated drives on it.
+//
+// The host (the program under test, or the pseudo-terminal of quex-sim) writes bytes with
+// hostWrite() and tells the line its port settings with setHostLineSettings(). The drives
+// answer through onHostReceive, paced at the wire speed of the rate (10 bits per character)
+// in the time of the injected clock, so with a VirtualClock nothing happens until the test
+// advances time. Drives only understand the line while it runs at their own rate and 8N1.
+
+#include "base/Clock.h"
+#include "sim/SimConfig.h"
+
+#include <QByteArray>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quexsim {
+
+class SimDrive;
+
+/// Faults a test (or quex-sim's control socket) can switch on and off at any time.
+struct SimFaults
+{
+    bool linkLoss = false;      ///< the drives hear nothing and say nothing
+    bool garbage = false;       ///< every answer is replaced by the same number of junk bytes
+    int slowFactor = 1;         ///< answers go out this many times slower than the wire allows
+    int extraDelayMs = 0;       ///< added to the turnaround before every answer
+    int maxChunk = 0;           ///< >0: answers reach the host in chunks of 1..maxChunk bytes
+};
+
+class SimLine
+{
+public:
+    SimLine(quex::Clock& clock, LineConfig config = {});
+    ~SimLine();
+    SimLine(const SimLine&) = delete;
+    SimLine& operator=(const SimLine&) = delete;
+
+    /// Bytes the host sends. They travel at the host's rate; a line is acted on when its
+    /// carriage return has arrived.
+    void hostWrite(const QByteArray& bytes);
+    /// The host port's line settings. parity: 'N', 'E', 'O', 'M' or 'S'.
+    void setHostLineSettings(int baud, int dataBits = 8, char parity = 'N', int stopBits = 1);
+    int hostBaud() const { return hostBaud_; }
+
+    /// Bytes the drives send, in chunks as they come off the wire.
+    std::function<void(const QByteArray&)> onHostReceive;
+
+    int driveCount() const { return static_cast<int>(drives_.size()); }
+    SimDrive& drive(int index = 0) { return *drives_.at(static_cast<size_t>(index)); }
+    /// The drive with this bus address, or nullptr.
+    SimDrive* driveAt(int address);
+
+    SimFaults& faults() { return faults_; }
+    /// The next command line addressed to a drive is answered with "**" + text + "\r".
+    void injectDriveMessage(const QByteArray& text) { injectedMessage_ = text; }
+    /// True while answers are still waiting or on their way to the host.
+    bool busy() const;
+    /// Stores every drive's parameters and program into the EEPROM image (as "psave" does).
+    void saveEeprom();
+
+    quex::Clock& clock() { return clock_; }
+    const LineConfig& config() const { return config_; }
+
+private:
+    friend class SimDrive;
+    struct Pending { qint64 dueMs; QByteArray bytes; };
+
+    void lineComplete(QByteArray line, qint64 atMs);
+    void dispatch(const QByteArray& line);
+    void queueAnswer(const QByteArray& bytes, int extraSlotMs = 0);
+    void pump();
+    void armPump();
+    bool lineUnderstood() const;
+    double charMs() const;
+    void loadEeprom();
+
+    quex::Clock& clock_;
+    LineConfig config_;
+    std::vector<std::unique_ptr<SimDrive>> drives_;
+    SimFaults faults_;
+    QByteArray injectedMessage_;
+
+    int hostBaud_ = 19200;
+    int hostDataBits = 8;
+    char hostParity_ = 'N';
+
+    QByteArray rx_;                ///< bytes of the line being received
+    qint64 wireFreeMs_ = 0;        ///< when the host's last byte has fully arrived
+    std::deque<std::pair<qint64, QByteArray>> lines_; ///< complete lines with their arrival time
+    quex::Timer lineTimer_;
+
+    QByteArray out_;               ///< bytes waiting to go on the wire
+    qint64 outStartMs_ = -1;       ///< when the first byte of out_ starts
+    qint64 outBusyUntilMs_ = 0;    ///< the wire is busy with answers until then
+    double outCredit_ = 0;
+    quex::Timer outTimer_;
+    quint32 junkSeed_ = 12345;
+};
+
+} // namespace quexsim
