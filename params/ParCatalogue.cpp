@@ -1,0 +1,177 @@
+#include "params/ParCatalogue.h"
+
+#include "base/TextFile.h"
+#include "params/ParameterGrid.h"
+
+#include <QDir>
+
+namespace quex {
+namespace {
+
+constexpr int kGridWidth = 505;
+constexpr int kGridRows = 200;
+
+// One line of a parameter text file: "text:name" or "text:name,second name".
+struct TextLine
+{
+    QString text;
+    QString name;
+    QString second;
+};
+
+// Positions are the first ":" and the first "," of the whole line, as the files were always
+// read: a line without ":" is all name; a "," before the ":" leaves the name empty.
+TextLine splitLine(const QString& line)
+{
+    TextLine out;
+    const qsizetype colon = line.indexOf(u':');
+    const qsizetype comma = line.indexOf(u',');
+    if (colon >= 0)
+        out.text = line.left(colon);
+    const qsizetype nameStart = colon + 1; // 0 without a colon
+    if (comma >= 0) {
+        out.name = line.mid(nameStart, qMax<qsizetype>(0, comma - nameStart));
+        out.second = line.mid(comma + 1);
+    } else {
+        out.name = line.mid(nameStart);
+    }
+    return out;
+}
+
+QString fileName(int lang)
+{
+    return lang == 1 ? QStringLiteral("Par-dt.ini") : QStringLiteral("Par-engl.ini");
+}
+
+} // namespace
+
+QString cutText(const QString& text, int n)
+{
+    if (text.size() <= n)
+        return text;
+    qsizetype end = n;
+    if (end > 0 && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end);
+}
+
+bool ParCatalogue::inRange(int lang, int entry, int field)
+{
+    return lang >= 1 && lang <= kLanguages && entry >= 1 && entry <= kEntries && field >= 1
+        && field <= kFields;
+}
+
+QString ParCatalogue::Par_Text(int lang, int entry, int field) const
+{
+    return inRange(lang, entry, field) ? texts_[lang - 1][entry - 1][field - 1] : QString();
+}
+
+void ParCatalogue::setPar_Text(int lang, int entry, int field, const QString& text)
+{
+    if (inRange(lang, entry, field))
+        texts_[lang - 1][entry - 1][field - 1] = cutText(text, kTextLength);
+}
+
+QString ParCatalogue::Zeilentext(int row, int lang) const
+{
+    if (row < 1 || row > kEntries || lang < 1 || lang > kLanguages)
+        return {};
+    return zeilentexte_[row - 1][lang - 1];
+}
+
+void ParCatalogue::setZeilentext(int row, int lang, const QString& text)
+{
+    if (row >= 1 && row <= kEntries && lang >= 1 && lang <= kLanguages)
+        zeilentexte_[row - 1][lang - 1] = cutText(text, kTextLength);
+}
+
+void ParCatalogue::Sprachauswahl(int lang, int mode, ParameterGridCells& grid)
+{
+    if (mode == 1)
+        loadTextFiles();
+    else
+        refreshTextColumn(grid, lang);
+}
+
+void ParCatalogue::loadTextFiles()
+{
+    for (auto& lang : texts_)
+        for (int entry = 0; entry < kLoadedEntries; ++entry)
+            for (int field = 0; field < Wert - 1; ++field)
+                lang[entry][field].clear();
+    const QDir dir(arbeitsverzeichnis_);
+    for (int lang = 1; lang <= kLanguages; ++lang)
+        loadTextFile(lang, dir.filePath(fileName(lang)));
+}
+
+void ParCatalogue::loadTextFile(int lang, const QString& path)
+{
+    if (lang < 1 || lang > kLanguages)
+        return;
+    dropped_[lang - 1] = 0;
+    // A missing or unreadable file leaves the language empty, without a message.
+    const std::optional<QStringList> lines = readLines1252(path);
+    if (!lines)
+        return;
+    // Line 1 is a header; entry k is line k + 1; the first empty line ends the list. A file
+    // with more entries than the catalogue holds keeps its first 201; the rest is counted.
+    for (qsizetype i = 1; i < lines->size() && !lines->at(i).isEmpty(); ++i) {
+        const int entry = static_cast<int>(i);
+        if (entry > kEntries) {
+            ++dropped_[lang - 1];
+            continue;
+        }
+        const TextLine parts = splitLine(lines->at(i));
+        setPar_Text(lang, entry, Text, parts.text);
+        setPar_Text(lang, entry, Name, parts.name);
+        setPar_Text(lang, entry, Einheit, parts.second);
+        setZeilentext(entry, lang, parts.text);
+    }
+}
+
+int ParCatalogue::droppedLines(int lang) const
+{
+    return lang >= 1 && lang <= kLanguages ? dropped_[lang - 1] : 0;
+}
+
+void ParCatalogue::refreshTextColumn(ParameterGridCells& grid, int lang) const
+{
+    for (int row = 1; row <= kLoadedEntries; ++row)
+        grid.setCell(row, ParameterGridCells::TextColumn, Par_Text(lang, row, Text));
+}
+
+void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang,
+                                             const QString& value)
+{
+    const QString name = grid.cell(grid.currentRow(), ParameterGridCells::NameColumn);
+    for (int entry = 1; entry <= kLoadedEntries; ++entry) {
+        if (Par_Text(lang, entry, Name) == name) {
+            setPar_Text(lang, entry, Wert, value);
+            return;
+        }
+    }
+}
+
+void ParCatalogue::init_daten(int sprachindex, ParameterGridCells& grid)
+{
+    Sprachauswahl(sprachindex, 1, grid);
+    grid.setWidthPixels(kGridWidth);
+    grid.setRowCount(kGridRows);
+    P1028_Wert = QStringLiteral("40");
+    Zeilenanzahl = kEntries;
+    Grundansicht = true;
+    grid.setShown(false);
+}
+
+QString ParCatalogue::Bitname(int entry) const
+{
+    return entry >= 1 && entry <= bitnamen_.size() ? bitnamen_.at(entry - 1) : QString();
+}
+
+void ParCatalogue::addBitname(const QString& name)
+{
+    if (bitnamen_.size() < kBitnamen)
+        bitnamen_.append(cutText(name, kBitnameLength));
+}
+
+} // namespace quex
