@@ -1,0 +1,333 @@
+#include "link/Connection.h"
+
+#include "base/Textliste.h"
+#include "link/DriveSearch.h"
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+#include "link/LinkView.h"
+#include "link/ReceiveDispatcher.h"
+
+namespace quex {
+
+namespace {
+
+constexpr int kTextLinkLost = 74;
+constexpr int kTextParametersTimedOut = 146;
+constexpr int kTextConfigureNotice = 178;
+constexpr int kStartRate = 19200;
+
+QString portLabel(int port)
+{
+    return QStringLiteral("COM%1:").arg(port);
+}
+
+} // namespace
+
+Connection::Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSearch& search)
+    : ctx_(ctx), search_(search), reconnectTimer_(ctx.clock), delayedReadTimer_(ctx.clock)
+{
+    reconnectTimer_.setInterval(1000);
+    reconnectTimer_.setCallback([this] { reconnectTick(); });
+    delayedReadTimer_.setInterval(3000);
+    delayedReadTimer_.setCallback([this] { onDelayedRead(); });
+    ctx_.addressAckTimer.setCallback([this] { onAddressAckTimeout(); });
+    ctx_.linkWatchdog.setCallback([this] { onLinkWatchdog(); });
+    ctx_.parameterLoadTimeout.setCallback([this] { onParameterLoadTimeout(); });
+
+    dispatcher.setExactAckCompletion(8, [this] { onAddressAcknowledged(); });
+    dispatcher.setExactAckCompletion(11, [this] { onReconnected(); });
+    dispatcher.setKindHandler(9, [this](QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+        onLanguageOrFormatAnswer(puffer);
+    });
+}
+
+QString Connection::connectionRateText(int rate)
+{
+    switch (rate) {
+    case 1200: return QStringLiteral("1200 Baud - address ");
+    case 2400: return QStringLiteral("2400 Baud - address ");
+    case 4800: return QStringLiteral("4800 Baud - address ");
+    case 9600: return QStringLiteral("9600 Baud - address ");
+    case 19200: return QStringLiteral("19200 Baud - address ");
+    case 38400: return QStringLiteral("38400 Baud - address ");
+    case 57600: return QStringLiteral("57600 Baud - address ");
+    case 115200: return QStringLiteral("115200 Baud- address ");
+    default: return QString();
+    }
+}
+
+// ------------------------------------------------------------------ connect
+
+void Connection::QUEX_Daten_Initialisieren()
+{
+    LinkView& view = ctx_.view;
+    LinkPort& port = ctx_.Serial1;
+    view.clearAddressList();
+    view.setBackgroundPictureVisible(true);
+    view.setViewButtonsVisible(false);
+    ctx_.searchStepTimer.stop();
+    port.setActive(false);
+    port.setBaudrate(kStartRate);
+    if (port.inventoryCount() > 0)
+        port.setCOMPort(ctx_.Portplatz[1].number);
+    ctx_.Masteradresse_vorhanden = false;
+
+    if (!ctx_.Suche_aus_Menue)
+        call(ctx_.hooks.readSettingsFile);
+    if (ctx_.Autoscan == 1)
+        search_.start();
+
+    port.setActive(true);
+    ctx_.linkWatchdog.stop();
+    view.hideTerminal();
+    view.setToolTipDuration(5000);
+    call(ctx_.hooks.clearProgramWriteFlag);
+    if (!ctx_.Masteradresse_vorhanden)
+        view.setMasterMenuEnabled(false);
+    if (ctx_.Autoscan == 1)
+        return; // the search goes on by its timers
+    connectToRememberedDrive();
+}
+
+void Connection::connectToRememberedDrive()
+{
+    LinkView& view = ctx_.view;
+    view.setCancelButtonVisible(false);
+    ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+    if (ctx_.Antriebsadresse == "200")
+        ctx_.Serial1.TrmString("#200\r#*quit\r");
+    queueConnectionSequence(ctx_.Antriebsadresse, 13);
+
+    ctx_.Einstellungen_schreiben = false;
+    delayedReadTimer_.start();
+    view.setWindowEnabled(true);
+    view.setBackgroundPictureVisible(true);
+    view.setViewButtonsVisible(false);
+    view.setMainMenusEnabled(false);
+    view.setMasterMenuEnabled(false);
+    ctx_.Verbunden = true;
+    const int port = ctx_.Serial1.COMPort();
+    view.setBaudrateLabel(portLabel(port) + connectionRateText(ctx_.Serial1.Baudrate()), LinkView::Colour::Window);
+    call(ctx_.hooks.startProgramRead);
+}
+
+void Connection::queueConnectionSequence(const QByteArray& a, quint8 quitKind)
+{
+    SendQueue& q = ctx_.queue;
+    q.send("#" + a + "quit\r", quitKind);
+    q.send("#" + a + "P265?\r", 9);
+    q.send("#" + a + "P1017?\r", 9);
+    if (quitKind == 13) {
+        // The connection to the remembered drive also asks for the firmware version.
+        q.send("#" + a + "ver\r", 15);
+        ctx_.Gesamtliste = ctx_.Anzahl_QUEX < 2 || ctx_.RS485_Betrieb;
+    }
+    q.send("#" + a + "P1028=" + ctx_.P1028_Wert + "\r", 0);
+    q.send("#" + a + "p1035=0\r", 0);
+    q.send("#" + a + "p1716=" + ctx_.accessValue + "\r", 0);
+}
+
+void Connection::onDelayedRead()
+{
+    delayedReadTimer_.stop();
+    LinkView& view = ctx_.view;
+    view.runSplashSteps();
+    view.setBaudrateLabel(portLabel(ctx_.Serial1.COMPort()) + connectionRateText(ctx_.Serial1.Baudrate()),
+                          LinkView::Colour::Window);
+    view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
+    ctx_.startStatusPolling();
+    call(ctx_.hooks.readAllParameters);
+}
+
+// ------------------------------------------------------------------ answers of kind 9
+
+void Connection::onLanguageOrFormatAnswer(QByteArray& puffer)
+{
+    // Complete once the value line is: an "=" with a carriage return after it. The echo
+    // line alone, or a value line cut after its "=", must not decide the language.
+    const qsizetype eq = puffer.indexOf('=');
+    if (eq < 0 || puffer.indexOf('\r', eq) < 0)
+        return;
+    const bool language = puffer.contains("P265");
+    if (!language && !puffer.contains("P1017"))
+        return;
+    QByteArray value = puffer.mid(eq + 1);
+    value.remove(value.indexOf('\r'), 1);
+    if (language) {
+        ctx_.texts.setSprachindex(value == "0" ? 1 : 2);
+        call(ctx_.hooks.applyLanguage);
+    } else {
+        ctx_.Listenformat_P1017 = value == "2";
+    }
+    puffer.clear();
+    ctx_.queue.Liste_aktualisieren();
+}
+
+// ------------------------------------------------------------------ address choice
+
+void Connection::Achse1Click()
+{
+    ctx_.stopStatusPolling();
+    ctx_.linkWatchdog.stop();
+    ctx_.view.setAddressChoiceVisible(true);
+}
+
+void Connection::QUEX_ini_file_schreiben()
+{
+    LinkView& view = ctx_.view;
+    ctx_.stopStatusPolling();
+    ctx_.linkWatchdog.stop();
+    ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    if (adresswahlHandbetrieb_)
+        view.selectAddress(view.manualWindowAddressIndex());
+    const QString chosen = view.selectedAddress();
+    if (!chosen.isEmpty()) {
+        ctx_.Antriebsadresse = chosen.toLatin1();
+        view.setManualWindowAddress(chosen);
+    }
+    adresswahlHandbetrieb_ = false;
+
+    const QByteArray& a = ctx_.Antriebsadresse;
+    ctx_.queue.send("#" + a + "\r", 8);
+    ctx_.queue.send("#" + a + "ver\r", 15);
+    view.setAddressChoiceVisible(false);
+    ctx_.addressAckTimer.start();
+
+    if (ctx_.Einstellungen_schreiben) {
+        queueConnectionSequence(a, 0);
+        ctx_.Einstellungen_schreiben = false;
+        call(ctx_.hooks.writeSettingsFile);
+    }
+}
+
+void Connection::onAddressAcknowledged()
+{
+    ctx_.Verbunden = true;
+    ctx_.startStatusPolling();
+    ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
+    ctx_.addressAckTimer.stop();
+}
+
+void Connection::onAddressAckTimeout()
+{
+    ctx_.addressAckTimer.stop();
+    ctx_.Empfangspuffer.clear();
+    ctx_.Verbunden = false;
+    ctx_.stopStatusPolling();
+    ctx_.view.setAddressLabel(QString());
+    reconnectTick();
+}
+
+// ------------------------------------------------------------------ supervision
+
+void Connection::onLinkWatchdog()
+{
+    if (ask(ctx_.hooks.encoderSetupRunning))
+        return;
+    LinkView& view = ctx_.view;
+    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    view.setPositionDisplayVisible(false);
+    view.setLinkPictureVisible(false);
+    view.setAddressLabel(QString());
+    ctx_.Anzahl_QUEX = 0;
+    ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    ctx_.Antriebsadresse.clear();
+    ctx_.linkWatchdog.stop();
+    reconnectTimer_.start();
+    view.hideWaitNotices();
+    ctx_.queue.drop();
+}
+
+void Connection::reconnectTick()
+{
+    // Whatever waited is given up: the call to the last drive starts a fresh queue.
+    ctx_.queue.drop();
+    ctx_.Empfangspuffer.clear();
+    ctx_.queue.send("#" + ctx_.Letzte_Antriebsadresse + "\r", 11);
+}
+
+void Connection::onReconnected()
+{
+    LinkView& view = ctx_.view;
+    ctx_.Verbunden = true;
+    reconnectTimer_.stop();
+    ctx_.Anzahl_QUEX = 1;
+    view.setSearchAgainButtonVisible(false);
+    ctx_.startStatusPolling();
+    ctx_.Antriebsadresse = ctx_.Letzte_Antriebsadresse;
+    view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
+    view.setLinkPictureVisible(true);
+    view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
+    ctx_.queue.send("#" + ctx_.Antriebsadresse + "p1035=0\r", 0);
+}
+
+void Connection::onParameterLoadTimeout()
+{
+    LinkView& view = ctx_.view;
+    ctx_.parameterLoadTimeout.stop();
+    call(ctx_.hooks.stopBlinkTimer);
+    view.hideWaitNotices();
+    if (!ersterZeitablauf_)
+        view.showMessage(ctx_.text(kTextParametersTimedOut), LinkView::Icon::Error);
+    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    view.setAddressLabel(QString());
+    view.setPercentLabelVisible(false);
+    view.setWindowEnabled(true);
+    ctx_.startStatusPolling();
+    if (ersterZeitablauf_) {
+        ersterZeitablauf_ = false;
+        call(ctx_.hooks.formCreate);
+    } else {
+        view.setSearchAgainButtonVisible(true);
+    }
+}
+
+// ------------------------------------------------------------------ manual configuration
+
+void Connection::endManualConfiguration(const QString& portEntry)
+{
+    LinkView& view = ctx_.view;
+    LinkPort& port = ctx_.Serial1;
+    if (port.inventoryCount() > 0) {
+        port.setCOMPort(portEntry.mid(3).toInt());
+        view.endPortList();
+    }
+    view.setNotice(true, ctx_.text(kTextConfigureNotice));
+    call(ctx_.hooks.runSerialSettingsDialog);
+    view.setNotice(false, QString());
+    view.setAddressBoxText(QStringLiteral("1"));
+    Achse1Click();
+    port.setActive(true);
+    ctx_.Verbunden = true;
+    applyManualRate(port.Baudrate());
+    ctx_.Einstellungen_schreiben = true;
+}
+
+void Connection::applyManualRate(int rate)
+{
+    struct Row { int rate; const char* text; int step; int poll; int watchdog; };
+    static constexpr Row rows[] = {
+        {1200, "  1200 baud - address", 500, 400, 3000},
+        {4800, "  4800 baud - address", 400, 300, 3000},
+        {9600, "  9600 baud - address", 400, 250, 0},
+        {19200, " 19200 baud - address", 400, 200, 0},
+        {38400, " 38400 baud - address", 400, 100, 0},
+        {57600, " 57600 baud - address", 400, 100, 0},
+        {115200, " 115200 baud - address", 400, 100, 0},
+    };
+    QString label = portLabel(ctx_.Serial1.COMPort());
+    for (const Row& row : rows) {
+        if (row.rate != rate)
+            continue;
+        label += QLatin1String(row.text);
+        ctx_.searchStepTimer.setInterval(row.step);
+        ctx_.statusPollTimer.setInterval(row.poll);
+        if (row.watchdog > 0)
+            ctx_.linkWatchdog.setInterval(row.watchdog);
+        ctx_.parameterLoadTimeout.setInterval(2000);
+    }
+    ctx_.view.setBaudrateLabel(label, LinkView::Colour::Window);
+    ctx_.Verbindungstext = label;
+}
+
+} // namespace quex

@@ -1,0 +1,61 @@
+#pragma once
+// Connecting to a drive and keeping the link: the connect operation run at start-up and by the
+// menu search, the choice of the drive address, the end of a manual interface
+// configuration, and the timers that notice a drive which stopped answering.
+
+#include "base/Clock.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quex {
+
+class DriveSearch;
+class LinkContext;
+class ReceiveDispatcher;
+
+class Connection
+{
+public:
+    Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSearch& search);
+
+    /// Connect: open the port, then search or address the drive remembered in QUEX.ini.
+    void QUEX_Daten_Initialisieren();
+    /// Menu "&Antriebsadr.": shows the address choice.
+    void Achse1Click();
+    /// Confirmation of the chosen address (Enter or a click in the address box or list).
+    void QUEX_ini_file_schreiben();
+    /// The address was chosen in the manual-operation window.
+    void setAdresswahl_Handbetrieb(bool on) { adresswahlHandbetrieb_ = on; }
+    /// Close-up of the port list of "Manuell Konfigurieren"; portEntry is the chosen text,
+    /// for example "COM2".
+    void endManualConfiguration(const QString& portEntry);
+
+    /// True until the parameter-load time-out has fired once in this process.
+    bool Erster_Zeitablauf() const { return ersterZeitablauf_; }
+
+    /// "9600 Baud - address " and so on, as the connection shows it; empty for other rates.
+    static QString connectionRateText(int rate);
+
+private:
+    void connectToRememberedDrive();
+    void queueConnectionSequence(const QByteArray& address, quint8 quitKind);
+    void onLanguageOrFormatAnswer(QByteArray& puffer);
+    void onAddressAcknowledged();
+    void onReconnected();
+    void onAddressAckTimeout();
+    void onLinkWatchdog();
+    void reconnectTick();
+    void onParameterLoadTimeout();
+    void onDelayedRead();
+    void applyManualRate(int rate);
+
+    LinkContext& ctx_;
+    DriveSearch& search_;
+    Timer reconnectTimer_;
+    Timer delayedReadTimer_;
+    bool adresswahlHandbetrieb_ = false;
+    bool ersterZeitablauf_ = true;
+};
+
+} // namespace quex

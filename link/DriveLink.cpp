@@ -1,0 +1,41 @@
+#include "link/DriveLink.h"
+
+#include "link/LinkPort.h"
+#include "link/VersionAnswer.h"
+
+namespace quex {
+
+DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view)
+    : ctx_(clock, texts, port, view), dispatcher_(ctx_), search_(ctx_, dispatcher_),
+      connection_(ctx_, dispatcher_, search_)
+{
+    installVersionHandler(dispatcher_, ctx_);
+    port.setReceiveHandler([this] { dispatcher_.Serial1EventChar(); });
+    ctx_.queue.setHeadAdvanced([this](const Senden_Zeichenliste& head) {
+        if (head.Kommandoart != 4)
+            return;
+        call(ctx_.hooks.startProgramWriteTimeout);
+        if (ask(ctx_.hooks.programWriteActive))
+            ctx_.linkWatchdog.stop();
+    });
+}
+
+void DriveLink::init_daten()
+{
+    ctx_.resetWorkingData();
+    search_.resetWorkingData();
+}
+
+void DriveLink::Automatisch1Click(const std::function<void()>& initDaten)
+{
+    if (initDaten)
+        initDaten();
+    else
+        init_daten();
+    ctx_.Suche_aus_Menue = true;
+    ctx_.Autoscan = 1;
+    ctx_.Serial1.setHandshakeRtsCts(false);
+    connection_.QUEX_Daten_Initialisieren();
+}
+
+} // namespace quex

@@ -1,0 +1,38 @@
+#pragma once
+// The drive link assembled: shared context, send queue, receive dispatcher, search and
+// connection, wired to one port and one view. The application creates one per process
+// (the parameter-load time-out's "first time" is counted per DriveLink) and fills the
+// context's hooks and the dispatcher's kind handlers of its features.
+
+#include "link/Connection.h"
+#include "link/DriveSearch.h"
+#include "link/LinkContext.h"
+#include "link/ReceiveDispatcher.h"
+
+namespace quex {
+
+class DriveLink
+{
+public:
+    DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view);
+
+    LinkContext& context() { return ctx_; }
+    SendQueue& queue() { return ctx_.queue; }
+    ReceiveDispatcher& dispatcher() { return dispatcher_; }
+    DriveSearch& search() { return search_; }
+    Connection& connection() { return connection_; }
+
+    /// The link's share of init_daten: queue, receive buffer, flags and search data reset.
+    void init_daten();
+    /// Menu "QUEX &Automatisch suchen". initDaten is the application's whole init_daten
+    /// (it is expected to call DriveLink::init_daten); empty runs only the link's share.
+    void Automatisch1Click(const std::function<void()>& initDaten = {});
+
+private:
+    LinkContext ctx_;
+    ReceiveDispatcher dispatcher_;
+    DriveSearch search_;
+    Connection connection_;
+};
+
+} // namespace quex

@@ -1,0 +1,402 @@
+#include "link/DriveSearch.h"
+
+#include "link/AddressAnswers.h"
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+#include "link/LinkView.h"
+#include "link/ReceiveDispatcher.h"
+#include "link/VersionAnswer.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace quex {
+
+namespace {
+
+constexpr int kTextLinkLost = 74;
+constexpr int kTextSearchFailed = 176;
+constexpr int kOldFirmwareBelow = 51203;
+constexpr int kForeignFirmwareFrom = 990000;
+
+struct RateGroup
+{
+    int rate;
+    const char* text; // appended to the port name in Verbindungstext
+    int pollMs;
+    int busScanMs;
+    int watchdogMs;   // 0: unchanged
+};
+
+// Scan order of the rates: four steps (the four port slots) per group.
+constexpr RateGroup kGroups[8] = {
+    {19200, ":19200 Baud - address ", 200, 500, 0},
+    {38400, ":38400 Baud - address ", 100, 500, 0},
+    {57600, ":57600 Baud - address ", 100, 400, 0},
+    {115200, ":115200 Baud - address ", 100, 300, 0},
+    {9600, ":9600 Baud - address ", 250, 1000, 0},
+    {4800, ":4800 Baud - address ", 300, 1500, 0},
+    {2400, ":2400 Baud - address ", 400, 2000, 3000},
+    {1200, ":1200 Baud - address ", 800, 2500, 3000},
+};
+
+const RateGroup& groupOf(int step)
+{
+    return kGroups[std::clamp(step / 4, 0, 7)];
+}
+
+bool isNewFirmware(int number)
+{
+    return number >= kOldFirmwareBelow && number < kForeignFirmwareFrom;
+}
+
+} // namespace
+
+DriveSearch::DriveSearch(LinkContext& ctx, ReceiveDispatcher& dispatcher)
+    : ctx_(ctx), busScanTimer_(ctx.clock), versionTimer_(ctx.clock)
+{
+    busScanTimer_.setInterval(500);
+    busScanTimer_.setCallback([this] { onBusScanTimer(); });
+    versionTimer_.setInterval(kVersionAnswerTimeoutMs);
+    versionTimer_.setCallback([this] { onVersionTimeout(); });
+    ctx_.searchStepTimer.setCallback([this] { onSearchStepTimer(); });
+    dispatcher.setSearchHandlers([this] { evaluate(); }, [this] { onVersionKinds(); });
+}
+
+int DriveSearch::rateOfStep(int step)
+{
+    return groupOf(step).rate;
+}
+
+void DriveSearch::resetWorkingData()
+{
+    kurzprobe_ = false;
+    altfirmware_ = false;
+    busabfrageschritt_ = 0;
+    versionsliste_.fill(0);
+    versionTimer_.stop();
+    busScanTimer_.stop();
+}
+
+void DriveSearch::start()
+{
+    resetWorkingData(); // a search always begins with the long probe and no answers
+    ctx_.Verbindungszustand = 1;
+    suchschritt_ = 0;
+    ctx_.Serial1.setActive(true);
+    ctx_.view.setSearchStatus(true, QStringLiteral("QUEX werden gesucht"));
+    ctx_.Serial1.TrmString("#200\r#*quit\r");
+    ctx_.searchStepTimer.start(400);
+    ctx_.view.setMainMenusEnabled(false);
+    ctx_.view.setMasterMenuEnabled(false);
+    ctx_.view.setWindowEnabled(true);
+}
+
+void DriveSearch::Button17Click()
+{
+    ctx_.view.setCancelButtonVisible(false);
+    if (ctx_.Verbindungszustand == 1) {
+        kurzprobe_ = false;
+        suchschritt_ = kFailedStep;
+    }
+    call(ctx_.hooks.selectHelpFileForLanguage);
+}
+
+void DriveSearch::onSearchStepTimer()
+{
+    if (ctx_.Verbindungszustand == 1)
+        scanTick();
+    else if (ctx_.Verbindungszustand == 2)
+        finish();
+    else
+        ctx_.searchStepTimer.stop();
+}
+
+// ------------------------------------------------------------------ port and rate scan
+
+QString DriveSearch::slotName(int slot) const
+{
+    // A slot without a port probed the port set before; name that one.
+    if (ctx_.Serial1.inventoryCount() >= slot && !ctx_.Portplatz[slot].name.isEmpty())
+        return ctx_.Portplatz[slot].name;
+    return QStringLiteral("COM%1").arg(ctx_.Serial1.COMPort());
+}
+
+void DriveSearch::scanTick()
+{
+    LinkPort& port = ctx_.Serial1;
+    ctx_.searchStepTimer.stop();
+    if (kurzprobe_)
+        ++suchschritt_;
+    kurzprobe_ = !kurzprobe_;
+    port.setActive(false);
+    ctx_.Empfangspuffer.clear();
+    if (suchschritt_ >= kFailedStep) {
+        fail();
+        return;
+    }
+    const int s = suchschritt_;
+    const int slot = s % 4 + 1;
+    if (port.inventoryCount() >= slot)
+        port.setCOMPort(ctx_.Portplatz[slot].number);
+    if (s % 4 == 0 || s == 1)
+        port.setBaudrate(groupOf(s).rate);
+    if (s == 1 || s == 4 || s == 8 || s == 12 || s == 16 || s == 20)
+        ctx_.searchStepTimer.setInterval(400);
+    else if (s == 24 || s == 28)
+        ctx_.searchStepTimer.setInterval(500);
+    ctx_.view.setBaudrateLabel(QStringLiteral("COM%1:%2").arg(port.COMPort()).arg(port.Baudrate()),
+                               LinkView::Colour::Window);
+    port.setActive(true);
+    port.TrmString(kurzprobe_ ? QByteArray("#*quit\r") : QByteArray("#*quit\r#200quit\r#200\r"));
+    ctx_.searchStepTimer.start();
+}
+
+void DriveSearch::evaluate()
+{
+    if (ctx_.Verbindungszustand == 1) {
+        const QByteArray& puffer = ctx_.Empfangspuffer;
+        // After the long probe only an echo proves a drive; after the short one "ok" does.
+        if (puffer.contains("ok") && (puffer.contains('#') || kurzprobe_))
+            detect();
+        return;
+    }
+    if (ctx_.Empfangspuffer.contains("P1050=") && ctx_.Empfangspuffer.contains("\n\r"))
+        ctx_.view.setSearchAgainButtonVisible(false);
+}
+
+void DriveSearch::detect()
+{
+    const int s = std::min(suchschritt_, kFailedStep - 1);
+    const RateGroup& group = groupOf(s);
+    ctx_.Verbindungstext = slotName(s % 4 + 1) + QLatin1String(group.text);
+    ctx_.statusPollTimer.setInterval(group.pollMs);
+    busScanTimer_.setInterval(group.busScanMs);
+    if (group.watchdogMs > 0)
+        ctx_.linkWatchdog.setInterval(group.watchdogMs);
+    ctx_.parameterLoadTimeout.setInterval(2000);
+    ctx_.view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
+    ctx_.view.setLinkPictureVisible(true);
+    ctx_.Verbindungszustand = 2;
+    ctx_.Empfangspuffer.clear();
+    busScanTimer_.start();
+    ctx_.searchStepTimer.stop();
+    if (group.rate == 38400)
+        ctx_.searchStepTimer.setInterval(800);
+}
+
+void DriveSearch::fail()
+{
+    LinkView& view = ctx_.view;
+    LinkPort& port = ctx_.Serial1;
+    ctx_.searchStepTimer.stop();
+    view.showMessage(ctx_.text(kTextSearchFailed), LinkView::Icon::Error);
+    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    view.setSearchStatus(false, QString());
+    view.setCancelButtonVisible(false);
+    port.setCOMPort(port.inventoryCount() > 0 ? ctx_.Portplatz[1].number : 0);
+    view.setPositionDisplayVisible(false);
+    view.setLinkPictureVisible(false);
+    ctx_.Verbindungszustand = 0;
+    view.setBackgroundPictureVisible(false);
+    view.setViewButtonsVisible(true);
+    view.resetWindowSize();
+    view.setWindowEnabled(true);
+    view.setMainMenusEnabled(true);
+}
+
+// ------------------------------------------------------------------ address query
+
+void DriveSearch::onBusScanTimer()
+{
+    busScanTimer_.stop();
+    if (busabfrageschritt_ == 0) {
+        ctx_.Empfangspuffer.clear();
+        ctx_.Serial1.TrmString("#*P1050?\r");
+        busabfrageschritt_ = 1;
+        busScanTimer_.start();
+        return;
+    }
+    evaluateAddresses();
+}
+
+void DriveSearch::evaluateAddresses()
+{
+    std::vector<int> addresses = parseAddressAnswers(ctx_.Empfangspuffer);
+    sortAddresses(addresses);
+    const int n = static_cast<int>(addresses.size());
+    ctx_.Anzahl_QUEX = n;
+    QStringList shown;
+    for (int k = 1; k <= n; ++k) {
+        const int address = addresses[static_cast<size_t>(k - 1)];
+        ctx_.QUEX_Adressen[static_cast<size_t>(k)] = address;
+        if (address == 200)
+            ctx_.Masteradresse_vorhanden = true;
+        shown << QString::number(address);
+    }
+    ctx_.view.setAddresses(shown);
+
+    ctx_.parameterLoadTimeout.setInterval(n == 1 ? 10000 : n * 1000);
+    if (n > 1) {
+        ctx_.addressAckTimer.setInterval(n * 500);
+        ctx_.linkWatchdog.setInterval(n * 2000);
+    }
+    ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+    ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
+    ctx_.Empfangspuffer.clear();
+    ctx_.view.setSearchAgainButtonVisible(false);
+    ctx_.Verbindungszustand = 0;
+
+    ctx_.queue.send("#" + ctx_.Antriebsadresse + "ver\r", 21);
+    versionsindex_ = 1;
+    versionsliste_[0] = n;
+    versionTimer_.start();
+}
+
+// ------------------------------------------------------------------ firmware versions
+
+void DriveSearch::onVersionKinds()
+{
+    const auto* head = ctx_.queue.head();
+    if (!head)
+        return;
+    if (head->Kommandoart == 21) {
+        QByteArray& puffer = ctx_.Empfangspuffer;
+        const qsizetype at = puffer.indexOf("Version");
+        if (at < 0 || puffer.indexOf('\r', at) < 0)
+            return;
+        QByteArray code = puffer.mid(at + 8);
+        code.remove(6, 1);
+        puffer.clear();
+        const auto number = firmwareNumberFromCode(code.left(6));
+        if (number) {
+            ctx_.Firmwarenummer = *number;
+            if (!isNewFirmware(*number))
+                altfirmware_ = true;
+        }
+        takeVersion(number.value_or(0));
+    }
+    head = ctx_.queue.head();
+    if (head && head->Kommandoart == 22)
+        closeAfterVersions();
+}
+
+void DriveSearch::onVersionTimeout()
+{
+    versionTimer_.stop();
+    const auto* head = ctx_.queue.head();
+    if (!head || head->Kommandoart != 21 || ctx_.Verbindungszustand != 0)
+        return;
+    // The drive never answered: keep it as unknown and go on with the next one.
+    ctx_.Empfangspuffer.clear();
+    takeVersion(0);
+    head = ctx_.queue.head();
+    if (head && head->Kommandoart == 22)
+        closeAfterVersions();
+}
+
+void DriveSearch::takeVersion(int number)
+{
+    versionsliste_[static_cast<size_t>(versionsindex_)] = number;
+    askNextOrConclude();
+}
+
+void DriveSearch::askNextOrConclude()
+{
+    SendQueue& q = ctx_.queue;
+    if (versionsindex_ < ctx_.Anzahl_QUEX) {
+        ++versionsindex_;
+        q.send("#" + LinkContext::addressText(ctx_.QUEX_Adressen[static_cast<size_t>(versionsindex_)]) + "ver\r", 21);
+        q.Liste_aktualisieren();
+        versionTimer_.start();
+        return;
+    }
+    versionTimer_.stop();
+    if (!altfirmware_) {
+        closeAfterVersions();
+        return;
+    }
+    // Older firmware shares the line: the newer drives are told so, one after the other,
+    // without waiting for their acknowledgements.
+    int last = ctx_.QUEX_Adressen[1];
+    for (int k = 1; k <= ctx_.Anzahl_QUEX; ++k) {
+        if (!isNewFirmware(versionsliste_[static_cast<size_t>(k)]))
+            continue;
+        last = ctx_.QUEX_Adressen[static_cast<size_t>(k)];
+        q.send("#" + LinkContext::addressText(last) + "P1127=1\r", 0);
+        q.Liste_aktualisieren();
+    }
+    q.send("#" + LinkContext::addressText(last) + "\r", 22);
+    q.Liste_aktualisieren();
+}
+
+void DriveSearch::closeAfterVersions()
+{
+    ctx_.searchStepTimer.start();
+    ctx_.Verbindungszustand = 2;
+    ctx_.queue.Liste_aktualisieren();
+}
+
+// ------------------------------------------------------------------ finish
+
+void DriveSearch::finish()
+{
+    LinkView& view = ctx_.view;
+    const int n = ctx_.Anzahl_QUEX;
+    ctx_.Verbindungszustand = 0;
+    view.setSearchStatus(false, QString());
+    ctx_.searchStepTimer.stop();
+    ctx_.Verbunden = n > 0;
+    view.setBackgroundPictureVisible(false);
+    view.setViewButtonsVisible(true);
+    view.setSearchAgainButtonVisible(false);
+    view.resetWindowSize();
+    if (!ctx_.Serial1.Active())
+        ctx_.Serial1.setActive(true);
+    if (n > 0) {
+        ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+        const QString shown = QString::fromLatin1(ctx_.Antriebsadresse);
+        view.setAddressLabel(shown);
+        view.setAddressBoxText(shown);
+        view.setManualWindowAddress(shown);
+    }
+    ctx_.statusPollTimer.setInterval(ctx_.statusPollTimer.interval() * n);
+    ctx_.parameterLoadTimeout.setInterval(n * 2000);
+    ctx_.linkWatchdog.setInterval(n * 2000);
+    if (n > 1)
+        view.setManualWindowAddressVisible(true);
+    ctx_.Gesamtliste = n < 2;
+
+    if (ctx_.Verbunden) {
+        const QByteArray& a = ctx_.Antriebsadresse;
+        SendQueue& q = ctx_.queue;
+        ctx_.Empfangspuffer.clear();
+        q.send("#" + a + "ver\r", 15);
+        q.send("#" + a + "P265?\r", 9);
+        q.send("#" + a + "P1017?\r", 9);
+        q.send("#*P1028=" + ctx_.P1028_Wert + "\r", 0);
+        q.send("#*p1035=0\r", 0);
+        q.send("#*p1716=" + ctx_.accessValue + "\r", 0);
+    }
+    view.setCancelButtonVisible(false);
+    call(ctx_.hooks.resetParameterReadCounters);
+    if (ctx_.Gesamtliste)
+        call(ctx_.hooks.startSingleListingRead);
+    else
+        queueParameterRead();
+    view.showProgressStart();
+    call(ctx_.hooks.stopBlinkTimer);
+    ctx_.parameterLoadTimeout.start();
+    ctx_.Verbunden = false;
+}
+
+void DriveSearch::queueParameterRead()
+{
+    const QByteArray& a = ctx_.Antriebsadresse;
+    ctx_.queue.send("#" + a + "listp1.20\r", 16);
+    for (int i = 1; i <= 11; ++i)
+        ctx_.queue.send("#" + a + "listp" + QByteArray::number(20 * i + 1) + ".20\r", i < 11 ? 17 : 18);
+}
+
+} // namespace quex

@@ -1,0 +1,73 @@
+#pragma once
+// The automatic search: probes the first four ports at eight rates, asks every drive on the
+// line for its address and firmware version, then sends the connection sequence to all
+// drives and starts reading the parameters of the first one.
+
+#include "base/Clock.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+namespace quex {
+
+class LinkContext;
+class ReceiveDispatcher;
+
+class DriveSearch
+{
+public:
+    /// Suchschritt at which the scan has failed.
+    static constexpr int kFailedStep = 32;
+    /// How long the firmware step waits for one drive's version answer before it records
+    /// the drive as unknown (version 0, not counted as older firmware) and moves on.
+    static constexpr int kVersionAnswerTimeoutMs = 2000;
+
+    DriveSearch(LinkContext& ctx, ReceiveDispatcher& dispatcher);
+
+    /// Start of the search (the port is on slot 1 at 19200 baud).
+    void start();
+    /// Button "cancel".
+    void Button17Click();
+    /// Clears the search's own flags and version list (part of init_daten).
+    void resetWorkingData();
+
+    int Suchschritt() const { return suchschritt_; }
+    bool Kurzprobe() const { return kurzprobe_; }
+    bool Altfirmware() const { return altfirmware_; }
+    int Versionsliste(int k) const { return versionsliste_.at(static_cast<size_t>(k)); }
+    int busScanInterval() const { return busScanTimer_.interval(); }
+
+    /// "19200", "38400", ... for the rate group of a step (steps 0..31).
+    static int rateOfStep(int step);
+
+private:
+    void onSearchStepTimer();
+    void scanTick();
+    void evaluate();
+    void detect();
+    void onBusScanTimer();
+    void evaluateAddresses();
+    void onVersionKinds();
+    void takeVersion(int number);
+    void askNextOrConclude();
+    void closeAfterVersions();
+    void onVersionTimeout();
+    void finish();
+    void queueParameterRead();
+    void fail();
+    QString slotName(int slot) const;
+
+    LinkContext& ctx_;
+    Timer busScanTimer_;
+    Timer versionTimer_;
+    int suchschritt_ = 0;
+    bool kurzprobe_ = false;
+    int busabfrageschritt_ = 0;
+    std::array<int, 127> versionsliste_{};
+    int versionsindex_ = 0;
+    bool altfirmware_ = false;
+};
+
+} // namespace quex

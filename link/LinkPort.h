@@ -1,0 +1,50 @@
+#pragma once
+// What the drive link needs from the main window's serial port, and nothing more. The
+// program plugs the real port in through TSerialLinkPort; tests plug in scripted byte
+// streams or the simulated drive. Failures are silent, as with the port component itself:
+// writes on a closed port do nothing, reads give an empty text.
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace quex {
+
+class LinkPort
+{
+public:
+    virtual ~LinkPort() = default;
+
+    /// Writes the bytes; the number written is of no interest to the link.
+    virtual void TrmString(const QByteArray& text) = 0;
+    /// Everything waiting in the receive queue now; empty when nothing waits or closed.
+    virtual QByteArray RecString() = 0;
+
+    virtual bool Active() const = 0;
+    /// Opens or closes the port together with its line-control companion port.
+    virtual void setActive(bool active) = 0;
+    virtual int COMPort() const = 0;
+    /// Sets the port number of the port and its companion (ignored for unknown ports).
+    virtual void setCOMPort(int port) = 0;
+    virtual int Baudrate() const = 0;
+    virtual void setBaudrate(int rate) = 0;
+    virtual void setHandshakeRtsCts(bool on) = 0;
+
+    /// Number of ports the port inventory holds now.
+    virtual int inventoryCount() const = 0;
+
+    /// Installed by the link: called on the user-interface thread whenever bytes arrived.
+    void setReceiveHandler(std::function<void()> handler) { onReceive_ = std::move(handler); }
+
+protected:
+    void notifyReceived()
+    {
+        if (onReceive_)
+            onReceive_();
+    }
+
+private:
+    std::function<void()> onReceive_;
+};
+
+} // namespace quex

@@ -1,0 +1,239 @@
+#include "link/ReceiveDispatcher.h"
+
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+#include "link/LinkView.h"
+
+namespace quex {
+
+namespace {
+
+constexpr int kTerminalLimitBusy = 200;
+constexpr int kTerminalLimitIdle = 500;
+
+bool holdsDriveMessage(const QByteArray& puffer)
+{
+    return puffer.contains("**") && !puffer.contains("****");
+}
+
+} // namespace
+
+ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx) : ctx_(ctx), noticeDelay_(ctx.clock)
+{
+    noticeDelay_.setSingleShot(true);
+    noticeDelay_.setInterval(10);
+    noticeDelay_.setCallback([this] {
+        if (messageHooks_.showNotice)
+            messageHooks_.showNotice(pendingMessage_);
+    });
+}
+
+void ReceiveDispatcher::setKindHandler(int kind, KindHandler handler)
+{
+    if (kind >= 0 && kind < static_cast<int>(handlers_.size()))
+        handlers_[static_cast<size_t>(kind)] = std::move(handler);
+}
+
+void ReceiveDispatcher::setExactAckCompletion(int kind, std::function<void()> completion)
+{
+    if (kind >= 0 && kind < static_cast<int>(exactCompletions_.size()))
+        exactCompletions_[static_cast<size_t>(kind)] = std::move(completion);
+}
+
+void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate,
+                                          std::function<void()> kinds21And22)
+{
+    searchEvaluate_ = std::move(evaluate);
+    searchKinds_ = std::move(kinds21And22);
+}
+
+bool ReceiveDispatcher::normalMode() const
+{
+    return ctx_.Verbindungszustand == 0;
+}
+
+void ReceiveDispatcher::Serial1EventChar()
+{
+    QByteArray chunk = ctx_.Serial1.RecString();
+    if (ctx_.Mastermodus) {
+        relayInMasterMode(std::move(chunk));
+        return;
+    }
+
+    ctx_.Empfangspuffer.append(chunk);
+    if (ctx_.Empfangspuffer.size() > kMaxPuffer)
+        ctx_.Empfangspuffer.remove(0, ctx_.Empfangspuffer.size() - kMaxPuffer);
+
+    if (ctx_.Verbindungszustand == 1 || ctx_.Verbindungszustand == 2) {
+        if (searchEvaluate_)
+            searchEvaluate_();
+    }
+    if (!normalMode())
+        return;
+
+    ctx_.Empfangspuffer.replace('\n', QByteArray());
+    chunk.replace('\n', QByteArray());
+    echoToTerminal(chunk);
+    normaliseAcknowledgement();
+    const bool driveMessage = holdsDriveMessage(ctx_.Empfangspuffer);
+
+    if (ctx_.queue.head())
+        complete(chunk);
+    if (!normalMode())
+        return;
+    if (!ctx_.queue.head() && !driveMessage)
+        ctx_.Empfangspuffer.clear(); // nobody asked for this text
+    completeTerminalInput();
+    if (driveMessage && normalMode())
+        handleDriveMessage();
+    if (const auto* head = ctx_.queue.head();
+        head && (head->Kommandoart == 21 || head->Kommandoart == 22) && normalMode() && searchKinds_)
+        searchKinds_();
+}
+
+void ReceiveDispatcher::relayInMasterMode(QByteArray chunk)
+{
+    if (chunk != "#0R")
+        ctx_.Serial1.TrmString(chunk);
+    LinkView& view = ctx_.view;
+    if (view.terminalMemoLength() > kTerminalLimitBusy)
+        view.clearTerminalMemo();
+    const qsizetype lf = chunk.indexOf('\n');
+    if (lf >= 0)
+        chunk.remove(lf, 1);
+    if (view.terminalMemoVisible())
+        view.appendTerminalMemo(chunk);
+}
+
+void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
+{
+    if (!ctx_.Terminal_offen)
+        return;
+    const QByteArray& puffer = ctx_.Empfangspuffer;
+    if (!puffer.contains("****") && puffer.contains("**"))
+        return; // part of a drive message: the notice shows it
+    LinkView& view = ctx_.view;
+    const int limit = ctx_.queue.head() ? kTerminalLimitBusy : kTerminalLimitIdle;
+    if (view.terminalMemoLength() > limit)
+        view.clearTerminalMemo();
+    view.appendTerminalMemo(chunk);
+}
+
+void ReceiveDispatcher::normaliseAcknowledgement()
+{
+    // Only the first form found, in the order ok0..ok4, is changed per call.
+    for (char digit = '0'; digit <= '4'; ++digit) {
+        const QByteArray form = QByteArray("ok") + digit + '\r';
+        const qsizetype at = ctx_.Empfangspuffer.indexOf(form);
+        if (at >= 0) {
+            ctx_.Empfangspuffer.remove(at + 2, 1);
+            return;
+        }
+    }
+}
+
+void ReceiveDispatcher::retire()
+{
+    ctx_.Empfangspuffer.clear();
+    ctx_.queue.Liste_aktualisieren();
+}
+
+void ReceiveDispatcher::complete(const QByteArray& chunk)
+{
+    const Senden_Zeichenliste head = *ctx_.queue.head(); // the head may be retired below
+    QByteArray& puffer = ctx_.Empfangspuffer;
+    const QByteArray acknowledged = head.text + "ok\r";
+
+    if (puffer == acknowledged || (ctx_.RS485_Betrieb && puffer == "ok\r")) {
+        if (const auto& completion = exactCompletions_[head.Kommandoart])
+            completion();
+        retire();
+        return;
+    }
+    if (puffer.contains(acknowledged)) {
+        retire();
+        return;
+    }
+    if (head.Kommandoart == 4) {
+        if (puffer.contains("pgm\r")) {
+            puffer.clear();
+            call(ctx_.hooks.stopProgramWriteTimeout);
+            ctx_.queue.Liste_aktualisieren();
+        }
+        return;
+    }
+    runKindHandler(head, chunk);
+}
+
+bool ReceiveDispatcher::runKindHandler(const Senden_Zeichenliste& head, const QByteArray& chunk)
+{
+    QByteArray& puffer = ctx_.Empfangspuffer;
+    const int kind = head.Kommandoart;
+    if (kind == 13) {
+        bool numbered = false;
+        for (char digit = '0'; digit <= '4'; ++digit)
+            numbered = numbered || puffer.contains(QByteArray("quit\rok") + digit + '\r');
+        if (numbered && puffer.contains("quit\rok\r"))
+            retire();
+        return true;
+    }
+    if (kind == 15 && !puffer.contains("Version"))
+        return false;
+    if (kind == 12 && !puffer.contains("ok\r"))
+        return false;
+    KindHandler handler = handlers_[head.Kommandoart];
+    if (!handler && kind == 10)
+        handler = handlers_[6]; // kind 10 is read like the output query
+    if (!handler)
+        return false;
+    handler(puffer, head, chunk);
+    return true;
+}
+
+void ReceiveDispatcher::completeTerminalInput()
+{
+    const auto* head = ctx_.queue.head();
+    if (!head || head->Kommandoart != 1)
+        return;
+    const QByteArray& puffer = ctx_.Empfangspuffer;
+    if (puffer.contains("ok\r") || puffer == head->text + "ok\r" || puffer == head->text)
+        retire();
+}
+
+void ReceiveDispatcher::handleDriveMessage()
+{
+    QByteArray& puffer = ctx_.Empfangspuffer;
+    const qsizetype start = puffer.indexOf("**");
+    if (start < 0)
+        return; // the message went with a completed reply
+    puffer.remove(0, start);
+    if (!puffer.contains('\r'))
+        return; // wait for the rest of the message
+    // One notice per message: further chunks while it is open only collect.
+    if (noticeOpen_)
+        return;
+    call(ctx_.hooks.stopProgramWriteTimeout);
+    puffer.chop(1);
+    QByteArray message = puffer;
+    const auto* head = ctx_.queue.head();
+    if (head && (head->Kommandoart == 4 || head->Kommandoart == 7) && messageHooks_.addProgramLine)
+        message = messageHooks_.addProgramLine(message, *head);
+    ctx_.linkWatchdog.stop();
+    if (message.contains("label"))
+        call(messageHooks_.programWriteEnded);
+    if (head && head->Kommandoart == 20)
+        call(messageHooks_.valueRefused);
+    noticeOpen_ = true;
+    pendingMessage_ = message;
+    noticeDelay_.start();
+}
+
+void ReceiveDispatcher::confirmDriveMessage()
+{
+    noticeOpen_ = false;
+    ctx_.Empfangspuffer.clear();
+    if (ctx_.queue.head())
+        ctx_.queue.Liste_aktualisieren();
+}
+
+} // namespace quex

@@ -1,0 +1,84 @@
+#include "link/VersionAnswer.h"
+
+#include "link/LinkContext.h"
+#include "link/LinkView.h"
+#include "link/ReceiveDispatcher.h"
+
+namespace quex {
+
+namespace {
+constexpr int kVersionTextLength = 15; // "Version" + separator + six characters + "\r"
+constexpr int kNewFirmware = 30202;
+constexpr int kForeignFirmware = 990000;
+} // namespace
+
+std::optional<int> firmwareNumberFromCode(const QByteArray& code)
+{
+    if (code.size() != 6)
+        return std::nullopt;
+    for (char c : code)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    const QByteArray reordered = code.mid(2, 2) + code.mid(0, 2) + code.mid(4, 2);
+    return reordered.toInt();
+}
+
+QByteArray p1028ValueFor(int number)
+{
+    return (number >= kNewFirmware && number < kForeignFirmware) ? QByteArray("40") : QByteArray("8");
+}
+
+std::optional<QByteArray> completeVersionText(const QByteArray& puffer, bool rs485)
+{
+    QByteArray copy = puffer;
+    if (!rs485) {
+        const qsizetype cr = copy.indexOf('\r');
+        copy.remove(0, cr + 1); // nothing when there is no carriage return
+    }
+    if (!copy.contains('\r') || copy.size() <= 14)
+        return std::nullopt;
+    const qsizetype at = copy.indexOf("Version");
+    if (at < 0)
+        return std::nullopt;
+    QByteArray text = copy.mid(at, kVersionTextLength);
+    const qsizetype cr = text.indexOf('\r');
+    if (cr < 0)
+        return std::nullopt;
+    text.remove(cr, 1);
+    return text;
+}
+
+std::optional<VersionAnswer> parseVersionText(const QByteArray& text)
+{
+    const auto number = firmwareNumberFromCode(text.mid(8, 6));
+    if (!number)
+        return std::nullopt;
+    VersionAnswer answer;
+    answer.text = QString::fromLatin1(text);
+    answer.number = *number;
+    answer.extended = text.size() > 12 && text.at(12) == '5';
+    return answer;
+}
+
+void installVersionHandler(ReceiveDispatcher& dispatcher, LinkContext& ctx)
+{
+    dispatcher.setKindHandler(15, [&ctx](QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+        const auto text = completeVersionText(puffer, ctx.RS485_Betrieb);
+        if (!text)
+            return; // wait for the rest of the answer
+        // A code in another layout leaves the version data as it was; the reply is complete.
+        if (const auto answer = parseVersionText(*text)) {
+            ctx.Versionstext = answer->text;
+            ctx.view.setVersionText(answer->text);
+            ctx.Firmwarenummer = answer->number;
+            ctx.P1028_Wert = p1028ValueFor(answer->number);
+            if (ctx.Firmwarenummer > kForeignFirmware)
+                ctx.Firmwarenummer = 0;
+            ctx.Erweiterte_Variante = answer->extended;
+        }
+        puffer.clear();
+        ctx.queue.Liste_aktualisieren();
+    });
+}
+
+} // namespace quex
