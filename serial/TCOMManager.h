@@ -3,6 +3,8 @@
 // them open. One per process (COMManager()). Device arrival and removal reach it as Rescan()
 // calls on the user-interface thread; a component whose port vanished is told once.
 
+#include "serial/PortProbe.h"
+
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -12,7 +14,6 @@
 namespace quex {
 
 class TCustomSerial;
-class PortProbe;
 class DeviceWatcher;
 
 struct TCOMPortEntry
@@ -77,5 +78,7 @@ private:
 /// The process's one inventory, created on first use (with ScanPorts(4)); destroyed with the
 /// application object.
 TCOMManager& COMManager();
+/// The inventory if it has been created, else null (for components being destroyed late).
+TCOMManager* existingCOMManager();
 
 } // namespace quex

@@ -235,6 +235,10 @@ private:
     void bindOpen();
     bool configureDevice();
     void stopThread();
+    int transferWaitMs(int count, int timeOut) const;
+    /// Queues onDeviceHangup() on this component's thread when the device has gone.
+    void noticeHangup();
+    /// A hang-up counts as the device's removal: the inventory rescans and tells us once.
     void onDeviceHangup();
 
     bool waitForCompletion_ = true;

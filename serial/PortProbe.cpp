@@ -1,0 +1,183 @@
+#include "serial/PortProbe.h"
+
+#include "serial/SerialDeviceRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace quex {
+
+namespace {
+
+constexpr int kMaxNumber = 99;
+
+const QStringList& families()
+{
+    static const QStringList list = {QStringLiteral("ttyS"),     QStringLiteral("ttyUSB"),
+                                     QStringLiteral("ttyACM"),   QStringLiteral("ttyAMA"),
+                                     QStringLiteral("ttyXRUSB"), QStringLiteral("ttyMXUSB"),
+                                     QStringLiteral("ttyHS"),    QStringLiteral("rfcomm")};
+    return list;
+}
+
+struct DeviceKey
+{
+    int family = 0;
+    qint64 index = 0;
+    QString name;
+    bool operator<(const DeviceKey& o) const
+    {
+        return std::tie(family, index, name) < std::tie(o.family, o.index, o.name);
+    }
+};
+
+// Family and number of a device name such as "ttyUSB12"; family -1 for a name of no family.
+DeviceKey keyOf(const QString& path)
+{
+    static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)(\\d+)$"));
+    const QString name = QFileInfo(path).fileName();
+    const auto m = re.match(name);
+    DeviceKey key {-1, 0, name};
+    if (m.hasMatch()) {
+        key.family = int(families().indexOf(m.captured(1)));
+        key.index = m.captured(2).toLongLong();
+    }
+    return key;
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+// A ttyS node exists for every UART slot the kernel reserves; slots without a UART behind them
+// report the type "unknown" (0) and are not ports.
+bool isPlaceholderUart(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!name.startsWith(QLatin1String("ttyS")))
+        return false;
+    QFile type(QStringLiteral("/sys/class/tty/%1/type").arg(name));
+    if (type.open(QIODevice::ReadOnly))
+        return type.readAll().trimmed().toInt() == PORT_UNKNOWN;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    serial_struct ss {};
+    const bool unknown = ::ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.type == PORT_UNKNOWN;
+    ::close(fd);
+    return unknown;
+}
+
+} // namespace
+
+PortProbe::~PortProbe() = default;
+
+SystemPortProbe::SystemPortProbe(QString mapFile, QString devDir)
+    : mapFile_(std::move(mapFile)), devDir_(std::move(devDir))
+{
+}
+
+QMap<int, QString> SystemPortProbe::parseMapFile(const QByteArray& content)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*COM(\\d{1,2})\\s*=\\s*(\\S.*?)\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QMap<int, QString> map;
+    for (const QByteArray& raw : content.split('\n')) {
+        const auto m = re.match(QString::fromUtf8(raw));
+        if (!m.hasMatch())
+            continue;
+        const int n = m.captured(1).toInt();
+        if (n >= 1 && n <= kMaxNumber)
+            map.insert(n, m.captured(2));
+    }
+    return map;
+}
+
+QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered)
+{
+    QMap<int, QString> result = mapped;
+    QStringList taken;
+    for (const QString& p : mapped)
+        taken << canonical(p);
+
+    std::vector<std::pair<DeviceKey, QString>> devices;
+    for (const QString& p : discovered) {
+        if (!taken.contains(canonical(p))) {
+            DeviceKey key = keyOf(p);
+            if (key.family < 0)
+                key.family = int(families().size());  // unknown families after the known ones
+            devices.emplace_back(key, p);
+        }
+    }
+    std::sort(devices.begin(), devices.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    int next = 1;
+    for (const auto& [key, path] : devices) {
+        while (next <= kMaxNumber && result.contains(next))
+            ++next;
+        if (next > kMaxNumber)
+            break;
+        result.insert(next, path);
+    }
+    return result;
+}
+
+bool SystemPortProbe::isSerialNode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned maj = major(st.st_rdev);
+    if (maj >= 136 && maj <= 143)  // pseudo-terminal slaves (/dev/pts/N)
+        return true;
+    const QString subsystem = QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(maj).arg(minor(st.st_rdev));
+    return QFileInfo(subsystem).canonicalFilePath().endsWith(QLatin1String("/tty"));
+}
+
+QStringList SystemPortProbe::discover() const
+{
+    QStringList patterns;
+    for (const QString& f : families())
+        patterns << f + QLatin1Char('*');
+    QStringList found;
+    const QDir dir(devDir_);
+    for (const QString& name : dir.entryList(patterns, QDir::System | QDir::Files, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        if (!isPlaceholderUart(path))
+            found << path;
+    }
+    return found;
+}
+
+void SystemPortProbe::refresh()
+{
+    QMap<int, QString> mapped;
+    QFile file(mapFile_);
+    if (file.open(QIODevice::ReadOnly))
+        mapped = parseMapFile(file.read(1 << 20));
+    numbering_ = numberPorts(mapped, discover());
+}
+
+QString SystemPortProbe::probe(int number)
+{
+    if (SerialDeviceRegistry::contains(number))
+        return QStringLiteral("memory:COM%1").arg(number);
+    const QString path = numbering_.value(number);
+    return !path.isEmpty() && isSerialNode(path) ? path : QString();
+}
+
+} // namespace quex

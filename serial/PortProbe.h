@@ -1,0 +1,55 @@
+#pragma once
+// How the port inventory learns which COM numbers exist. The inventory asks a probe for one
+// number at a time; tests give it a fake probe.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace quex {
+
+class PortProbe
+{
+public:
+    virtual ~PortProbe();
+    /// Called once before each scan, so the probe can take a fresh look at the machine.
+    virtual void refresh() {}
+    /// The device behind COM<number>, or empty when there is no such port.
+    virtual QString probe(int number) = 0;
+};
+
+/// The ports of this machine.
+///
+/// Numbering rule: a line "COMn=<path>" of the map file (n 1..99) gives number n to that path;
+/// lines that do not have this form are skipped, and the last line for a number wins. Every
+/// other serial device found in /dev (placeholder UARTs without hardware left out) then takes
+/// the lowest number that is still free, in this order: by family - ttyS, ttyUSB, ttyACM,
+/// ttyAMA, ttyXRUSB, ttyMXUSB, ttyHS, rfcomm - and within a family by the number in its name.
+/// A device the map file already names is not numbered twice. The result depends only on the
+/// map file and the set of devices present, never on the order in which they were found.
+/// A number is listed when its device node exists and is a serial or pseudo terminal.
+/// Ports attached in-process (SerialDeviceRegistry) take their number ahead of all of this.
+class SystemPortProbe : public PortProbe
+{
+public:
+    explicit SystemPortProbe(QString mapFile = QStringLiteral("QUEX-Ports.ini"),
+                             QString devDir = QStringLiteral("/dev"));
+    void refresh() override;
+    QString probe(int number) override;
+
+    /// The map file's numbers and paths.
+    static QMap<int, QString> parseMapFile(const QByteArray& content);
+    /// The numbering rule above: mapped numbers plus the discovered device paths.
+    static QMap<int, QString> numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered);
+    /// True when path is a character device of a tty driver or a pseudo terminal.
+    static bool isSerialNode(const QString& path);
+
+private:
+    QStringList discover() const;
+
+    QString mapFile_;
+    QString devDir_;
+    QMap<int, QString> numbering_;
+};
+
+} // namespace quex

@@ -1,0 +1,412 @@
+// The POSIX backend of SerialDevice: a tty in raw mode through termios, waited on with poll()
+// and woken for closing through an eventfd.
+//
+// Received bytes are moved from the tty into a small buffer of our own when the event thread
+// wakes for them. That makes "a character was received" edge-triggered like the events of a
+// classic serial driver: poll() on the tty is level-triggered and would report the same unread
+// bytes again and again if a handler leaves them waiting (which OnData relies on).
+
+#include "serial/LinuxTermios2.h"
+#include "serial/SerialDevice.h"
+#include "serial/SerialErrno.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace quex {
+
+namespace {
+
+constexpr qsizetype kMaxBuffered = 1 << 20;  // bytes held for the program before we stop reading
+
+speed_t standardSpeed(int rate)
+{
+    switch (rate) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 500000: return B500000;
+    case 576000: return B576000;
+    case 921600: return B921600;
+    default: return B0;
+    }
+}
+
+void signalFd(int fd)
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(fd, &one, sizeof one);
+}
+
+void clearFd(int fd)
+{
+    uint64_t value = 0;
+    [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
+}
+
+class PosixSerialDevice final : public SerialDevice
+{
+public:
+    PosixSerialDevice(int fd, int wakeFd, int rxFd) : fd_(fd), wakeFd_(wakeFd), rxFd_(rxFd) {}
+
+    ~PosixSerialDevice() override
+    {
+        // Leave the tty shareable again for whoever opens it next.
+        ::ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+        ::close(wakeFd_);
+        ::close(rxFd_);
+    }
+
+    SerialError configure(const LineSettings& s) override;
+    qint64 read(char* buffer, qint64 count, int waitMs) override;
+    qint64 write(const char* buffer, qint64 count, int waitMs) override;
+    bool queueCounts(int& received, int& toSend) override;
+    int modemLines() override;
+    bool setRts(bool on) override { return setLine(TIOCM_RTS, on); }
+    bool setDtr(bool on) override { return setLine(TIOCM_DTR, on); }
+    bool setBreak(bool on) override { return check(::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK)); }
+    void setEventMask(quint32 mask) override { mask_ = mask; }
+    quint32 waitEvents() override;
+    void wake() override { signalFd(wakeFd_); }
+    bool gone() const override { return gone_; }
+    SerialError lastError() const override { return lastError_; }
+
+private:
+    bool check(int rc)
+    {
+        if (rc == 0)
+            return true;
+        fail(errno);
+        return false;
+    }
+    void fail(int err)
+    {
+        const SerialError kind = serialErrorFromErrno(err);
+        lastError_ = kind;
+        if (kind == SerialError::DeviceGone)
+            gone_ = true;
+    }
+    bool setLine(int bit, bool on) { return check(::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit)); }
+    void drainLocked();
+    quint32 waitForWakeOnly();
+
+    const int fd_;
+    const int wakeFd_;
+    const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
+    std::mutex mutex_;
+    QByteArray buffered_;  // guarded by mutex_
+    char eventChar_ = 13;
+    bool eliminateNull_ = false;
+    bool hangupReported_ = false;  // event thread only
+    std::atomic<quint32> mask_{0};
+    std::atomic<bool> gone_{false};
+    std::atomic<SerialError> lastError_{SerialError::None};
+};
+
+SerialError PosixSerialDevice::configure(const LineSettings& s)
+{
+    termios t {};
+    if (::tcgetattr(fd_, &t) != 0) {
+        fail(errno);
+        return lastError_;
+    }
+    cfmakeraw(&t);  // also VMIN 1 / VTIME 0, so an empty non-blocking read is EAGAIN, not EOF
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
+    t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
+
+    static constexpr tcflag_t kSizes[] = {0, CS5, CS6, CS7, CS8};
+    if (s.dataBits < 5 || s.dataBits > 8)
+        return lastError_ = SerialError::InvalidSettings;
+    t.c_cflag |= kSizes[s.dataBits - 4];
+
+    switch (s.parity) {
+    case TParityBit::none: break;
+    case TParityBit::odd: t.c_cflag |= PARENB | PARODD; break;
+    case TParityBit::even: t.c_cflag |= PARENB; break;
+    case TParityBit::mark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    case TParityBit::space: t.c_cflag |= PARENB | CMSPAR; break;
+    }
+    if (s.parityCheck)
+        t.c_iflag |= INPCK;
+
+    // 1.5 stop bits exist only with 5 data bits, where the UART sends them for "two".
+    if (s.stopBits == TStopBits::sb_2 || (s.stopBits == TStopBits::sb_15 && s.dataBits == 5))
+        t.c_cflag |= CSTOPB;
+    else if (s.stopBits == TStopBits::sb_15)
+        return lastError_ = SerialError::InvalidSettings;
+
+    if (s.dtrDsr)  // the tty layer has no DTR/DSR flow control
+        return lastError_ = SerialError::Unsupported;
+    if (s.rtsCts)
+        t.c_cflag |= CRTSCTS;
+    if (s.xonXoff) {
+        t.c_iflag |= IXON | IXOFF;
+        t.c_cc[VSTART] = static_cast<cc_t>(s.xonChar);
+        t.c_cc[VSTOP] = static_cast<cc_t>(s.xoffChar);
+    }
+
+    const speed_t speed = standardSpeed(s.baudrate);
+    cfsetispeed(&t, speed == B0 ? B38400 : speed);
+    cfsetospeed(&t, speed == B0 ? B38400 : speed);
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0 || (speed == B0 && !setArbitraryBaudrate(fd_, s.baudrate))) {
+        fail(errno);
+        return lastError_;
+    }
+
+    // Modem lines: pseudo terminals have none, so failures here are not failures of the port.
+    if (!s.rtsCts)
+        setRts(s.rtsActive);
+    setDtr(s.dtrActive);
+    lastError_ = SerialError::None;
+
+    std::lock_guard lock(mutex_);
+    eventChar_ = s.eventChar;
+    eliminateNull_ = s.eliminateNullChar;
+    return SerialError::None;
+}
+
+void PosixSerialDevice::drainLocked()
+{
+    char chunk[4096];
+    while (buffered_.size() < kMaxBuffered && !gone_) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n > 0) {
+            if (eliminateNull_) {
+                for (ssize_t i = 0; i < n; ++i)
+                    if (chunk[i] != '\0')
+                        buffered_.append(chunk[i]);
+            } else {
+                buffered_.append(chunk, n);
+            }
+        } else if (n == 0) {
+            gone_ = true;  // end of file on a tty: it has been hung up
+            lastError_ = SerialError::DeviceGone;
+        } else if (errno == EINTR) {
+            continue;
+        } else {
+            if (errno != EAGAIN)
+                fail(errno);
+            return;
+        }
+    }
+}
+
+qint64 PosixSerialDevice::read(char* buffer, qint64 count, int waitMs)
+{
+    if (count <= 0)
+        return 0;
+    QDeadlineTimer deadline(waitMs > 0 ? waitMs : 0);
+    qint64 got = 0;
+    for (;;) {
+        bool wasFull = false;
+        {
+            std::lock_guard lock(mutex_);
+            wasFull = buffered_.size() >= kMaxBuffered;
+            drainLocked();
+            const qint64 take = std::min<qint64>(buffered_.size(), count - got);
+            std::memcpy(buffer + got, buffered_.constData(), size_t(take));
+            buffered_.remove(0, take);
+            got += take;
+        }
+        if (wasFull)
+            wake();  // the event thread stopped watching input while the buffer was full
+        if (got == count || waitMs <= 0 || gone_ || deadline.hasExpired())
+            break;
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {rxFd_, POLLIN, 0}};
+        const int rc = ::poll(fds, 2, int(deadline.remainingTime()));
+        if (rc > 0 && fds[1].revents)
+            clearFd(rxFd_);
+    }
+    return (got == 0 && gone_) ? -1 : got;
+}
+
+qint64 PosixSerialDevice::write(const char* buffer, qint64 count, int waitMs)
+{
+    QDeadlineTimer deadline(waitMs > 0 ? waitMs : 0);
+    qint64 done = 0;
+    while (done < count && !gone_) {
+        const ssize_t n = ::write(fd_, buffer + done, size_t(count - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN) {
+            fail(errno);
+            break;
+        }
+        if (waitMs <= 0 || deadline.hasExpired())
+            break;
+        pollfd pfd {fd_, POLLOUT, 0};
+        ::poll(&pfd, 1, int(deadline.remainingTime()));
+        if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+            gone_ = true;
+    }
+    return (done == 0 && gone_) ? -1 : done;
+}
+
+bool PosixSerialDevice::queueCounts(int& received, int& toSend)
+{
+    int in = 0;
+    int out = 0;
+    if (!check(::ioctl(fd_, TIOCINQ, &in)) || !check(::ioctl(fd_, TIOCOUTQ, &out)))
+        return false;
+    std::lock_guard lock(mutex_);
+    received = int(std::min<qsizetype>(buffered_.size() + in, INT_MAX));
+    toSend = out;
+    return true;
+}
+
+int PosixSerialDevice::modemLines()
+{
+    int bits = 0;
+    if (::ioctl(fd_, TIOCMGET, &bits) != 0)
+        return 0;
+    return ((bits & TIOCM_CTS) ? LineCts : 0) | ((bits & TIOCM_DSR) ? LineDsr : 0)
+        | ((bits & TIOCM_RI) ? LineRing : 0) | ((bits & TIOCM_CD) ? LineDcd : 0)
+        | ((bits & TIOCM_RTS) ? LineRts : 0) | ((bits & TIOCM_DTR) ? LineDtr : 0);
+}
+
+quint32 PosixSerialDevice::waitForWakeOnly()
+{
+    pollfd pfd {wakeFd_, POLLIN, 0};
+    while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
+    }
+    clearFd(wakeFd_);
+    return 0;
+}
+
+quint32 PosixSerialDevice::waitEvents()
+{
+    for (;;) {
+        if (gone_) {
+            if (hangupReported_)
+                return waitForWakeOnly();
+            hangupReported_ = true;
+            return EvHangup;
+        }
+        const quint32 mask = mask_;
+        bool full = false;
+        {
+            std::lock_guard lock(mutex_);
+            full = buffered_.size() >= kMaxBuffered;
+        }
+        const bool wantInput = (mask & (EvRxChar | EvRxFlag)) && !full;
+        pollfd fds[2] = {{fd_, short(wantInput ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return 0;
+        }
+        if (fds[1].revents) {
+            clearFd(wakeFd_);
+            return 0;
+        }
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            gone_ = true;
+            continue;
+        }
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        quint32 events = 0;
+        {
+            std::lock_guard lock(mutex_);
+            const qsizetype before = buffered_.size();
+            drainLocked();
+            if (buffered_.size() > before) {
+                events |= EvRxChar;
+                if (buffered_.indexOf(eventChar_, before) >= 0)
+                    events |= EvRxFlag;
+            }
+        }
+        if (events)
+            signalFd(rxFd_);
+        if (events & mask)
+            return events & mask;
+    }
+}
+
+} // namespace
+
+SerialDevice::~SerialDevice() = default;
+
+std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, SerialError* error)
+{
+    auto failWith = [&](int err, int fd) -> std::unique_ptr<SerialDevice> {
+        if (fd >= 0)
+            ::close(fd);
+        if (error)
+            *error = serialErrorFromErrno(err);
+        return nullptr;
+    };
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failWith(errno, -1);
+    if (!::isatty(fd))
+        return failWith(ENOTTY, fd);
+    // TIOCEXCL keeps other openers out, but not root; the advisory lock covers that case.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return failWith(EBUSY, fd);
+    ::ioctl(fd, TIOCEXCL);
+
+    // Ask for low latency where the driver offers it (UARTs, many USB adapters); ptys do not.
+    serial_struct ss {};
+    if (::ioctl(fd, TIOCGSERIAL, &ss) == 0) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        ::ioctl(fd, TIOCSSERIAL, &ss);
+    }
+    ::tcflush(fd, TCIOFLUSH);  // a fresh opening starts with empty queues
+
+    const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int rxFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0 || rxFd < 0) {
+        const int err = errno;
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+        if (rxFd >= 0)
+            ::close(rxFd);
+        ::ioctl(fd, TIOCNXCL);
+        return failWith(err, fd);
+    }
+    if (error)
+        *error = SerialError::None;
+    return std::make_unique<PosixSerialDevice>(fd, wakeFd, rxFd);
+}
+
+} // namespace quex
