@@ -201,7 +201,8 @@ TEST(Textliste, ShippedFileCoversEveryUsedEntry)
     EXPECT_EQ(t.text(1, 12), QString::fromUtf8("&File öffnen"));
     EXPECT_EQ(t.text(1, 68), QString::fromUtf8("Überschreiben vorhandenes Programm ?"));
     // The file cannot hold a double quote; the hint uses typographic quotes instead.
-    EXPECT_EQ(t.text(1, 225), QString::fromUtf8("Mit Taste „Enter“ übernehmen"));
+    EXPECT_EQ(t.text(1, 225), QString::fromUtf8("Mit „Enter“ übernehmen"));
+    EXPECT_EQ(t.text(2, 146), "The QUEX does not answer." + CR + "The parameters could not be loaded.");
     EXPECT_EQ(t.text(1, 290), "text290");
     EXPECT_EQ(t.Fenstertitel(), "KALMOR - QUEX/NQUEX Ansteuerung  V2.12a");
 }
