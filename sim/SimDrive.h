@@ -44,29 +44,53 @@ public:
     SimAxis& axis() { return axis_; }
     SimProgram& program() { return program_; }
     bool inProgramMode() const { return programMode_; }
-    bool masterRunning() const { return masterRunning_; }
 
     /// Digital inputs I1 to I16 (bit 0 is I1), the analogue value and the registers.
     void setInputs(quint16 bits);
+    quint16 inputs() const { return inputs_; }
     void setAdc(int value);
     void raiseError(int bits);
     void raiseWarning(int bits);
+    /// P51 as the drive reports it: steps, or encoder counts times P1054 in encoder mode.
+    double reportedPosition() const;
+    bool referenced() const { return referenced_; }
 
     /// Parameters and program as stored by "psave" / a program write.
     void restoreFromEeprom(const QByteArrayList& parameterLines, const QByteArrayList& program);
-    QByteArrayList eepromParameterLines() const;
+    const QByteArrayList& eepromParameters() const { return eepromParams_; }
+    const QByteArrayList& eepromProgram() const { return eepromProgram_; }
     /// Called when the drive wants its EEPROM image written.
     std::function<void()> onEepromWrite;
 
+    static constexpr int kMaxProgramLines = 1000;
+
 private:
+    struct Result
+    {
+        bool ok = true;
+        QByteArray answer;      ///< a value line, or the drive message when !ok
+        bool waitMotion = false;
+        int waitMs = 0;
+    };
+
     QByteArray answerOk(bool withState = false) const;
-    QByteArray runCommands(const QByteArray& command);
+    QByteArray runCommands(const QByteArray& line);
+    Result runToken(const QByteArray& token, bool inProgram);
+    Result assign(const QByteArray& name, const QByteArray& value, bool inProgram);
+    QByteArray queryLine(int index) const;
     std::optional<QByteArray> special(const QByteArray& command);
     QByteArray programLine(const QByteArray& line);
+    bool validProgramToken(const QByteArray& token) const;
     QByteArray listParameters(const QByteArray& command);
     QByteArray listProgram(const QByteArray& command);
     QByteArray nextCommandAnswer(const QByteArray& command);
     QByteArray titleLine(const QByteArray& command) const;
+    SimProgram::Outcome runProgramCommand(const QByteArray& cmd);
+    bool conditionHolds(const QByteArray& cond);
+    void setReportedPosition(double p);
+    void syncLive();
+    void standstill();
+    void resetToFactory();
     int stateDigit() const;
     bool german() const;
 
@@ -75,9 +99,18 @@ private:
     SimParams params_;
     SimAxis axis_;
     SimProgram program_;
+    QByteArrayList factory_;
+    QByteArrayList eepromParams_;
+    QByteArrayList eepromProgram_;
     bool programMode_ = false;
     QByteArrayList newProgram_;
-    bool masterRunning_ = false;
+    quint16 inputs_ = 0;
+    int jogWord_ = 0;
+    bool referenced_ = false;
+    bool referencing_ = false;
+    bool positioning_ = false;
+    double encoderRef_ = 0;
+    double encoderBase_ = 0;
 };
 
 } // namespace quexsim

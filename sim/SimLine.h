@@ -67,16 +67,28 @@ public:
     const LineConfig& config() const { return config_; }
 
 private:
-    friend class SimDrive;
-    struct Pending { qint64 dueMs; QByteArray bytes; };
+    struct Outgoing
+    {
+        double startMs;   ///< when its first byte starts on the wire
+        double charMs;    ///< time per character
+        QByteArray bytes;
+        int sent = 0;
+    };
+    struct Received
+    {
+        double doneMs;    ///< when its carriage return has arrived
+        QByteArray line;
+    };
 
-    void lineComplete(QByteArray line, qint64 atMs);
+    void deliverLines();
     void dispatch(const QByteArray& line);
-    void queueAnswer(const QByteArray& bytes, int extraSlotMs = 0);
+    void answer(SimDrive& drive, const QByteArray& echo, const QByteArray& command, bool broadcast,
+                bool firstSpeaker);
+    void queueAnswer(const QByteArray& bytes, bool newSpeaker);
     void pump();
-    void armPump();
-    bool lineUnderstood() const;
-    double charMs() const;
+    void emitChunked(const QByteArray& bytes);
+    bool hears(const SimDrive& drive) const;
+    double charMs(int baud) const { return 10000.0 / baud; }
     void loadEeprom();
 
     quex::Clock& clock_;
@@ -86,20 +98,19 @@ private:
     QByteArray injectedMessage_;
 
     int hostBaud_ = 19200;
-    int hostDataBits = 8;
+    int hostDataBits_ = 8;
     char hostParity_ = 'N';
+    int selected_ = -1;            ///< the drive addressed last
 
     QByteArray rx_;                ///< bytes of the line being received
-    qint64 wireFreeMs_ = 0;        ///< when the host's last byte has fully arrived
-    std::deque<std::pair<qint64, QByteArray>> lines_; ///< complete lines with their arrival time
+    double wireInFreeMs_ = 0;      ///< when the host's last byte has fully arrived
+    std::deque<Received> lines_;
     quex::Timer lineTimer_;
 
-    QByteArray out_;               ///< bytes waiting to go on the wire
-    qint64 outStartMs_ = -1;       ///< when the first byte of out_ starts
-    qint64 outBusyUntilMs_ = 0;    ///< the wire is busy with answers until then
-    double outCredit_ = 0;
+    std::deque<Outgoing> out_;
+    double outBusyUntilMs_ = 0;
     quex::Timer outTimer_;
-    quint32 junkSeed_ = 12345;
+    quint32 rng_ = 12345;
 };
 
 } // namespace quexsim
