@@ -51,3 +51,43 @@ private:
 };
 
 } // namespace quex
+
+namespace quex {
+
+/// Adapts the port inventory (TCOMManager: ScanPorts, Rescan, Ports().Count(), Ports().Name()).
+template <class Manager>
+class PortInventoryFor final : public PortInventoryView
+{
+public:
+    explicit PortInventoryFor(Manager& manager) : m_(manager) {}
+    void ScanPorts(int upTo) override { m_.ScanPorts(upTo); }
+    void Rescan() override { m_.Rescan(); }
+    int portCount() const override { return m_.Ports().Count(); }
+    QString portName(int index) const override { return m_.Ports().Name(index); }
+
+private:
+    Manager& m_;
+};
+
+/// Settings held as plain values, for a window that has no serial component connected.
+class StoredSerialLine final : public IniSerialLine
+{
+public:
+    void setCOMPort(int number) override
+    {
+        if (number >= 1 && number <= 99)
+            port_ = number;
+    }
+    int COMPort() const override { return port_; }
+    void setBaudrate(int rate) override { baud_ = rate; }
+    int Baudrate() const override { return baud_; }
+    void setHandshakeRtsCts(bool on) override { rtsCts_ = on; }
+    bool HandshakeRtsCts() const override { return rtsCts_; }
+
+private:
+    int port_ = 1;
+    int baud_ = 19200;
+    bool rtsCts_ = false;
+};
+
+} // namespace quex

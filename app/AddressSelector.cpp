@@ -1,0 +1,81 @@
+#include "app/AddressSelector.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+
+namespace quex {
+
+namespace {
+constexpr int kLeft = 455;
+constexpr int kBoxTop = 20;
+constexpr int kListTop = 44;
+constexpr int kListWidth = 27;
+constexpr int kPromptLeft = kLeft + kListWidth + 4;
+} // namespace
+
+AddressSelector::AddressSelector(QWidget* parent) : QObject(parent)
+{
+    box_ = new QComboBox(parent);
+    box_->setObjectName(QStringLiteral("Adressbox"));
+    box_->setAccessibleName(tr("drive address"));
+    box_->setEditable(true);
+    box_->setGeometry(kLeft, kBoxTop, 56, 22);
+
+    list_ = new QListWidget(parent);
+    list_->setObjectName(QStringLiteral("Adressliste"));
+    list_->setAccessibleName(tr("drive addresses"));
+    list_->setGeometry(kLeft, kListTop, kListWidth, 0);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setFrameShape(QFrame::NoFrame);
+
+    prompt_ = new QLabel(QStringLiteral("Bitte Antriebsadresse eingeben"), parent);
+    prompt_->setObjectName(QStringLiteral("AdressPrompt"));
+    prompt_->setAccessibleName(prompt_->text());
+    prompt_->setTextFormat(Qt::PlainText);
+    prompt_->setWordWrap(true);
+    prompt_->setGeometry(kPromptLeft, kListTop, 110, 30);
+
+    // The design carries one placeholder entry, which start-up removes.
+    box_->addItem(QStringLiteral("1"));
+    list_->addItem(QStringLiteral("1"));
+    setChoiceVisible(false);
+}
+
+void AddressSelector::clear()
+{
+    box_->clear();
+    list_->clear();
+}
+
+void AddressSelector::collapse()
+{
+    list_->setGeometry(kLeft, kListTop, kListWidth, 0);
+    prompt_->move(kPromptLeft, kListTop);
+}
+
+void AddressSelector::setChoiceVisible(bool visible)
+{
+    box_->setVisible(visible);
+    list_->setVisible(visible);
+    prompt_->setVisible(visible);
+}
+
+void AddressSelector::appendAddress(const QString& address)
+{
+    list_->addItem(address);
+    box_->addItem(address);
+    if (list_->height() >= kMaxHeight) {
+        list_->resize(kWideWidth, list_->height());
+        prompt_->move(prompt_->x() + kRowHeight, prompt_->y());
+    } else {
+        list_->resize(list_->width(), list_->height() + kRowHeight);
+    }
+}
+
+void AddressSelector::showAddress(const QString& address)
+{
+    box_->setEditText(address);
+}
+
+} // namespace quex

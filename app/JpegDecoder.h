@@ -1,0 +1,16 @@
+#pragma once
+// Decodes the background picture with libjpeg. Any damage (missing file, truncated or corrupt
+// data, absurd dimensions) gives a null image, never a crash.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace quex {
+
+/// The picture as RGB, or a null image when the data is not a decodable JPEG.
+QImage decodeJpeg(const QByteArray& data);
+/// Reads and decodes a file; a null image when it is missing or cannot be decoded.
+QImage decodeJpegFile(const QString& path);
+
+} // namespace quex

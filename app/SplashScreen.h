@@ -1,0 +1,45 @@
+#pragma once
+// The background picture that covers the main window for four seconds after start (and again
+// from the info menu). When its timer fires the picture goes behind everything and the views it
+// covered come back.
+
+#include "base/Clock.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace quex {
+
+class SplashScreen : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 4000;
+
+    /// picture may be null (missing or damaged file): a plain background covers the window then.
+    SplashScreen(QWidget* parent, Clock& clock, const QImage& picture,
+                 std::function<void()> revealViews);
+
+    /// Shows the picture above all controls and (re)starts the timer.
+    void show();
+    /// The timer's work, also run by the delayed read after a connection: picture away, views back.
+    void finish();
+    /// Stops the timer only (shutdown): the picture stays as it is.
+    void stop() { timer_.stop(); }
+
+    bool isShowing() const;
+    bool isTimerRunning() const { return timer_.isActive(); }
+    QLabel* picture() const { return picture_; }
+
+private:
+    QLabel* picture_;
+    Timer timer_;
+    std::function<void()> revealViews_;
+};
+
+} // namespace quex

@@ -1,0 +1,121 @@
+#pragma once
+// The main window. It assembles the regions of the screen and runs start-up and shutdown in
+// their fixed order; the features keep their own state and plug in through the hooks and the
+// named menu actions.
+
+#include "app/QuexIni.h"
+#include "app/QuexSettings.h"
+#include "app/StartupHooks.h"
+#include "app/StartupState.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+
+namespace quex {
+
+class AddressSelector;
+class Clock;
+class EditorLamps;
+class IniSerialLine;
+class LinkStatusPanel;
+class MainMenu;
+class PortInventoryView;
+class RightColumn;
+class SplashScreen;
+class Textliste;
+class ViewButtons;
+class WaitNotices;
+class WorkArea;
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{650, 480};
+
+    struct Services
+    {
+        Clock& clock;
+        Textliste& texts;
+        IniSerialLine* serial = nullptr;     // Serial1; plain stored values when null
+        PortInventoryView* ports = nullptr;  // COMManager; no port slots when null
+        QString splashPath;                  // the background picture (JPEG)
+    };
+
+    explicit TForm1(Services services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// The creation sequence. Its creator runs it once the hooks are connected; "QUEX suchen"
+    /// and the first parameter-load time-out run it again.
+    void FormCreate();
+    void init_daten();
+    void INI_Prozedur();
+
+    /// Reads QUEX.ini from the working directory into the settings, Serial1 and the address list.
+    bool QUEX_ini_file_lesen();
+    /// Writes QUEX.ini (the last step of the address confirmation after a manual configuration).
+    bool QUEX_ini_file_schreiben_datei(const QString& antriebsadresse);
+
+    /// Menu item "B&eenden": ports off, then the window closes.
+    void Beenden2Click();
+
+    /// Failures of the settings file go here; a message box unless replaced (tests).
+    void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
+
+    StartupHooks& hooks() { return hooks_; }
+    QuexSettings& settings() { return settings_; }
+    StartupState& startupState() { return state_; }
+    int helpContext() const { return helpContext_; }
+
+    MainMenu& menu() const { return *menu_; }
+    EditorLamps& lamps() const { return *lamps_; }
+    ViewButtons& viewButtons() const { return *viewButtons_; }
+    WaitNotices& notices() const { return *notices_; }
+    AddressSelector& addresses() const { return *addresses_; }
+    LinkStatusPanel& linkStatus() const { return *linkStatus_; }
+    WorkArea& workArea() const { return *workArea_; }
+    RightColumn& rightColumn() const { return *rightColumn_; }
+    SplashScreen& splash() const { return *splash_; }
+    QLabel* makerLine() const { return makerLine_; }
+
+signals:
+    /// The window has closed and shut everything down; the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormClose();
+    void revealViews();
+    void centreOnScreen();
+
+    Clock& clock_;
+    Textliste& texts_;
+    std::unique_ptr<IniSerialLine> ownSerial_;
+    IniSerialLine* serial_;
+    PortInventoryView* ports_;
+
+    QuexSettings settings_;
+    StartupState state_;
+    StartupHooks hooks_;
+    ErrorReporter report_;
+    int helpContext_ = 0;
+    bool closed_ = false;
+
+    MainMenu* menu_ = nullptr;
+    EditorLamps* lamps_ = nullptr;
+    ViewButtons* viewButtons_ = nullptr;
+    WaitNotices* notices_ = nullptr;
+    AddressSelector* addresses_ = nullptr;
+    LinkStatusPanel* linkStatus_ = nullptr;
+    WorkArea* workArea_ = nullptr;
+    RightColumn* rightColumn_ = nullptr;
+    SplashScreen* splash_ = nullptr;
+    QLabel* makerLine_ = nullptr;
+};
+
+} // namespace quex

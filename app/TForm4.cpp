@@ -1,0 +1,31 @@
+#include "app/TForm4.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quex {
+
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Encoder"));
+    setAccessibleName(windowTitle());
+    setFixedSize(221, 47);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0)); // money green
+    setPalette(p);
+
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("EncoderText"));
+    message_->setAccessibleName(tr("encoder state"));
+    message_->setTextFormat(Qt::PlainText);
+    QFont bold = message_->font();
+    bold.setBold(true);
+    message_->setFont(bold);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message_);
+}
+
+} // namespace quex
