@@ -23,7 +23,7 @@ int leadingNumber(const QByteArray& text)
 
 std::vector<int> parseAddressAnswers(const QByteArray& collected)
 {
-    QByteArray text = collected.left(kAddressAnswerChars);
+    QByteArray text = collected;
     std::vector<int> addresses;
     if (!text.contains('=')) {
         const qsizetype end = text.indexOf("\n\r");

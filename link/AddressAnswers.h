@@ -8,11 +8,11 @@
 
 namespace quex {
 
-/// Most addresses recorded; further answers are ignored.
+/// Most addresses recorded (the size of the address table); further answers are ignored.
+/// The collected text is read to its end: a cap of 255 characters would silently drop
+/// every drive after the twentieth or so on a full bus. An answer without its closing
+/// "\n\r" (cut off by the end of the wait) is ignored.
 inline constexpr int kMaxAddressAnswers = 126;
-/// Only this many leading characters of the collected answers are read; an answer cut off
-/// by the limit (no "\n\r" after its "=") is ignored.
-inline constexpr int kAddressAnswerChars = 255;
 
 /// Reads the addresses in the order they arrived (each modulo 256). Always gives at least
 /// one: without any "=" the number at the start of the text (0 when there is none).
