@@ -217,7 +217,7 @@ SimDrive::Result SimDrive::runToken(const QByteArray& token, bool inProgram)
     if (isQuery(token)) {
         const auto i = params_.find(token.chopped(1));
         if (!i)
-            return Result{false, message("Unbekannter Parameter", "Unknown parameter", token)};
+            return Result{false, message("Unbekannter Parameter", "Unknown parameter", token.chopped(1))};
         syncLive();
         return Result{true, queryLine(*i)};
     }

@@ -60,9 +60,12 @@ QByteArrayList SimProgram::tokenize(const QByteArray& line)
             while (i < n && (isAlpha(line[i]) || isDigit(line[i])))
                 ++i;
             if (i < n && line[i] == '=') {
-                ++i;
+                const int valueStart = ++i;
                 while (i < n && isValueChar(line[i]))
                     ++i;
+                if (i == valueStart) // not a number: the whole word is the (bad) value
+                    while (i < n && line[i] != ' ')
+                        ++i;
             } else if (i < n && line[i] == '?') {
                 ++i;
             }
@@ -270,7 +273,8 @@ void SimProgram::runOne()
             return fault(cmd);
         ++pc_;
     }
-    if (pc_ >= static_cast<int>(flat_.size()) && !outcome.waitMotion && outcome.waitMs == 0) {
+    const bool atEnd = pc_ >= static_cast<int>(flat_.size());
+    if (atEnd && ((!outcome.waitMotion && outcome.waitMs == 0) || trace_)) {
         stop();
         return;
     }
