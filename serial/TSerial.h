@@ -210,6 +210,8 @@ public:
     Notify OnTxEmpty;
     Notify OnData;
 
+    /// True while an event thread of the current opening runs (none for an empty mask).
+    bool hasEventThread() const { return thread_ != nullptr; }
     /// The event mask that the currently assigned notifications ask for (SerialEvent bits).
     quint32 eventMask() const;
     /// Raises the notifications for the events of one wake-up, in the fixed order. Called by the

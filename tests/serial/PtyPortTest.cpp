@@ -1,0 +1,217 @@
+// TSerial on real pseudo terminals: the program opens the slave side through the port map,
+// the test plays the far end on the master side.
+
+#include "serial/PortProbe.h"
+#include "serial/TCOMManager.h"
+#include "serial/TSerial.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace quex;
+
+namespace {
+
+// Runs the event loop until done() holds. It sleeps in the event loop, woken by what the
+// serial thread posts; the guard only turns a hang into a failure.
+bool pumpUntil(const std::function<bool()>& done, int guardMs = 5000)
+{
+    QDeadlineTimer guard(guardMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(guardMs);
+    while (!done()) {
+        if (guard.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// What the far end receives, read from the master side (waits on the kernel, bounded).
+QByteArray readMaster(int fd, int expected)
+{
+    QByteArray got;
+    QDeadlineTimer guard(5000);
+    while (got.size() < expected && !guard.hasExpired()) {
+        pollfd pfd {fd, POLLIN, 0};
+        if (::poll(&pfd, 1, int(guard.remainingTime())) <= 0)
+            break;
+        char buf[256];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        got.append(buf, n);
+    }
+    return got;
+}
+
+struct Pty
+{
+    int master = -1;
+    QString slavePath;
+    Pty()
+    {
+        int slave = -1;
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) {
+            slavePath = QString::fromLocal8Bit(name);
+            ::close(slave);  // the program opens its own; the master keeps the pty alive
+        }
+    }
+    ~Pty() { closeMaster(); }
+    void closeMaster()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+};
+
+class PtyPort : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_FALSE(a.slavePath.isEmpty());
+        ASSERT_FALSE(b.slavePath.isEmpty());
+        mapFile = dir.filePath("QUEX-Ports.ini");
+        writeMap(QStringLiteral("COM3=%1\r\nCOM12=%2\r\n").arg(a.slavePath, b.slavePath));
+        COMManager().setProbe(std::make_unique<SystemPortProbe>(mapFile, dir.path()));
+        COMManager().ScanPorts(20);
+        COMManager().Rescan();
+    }
+    void TearDown() override
+    {
+        COMManager().setProbe(nullptr);
+        COMManager().Rescan();
+    }
+    void writeMap(const QString& text)
+    {
+        QFile f(mapFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+    }
+
+    QTemporaryDir dir;
+    QString mapFile;
+    Pty a;
+    Pty b;
+};
+
+TEST_F(PtyPort, PortNumbersLeadToTheirMappedDevices)
+{
+    ASSERT_TRUE(COMManager().HasPort(3));
+    ASSERT_TRUE(COMManager().HasPort(12));
+    struct Row { int number; int master; };
+    for (const Row& r : {Row {3, a.master}, Row {12, b.master}}) {
+        TSerial serial;
+        serial.setCOMPort(r.number);
+        ASSERT_TRUE(serial.Open()) << r.number;
+        const QByteArray text = QByteArray("COM") + QByteArray::number(r.number);
+        EXPECT_EQ(serial.TrmString(text), text.size());
+        EXPECT_EQ(readMaster(r.master, int(text.size())), text);
+    }
+}
+
+TEST_F(PtyPort, RoundTripWithNotificationsOnTheUiThread)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setBaudrate(56000);  // not a standard rate: set through termios2
+    serial.setSyncEventHandling(true);
+    QByteArray received;
+    int calls = 0;
+    serial.OnRxChar = [&](TCustomSerial* s) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        ++calls;
+        received += static_cast<TSerial*>(s)->RecString();
+    };
+    ASSERT_TRUE(serial.Open());
+    EXPECT_EQ(serial.TrmString("#1V\r"), 4);
+    EXPECT_EQ(readMaster(a.master, 4), "#1V\r");
+
+    const QByteArray reply = "#1V\rVersion 1.23\rok\r";
+    ASSERT_EQ(::write(a.master, reply.constData(), size_t(reply.size())), reply.size());
+    ASSERT_TRUE(pumpUntil([&] { return received.size() >= reply.size(); }));
+    EXPECT_EQ(received, reply);
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, int(reply.size()));
+    EXPECT_EQ(serial.RecCount(), 0);
+}
+
+TEST_F(PtyPort, SecondOpenerIsRefusedEvenAsRoot)
+{
+    TSerial first;
+    first.setCOMPort(12);
+    ASSERT_TRUE(first.Open());
+    TSerial second;
+    second.setCOMPort(12);
+    EXPECT_FALSE(second.Open());
+    first.Close();
+    EXPECT_TRUE(second.Open());
+}
+
+TEST_F(PtyPort, CloseWakesTheWaitingThreadAndFreesThePort)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setSyncEventHandling(true);
+    serial.OnRxChar = [](TCustomSerial*) {};
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(serial.Open()) << round;
+        EXPECT_TRUE(serial.hasEventThread());
+        serial.Close();
+        EXPECT_FALSE(serial.Active());
+    }
+}
+
+TEST_F(PtyPort, HungUpDeviceBecomesInactiveOnce)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setSyncEventHandling(true);
+    int removed = 0;
+    serial.OnCOMRemoved = [&](TCustomSerial*) { ++removed; };
+    serial.OnRxChar = [](TCustomSerial* s) { static_cast<TSerial*>(s)->RecString(); };
+    ASSERT_TRUE(serial.Open());
+    a.closeMaster();
+    ASSERT_TRUE(pumpUntil([&] { return !serial.Active(); }));
+    EXPECT_EQ(removed, 1);
+    COMManager().Rescan();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(serial.TrmString("x"), 0);
+}
+
+TEST_F(PtyPort, MapLineRemovedMakesTheOpenPortInactiveOnce)
+{
+    TSerial serial;
+    serial.setCOMPort(12);
+    int removed = 0;
+    serial.OnCOMRemoved = [&](TCustomSerial*) { ++removed; };
+    ASSERT_TRUE(serial.Open());
+    writeMap(QStringLiteral("COM3=%1\r\n").arg(a.slavePath));
+    COMManager().Rescan();
+    EXPECT_FALSE(serial.Active());
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(COMManager().HasPort(12));
+    COMManager().Rescan();
+    EXPECT_EQ(removed, 1);
+}
+
+} // namespace
