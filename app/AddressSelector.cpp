@@ -34,7 +34,7 @@ AddressSelector::AddressSelector(QWidget* parent) : QObject(parent)
     prompt_->setAccessibleName(prompt_->text());
     prompt_->setTextFormat(Qt::PlainText);
     prompt_->setWordWrap(true);
-    prompt_->setGeometry(kPromptLeft, kListTop, 110, 30);
+    prompt_->setGeometry(kPromptLeft, kListTop, 150, 32);
 
     // The design carries one placeholder entry, which start-up removes.
     box_->addItem(QStringLiteral("1"));
