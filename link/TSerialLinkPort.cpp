@@ -1,0 +1,73 @@
+#include "link/TSerialLinkPort.h"
+
+#include "serial/TCOMManager.h"
+#include "serial/TSerial.h"
+
+namespace quex {
+
+TSerialLinkPort::TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl)
+    : serial_(serial), lineControl_(lineControl)
+{
+    serial_.OnRxChar = [this](TCustomSerial*) { notifyReceived(); };
+}
+
+TSerialLinkPort::~TSerialLinkPort()
+{
+    serial_.OnRxChar = nullptr;
+}
+
+void TSerialLinkPort::TrmString(const QByteArray& text)
+{
+    serial_.TrmString(text);
+}
+
+QByteArray TSerialLinkPort::RecString()
+{
+    return serial_.RecString();
+}
+
+bool TSerialLinkPort::Active() const
+{
+    return serial_.Active();
+}
+
+void TSerialLinkPort::setActive(bool active)
+{
+    serial_.setActive(active);
+    if (lineControl_)
+        lineControl_->setActive(active);
+}
+
+int TSerialLinkPort::COMPort() const
+{
+    return serial_.COMPort();
+}
+
+void TSerialLinkPort::setCOMPort(int port)
+{
+    serial_.setCOMPort(port);
+    if (lineControl_)
+        lineControl_->setCOMPort(port);
+}
+
+int TSerialLinkPort::Baudrate() const
+{
+    return serial_.Baudrate();
+}
+
+void TSerialLinkPort::setBaudrate(int rate)
+{
+    serial_.setBaudrate(rate);
+}
+
+void TSerialLinkPort::setHandshakeRtsCts(bool on)
+{
+    serial_.setHandshakeRtsCts(on);
+}
+
+int TSerialLinkPort::inventoryCount() const
+{
+    return COMManager().Ports().Count();
+}
+
+} // namespace quex

@@ -1,0 +1,35 @@
+#pragma once
+// The drive link on the main window's real port (Serial1) and its line-control companion
+// (SerPort1), which is switched and re-numbered together with it.
+
+#include "link/LinkPort.h"
+
+namespace quex {
+
+class TCustomSerial;
+class TSerial;
+
+class TSerialLinkPort final : public LinkPort
+{
+public:
+    /// Takes over serial's OnRxChar; lineControl may be null.
+    explicit TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl = nullptr);
+    ~TSerialLinkPort() override;
+
+    void TrmString(const QByteArray& text) override;
+    QByteArray RecString() override;
+    bool Active() const override;
+    void setActive(bool active) override;
+    int COMPort() const override;
+    void setCOMPort(int port) override;
+    int Baudrate() const override;
+    void setBaudrate(int rate) override;
+    void setHandshakeRtsCts(bool on) override;
+    int inventoryCount() const override;
+
+private:
+    TSerial& serial_;
+    TCustomSerial* lineControl_;
+};
+
+} // namespace quex

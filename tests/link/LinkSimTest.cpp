@@ -1,0 +1,150 @@
+// The drive link against the simulated drives, wire-paced in virtual time.
+
+#include "LinkFixture.h"
+#include "SimLinkPort.h"
+#include "sim/SimDrive.h"
+#include "sim/SimParams.h"
+
+#include <gtest/gtest.h>
+
+using namespace linktest;
+
+namespace {
+
+struct SimRig
+{
+    explicit SimRig(quexsim::LineConfig config, int inventory = 1)
+        : line(clock, std::move(config)), port(line, 1, inventory)
+    {
+        texts.append(1, 74, QStringLiteral("keine Verbindung"));
+        texts.append(1, 176, QStringLiteral("Kein QUEX gefunden"));
+        for (int i = 1; i <= inventory && i <= 4; ++i)
+            link.context().Portplatz[static_cast<size_t>(i)] = {QStringLiteral("COM%1").arg(i), i};
+    }
+    quex::LinkContext& ctx() { return link.context(); }
+
+    quex::VirtualClock clock;
+    quex::Textliste texts;
+    quexsim::SimLine line;
+    SimLinkPort port;
+    FakeView view;
+    quex::DriveLink link{clock, texts, port, view};
+};
+
+quexsim::DriveConfig drive(int address, int baud, QByteArray firmware = "050612")
+{
+    quexsim::DriveConfig d;
+    d.address = address;
+    d.baud = baud;
+    d.firmware = std::move(firmware);
+    return d;
+}
+
+TEST(LinkSim, SearchFindsTheDriveAt9600AtStep16AndConnectsIt)
+{
+    quexsim::LineConfig config;
+    config.drives = {drive(1, 9600)};
+    SimRig rig(config);
+    bool singleListing = false;
+    rig.ctx().hooks.startSingleListingRead = [&] { singleListing = true; };
+    rig.link.Automatisch1Click();
+
+    int detectedAt = -1;
+    for (int t = 0; t < 30000 && detectedAt < 0; t += 10) {
+        rig.clock.advance(10);
+        if (rig.ctx().Verbindungszustand == 2)
+            detectedAt = rig.link.search().Suchschritt();
+    }
+    EXPECT_EQ(detectedAt, 16);
+    EXPECT_EQ(rig.ctx().statusPollTimer.interval(), 250);
+    EXPECT_EQ(rig.link.search().busScanInterval(), 1000);
+
+    rig.clock.advance(5000);
+    EXPECT_TRUE(singleListing);
+    EXPECT_EQ(rig.view.addresses, QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rig.ctx().Antriebsadresse, "1");
+    EXPECT_EQ(rig.ctx().Firmwarenummer, 60512);
+    EXPECT_EQ(rig.ctx().P1028_Wert, "40");
+    EXPECT_TRUE(rig.link.queue().isEmpty()) << rig.link.queue().head()->text.constData();
+    EXPECT_EQ(rig.line.drive(0).params().value("P1716"), rig.ctx().accessValue.toDouble());
+    EXPECT_TRUE(rig.view.messages.isEmpty());
+}
+
+TEST(LinkSim, ThreeDrivesWithMixedFirmwareAreSortedAndOnlyNewerOnesGetCompatibility)
+{
+    quexsim::LineConfig config;
+    config.drives = {drive(5, 19200, "020301"), drive(200, 19200), drive(3, 19200)};
+    SimRig rig(config);
+    rig.link.Automatisch1Click();
+    rig.clock.advance(8000);
+
+    EXPECT_EQ(rig.view.addresses, (QStringList{"3", "200", "5"}));
+    EXPECT_TRUE(rig.link.search().Altfirmware());
+    EXPECT_EQ(rig.line.driveAt(3)->params().value("P1127"), 1);
+    EXPECT_EQ(rig.line.driveAt(200)->params().value("P1127"), 1);
+    EXPECT_EQ(rig.line.driveAt(5)->params().value("P1127"), 0);
+    EXPECT_EQ(rig.ctx().Antriebsadresse, "3");
+    EXPECT_EQ(rig.ctx().Verbindungszustand, 0);
+    EXPECT_EQ(rig.ctx().parameterLoadTimeout.interval(), 6000);
+}
+
+TEST(LinkSim, RememberedDriveConnectsAndALostLinkIsRegained)
+{
+    quexsim::LineConfig config;
+    config.drives = {drive(7, 19200, "120550")};
+    SimRig rig(config);
+    rig.ctx().hooks.readSettingsFile = [&] {
+        rig.ctx().Anzahl_QUEX = 1;
+        rig.ctx().QUEX_Adressen[1] = 7;
+    };
+    rig.link.connection().QUEX_Daten_Initialisieren();
+    rig.clock.advance(3000);
+    EXPECT_TRUE(rig.link.queue().isEmpty());
+    EXPECT_EQ(rig.ctx().Firmwarenummer, 51250);
+    EXPECT_TRUE(rig.ctx().Erweiterte_Variante);
+    EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
+    rig.ctx().Verbindungstext = QStringLiteral("COM1:19200 Baud - address ");
+
+    // The drive falls silent while a poll is in flight: the watchdog notices, the last
+    // drive is called until it is back.
+    rig.line.faults().linkLoss = true;
+    rig.link.queue().send("#7P51?\r", 5);
+    rig.ctx().linkWatchdog.start(10000);
+    rig.clock.advance(10000);
+    EXPECT_EQ(rig.view.baudColour, quex::LinkView::Colour::Red);
+    rig.port.written.clear();
+    rig.clock.advance(3000);
+    EXPECT_EQ(rig.port.written, (QByteArrayList{"#7\r", "#7\r", "#7\r"}));
+    rig.line.faults().linkLoss = false;
+    rig.clock.advance(1500);
+    EXPECT_EQ(rig.ctx().Antriebsadresse, "7");
+    EXPECT_EQ(rig.view.baudColour, quex::LinkView::Colour::Window);
+    EXPECT_EQ(rig.port.written.last(), "#7p1035=0\r");
+}
+
+TEST(LinkSim, ChunkedAndGarbledAnswersNeverWedgeTheLink)
+{
+    quexsim::LineConfig config;
+    config.drives = {drive(1, 19200)};
+    SimRig rig(config);
+    rig.port.setBaudrate(19200);
+    rig.port.setActive(true);
+    rig.line.faults().maxChunk = 3;
+    for (int i = 0; i < 5; ++i)
+        rig.link.queue().send("#1P1127=" + QByteArray::number(i % 2) + "\r", 0);
+    rig.clock.advance(2000);
+    EXPECT_TRUE(rig.link.queue().isEmpty());
+
+    // Junk instead of answers stalls the queue; the watchdog is the way out.
+    rig.line.faults().garbage = true;
+    rig.ctx().Antriebsadresse = "1";
+    rig.link.queue().send("#1P51?\r", 0);
+    rig.ctx().linkWatchdog.start(2000);
+    rig.clock.advance(2000);
+    EXPECT_TRUE(rig.ctx().Antriebsadresse.isEmpty());
+    rig.line.faults().garbage = false;
+    rig.clock.advance(1500);
+    EXPECT_EQ(rig.ctx().Antriebsadresse, "1");
+}
+
+} // namespace
