@@ -3,12 +3,14 @@
 // The program reads no command-line arguments (Qt takes its own options from argv).
 
 #include "app/AppInfo.h"
+#include "app/SerialSeams.h"
 #include "app/TForm1.h"
 #include "app/TForm2.h"
 #include "app/TForm4.h"
 #include "app/TOKBottomDlg.h"
 #include "base/Clock.h"
 #include "base/Textliste.h"
+#include "serial/TCOMManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,7 +38,10 @@ int main(int argc, char* argv[])
     quex::RealClock clock;
     quex::Textliste texts;
 
-    quex::TForm1 form1({clock, texts, nullptr, nullptr, splashPath()});
+    quex::PortInventoryFor<quex::TCOMManager> ports(quex::COMManager());
+
+    // Serial1 joins through Services::serial once the drive link provides it.
+    quex::TForm1 form1({clock, texts, nullptr, &ports, splashPath()});
     // The serial line, the drive link and the features connect to form1.hooks() and to its menu
     // actions here, before the creation sequence runs.
     form1.FormCreate();
