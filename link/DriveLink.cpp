@@ -23,6 +23,7 @@ DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& v
 void DriveLink::init_daten()
 {
     ctx_.resetWorkingData();
+    dispatcher_.resetWorkingData();
     search_.resetWorkingData();
 }
 

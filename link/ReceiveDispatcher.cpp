@@ -228,6 +228,13 @@ void ReceiveDispatcher::handleDriveMessage()
     noticeDelay_.start();
 }
 
+void ReceiveDispatcher::resetWorkingData()
+{
+    noticeDelay_.stop();
+    noticeOpen_ = false;
+    pendingMessage_.clear();
+}
+
 void ReceiveDispatcher::confirmDriveMessage()
 {
     noticeOpen_ = false;

@@ -55,6 +55,8 @@ public:
 
     /// The user confirmed the notice of a drive message.
     void confirmDriveMessage();
+    /// Forgets a pending or open notice (part of init_daten).
+    void resetWorkingData();
 
 private:
     void relayInMasterMode(QByteArray chunk);
