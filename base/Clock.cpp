@@ -111,7 +111,10 @@ RealClock::RealClock()
     elapsed_.start();
 }
 
-RealClock::~RealClock() = default;
+RealClock::~RealClock()
+{
+    releaseOneShots();
+}
 
 qint64 RealClock::nowMs() const
 {
@@ -147,7 +150,10 @@ void RealClock::disarm(Timer* timer)
 // ---------------------------------------------------------------- VirtualClock
 
 VirtualClock::VirtualClock() = default;
-VirtualClock::~VirtualClock() = default;
+VirtualClock::~VirtualClock()
+{
+    releaseOneShots();
+}
 
 void VirtualClock::arm(Timer* timer, qint64 dueMs)
 {

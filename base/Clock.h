@@ -36,6 +36,9 @@ protected:
     virtual void arm(Timer* timer, qint64 dueMs) = 0;
     virtual void disarm(Timer* timer) = 0;
     static void fire(Timer* timer);
+    /// Each concrete clock calls this in its destructor: pending one-shots disarm through the
+    /// clock's own virtual functions, which no longer exist once ~Clock runs.
+    void releaseOneShots() { oneShots_.clear(); }
 
 private:
     std::vector<std::unique_ptr<Timer>> oneShots_;

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using quex::Timer;
@@ -108,4 +109,12 @@ TEST(RealClock, TimerFiresOnTheEventLoop)
     while (fired == 0 && guard.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(fired, 1);
+}
+
+TEST(VirtualClock, ClockMayBeDestroyedWithOneShotsPending)
+{
+    auto clock = std::make_unique<VirtualClock>();
+    clock->singleShot(100, nullptr, [] {});
+    clock.reset(); // must neither crash nor call into a half-destroyed clock
+    SUCCEED();
 }
