@@ -320,16 +320,29 @@ QByteArray TSerial::recStringWait()
         return {};
     QByteArray text(n, '\0');
     const qint64 got = device_->read(text.data(), n, 0);
+    if (got < 0)
+        noticeHangup();
     text.resize(std::max<qint64>(got, 0));
     return text;
+}
+
+bool TSerial::queueCounts(int& received, int& toSend)
+{
+    received = 0;
+    toSend = 0;
+    if (!device_)
+        return false;
+    if (device_->queueCounts(received, toSend))
+        return true;
+    noticeHangup();  // the status poll's TrmCount notices an unplugged adapter, too
+    return false;
 }
 
 int TSerial::RecCount()
 {
     int received = 0;
     int toSend = 0;
-    if (!device_ || !device_->queueCounts(received, toSend))
-        return 0;
+    queueCounts(received, toSend);
     return received;
 }
 
@@ -337,8 +350,7 @@ int TSerial::TrmCount()
 {
     int received = 0;
     int toSend = 0;
-    if (!device_ || !device_->queueCounts(received, toSend))
-        return 0;
+    queueCounts(received, toSend);
     return toSend;
 }
 

@@ -238,6 +238,7 @@ private:
     bool configureDevice();
     void stopThread();
     int transferWaitMs(int count, int timeOut) const;
+    bool queueCounts(int& received, int& toSend);
     /// Queues onDeviceHangup() on this component's thread when the device has gone.
     void noticeHangup();
     /// A hang-up counts as the device's removal: the inventory rescans and tells us once.

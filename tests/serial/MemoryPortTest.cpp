@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace quex;
@@ -201,16 +202,26 @@ TEST_F(MemoryPort, RemovedDeviceMakesThePortInactiveOnce)
     EXPECT_FALSE(serial->Open());
 }
 
-TEST_F(MemoryPort, RemovalNoticedByAWriteWhenNoThreadWatches)
+TEST_F(MemoryPort, RemovalNoticedByTransfersWhenNoThreadWatches)
 {
-    int removed = 0;
-    serial->OnCOMRemoved = [&](TCustomSerial*) { ++removed; };
-    ASSERT_TRUE(serial->Open());
-    far->remove();
-    EXPECT_EQ(serial->TrmString("x"), 0);
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(serial->Active());
-    EXPECT_EQ(removed, 1);
+    const std::function<void(TSerial&)> touches[] = {
+        [](TSerial& s) { EXPECT_EQ(s.TrmString("x"), 0); },
+        [](TSerial& s) { EXPECT_EQ(s.TrmCount(), 0); },
+        [](TSerial& s) { EXPECT_TRUE(s.RecString().isEmpty()); },
+    };
+    for (const auto& touch : touches) {
+        far->attachAs(kNumber);
+        COMManager().Rescan();
+        int removed = 0;
+        serial->OnCOMRemoved = [&](TCustomSerial*) { ++removed; };
+        ASSERT_TRUE(serial->Open());
+        far->remove();
+        touch(*serial);
+        touch(*serial);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(serial->Active());
+        EXPECT_EQ(removed, 1);
+    }
 }
 
 } // namespace
