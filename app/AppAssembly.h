@@ -1,0 +1,55 @@
+#pragma once
+// Everything the program is made of, assembled once in main(). The features connect to it in
+// their own wiring function (app/wiring/), so that the main window stays an assembly and no
+// feature reaches into another's objects.
+
+#include <memory>
+#include <vector>
+
+namespace quex {
+
+class Clock;
+class DriveLink;
+class LinkContext;
+class ParCatalogue;
+class Textliste;
+class TForm1;
+class TForm2;
+class TForm4;
+class TOKBottomDlg;
+class TSerial;
+
+struct AppAssembly
+{
+    Clock& clock;
+    Textliste& texts;
+    ParCatalogue& catalogue;
+    TSerial& Serial1;
+    DriveLink& link;
+    LinkContext& ctx;
+    TForm1& form1;
+    TForm2* form2 = nullptr;             // manual-operation window
+    TOKBottomDlg* okBottomDlg = nullptr; // notice and overwrite-confirmation dialog
+    TForm4* form4 = nullptr;             // encoder window
+
+    /// Keeps a feature's objects alive as long as the program runs.
+    template <class T>
+    T& own(std::unique_ptr<T> object)
+    {
+        T& ref = *object;
+        owned_.push_back(std::shared_ptr<T>(std::move(object)));
+        return ref;
+    }
+
+private:
+    std::vector<std::shared_ptr<void>> owned_;
+};
+
+// One wiring function per feature, each in its own file under app/wiring/. They run in this
+// order after the windows exist and before the main window's creation sequence.
+void wireParams(AppAssembly& app);
+void wireManual(AppAssembly& app);
+void wireProgram(AppAssembly& app);
+void wireTerminal(AppAssembly& app);
+
+} // namespace quex

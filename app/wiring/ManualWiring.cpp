@@ -1,0 +1,9 @@
+#include "app/AppAssembly.h"
+
+namespace quex {
+
+void wireManual(AppAssembly& /*app*/)
+{
+}
+
+} // namespace quex

@@ -1,0 +1,9 @@
+#include "app/AppAssembly.h"
+
+namespace quex {
+
+void wireParams(AppAssembly& /*app*/)
+{
+}
+
+} // namespace quex

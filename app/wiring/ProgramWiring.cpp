@@ -1,0 +1,9 @@
+#include "app/AppAssembly.h"
+
+namespace quex {
+
+void wireProgram(AppAssembly& /*app*/)
+{
+}
+
+} // namespace quex

@@ -1,0 +1,9 @@
+#include "app/AppAssembly.h"
+
+namespace quex {
+
+void wireTerminal(AppAssembly& /*app*/)
+{
+}
+
+} // namespace quex
