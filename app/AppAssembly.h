@@ -21,6 +21,13 @@ class TSerial;
 
 struct AppAssembly
 {
+    AppAssembly(Clock& clock_, Textliste& texts_, ParCatalogue& catalogue_, TSerial& serial1_,
+                DriveLink& link_, LinkContext& ctx_, TForm1& form1_)
+        : clock(clock_), texts(texts_), catalogue(catalogue_), Serial1(serial1_), link(link_),
+          ctx(ctx_), form1(form1_)
+    {
+    }
+
     Clock& clock;
     Textliste& texts;
     ParCatalogue& catalogue;
