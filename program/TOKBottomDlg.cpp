@@ -1,4 +1,4 @@
-#include "app/TOKBottomDlg.h"
+#include "program/TOKBottomDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/TForm4.h"
+#include "params/TForm4.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

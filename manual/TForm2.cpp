@@ -1,4 +1,4 @@
-#include "app/TForm2.h"
+#include "manual/TForm2.h"
 
 namespace quex {
 
