@@ -1,0 +1,67 @@
+#pragma once
+// What the manual window does: its command buttons, the "reset" of the position, the output
+// buttons, the nine value fields, the override, the address choice and the steps run each time
+// the window becomes active. Every command goes through the send queue.
+//
+// Value fields send the text as typed. A text that would break the command line it goes into
+// (a carriage return or other control character, "#", or anything outside ASCII) is not sent
+// at all, not even in part, and nothing is stored for it: the field keeps it for correction.
+
+#include "base/Clock.h"
+
+#include <QByteArray>
+#include <QObject>
+
+namespace quex {
+
+class LinkContext;
+class ManualHost;
+class ParCatalogue;
+class TForm2;
+
+class ManualOperation : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kOverrideIntervalMs = 150;
+
+    /// Connects to the window's events; the override timer runs from here on.
+    ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TForm2& form, ManualHost& host);
+
+    /// The address the buttons, output buttons and override go to: a drive's address or "*".
+    const QByteArray& Manuell_Adresse() const { return manuellAdresse_; }
+
+    // Window events, public so that the window's signals and tests reach them alike.
+    void commandClicked(int command);
+    void resetPositionClicked();
+    void outputClicked(int n);
+    /// mode 0: Enter in a field (focused is that field); 1..9: field n lost the focus;
+    /// 10: the window was deactivated (focused is the window's focus widget).
+    void commitValueField(int mode, const QWidget* focused = nullptr);
+    void overrideChanged(int position);
+    void activated();
+    void addressChosen(int index);
+    void backgroundClicked();
+
+    /// True for a field text that can go into a command line unchanged.
+    static bool safeForCommand(const QString& text);
+
+private:
+    bool portOpen() const;
+    void send(const QByteArray& command);
+    void commitField(int n);
+    void fillFromCatalogue();
+    void fillAddressChoice();
+    void followMainAddressList();
+    void takeChoice(int index);
+
+    LinkContext& ctx_;
+    ParCatalogue& catalogue_;
+    TForm2& form_;
+    ManualHost& host_;
+    Timer overrideTimer_;
+    QByteArray manuellAdresse_;
+    bool addressListPending_ = true;
+};
+
+} // namespace quex
