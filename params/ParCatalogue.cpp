@@ -152,6 +152,28 @@ void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int
     }
 }
 
+void ParCatalogue::Parameter_Sichern(const ParameterGridCells& grid, int n)
+{
+    for (int r = 1; r <= qMin(n, kEntries); ++r) {
+        for (int lang = 1; lang <= kLanguages; ++lang) {
+            setPar_Text(lang, r, Text, Zeilentext(r, lang));
+            setPar_Text(lang, r, Name, grid.cell(r, ParameterGridCells::NameColumn));
+            setPar_Text(lang, r, Einheit, grid.cell(r, ParameterGridCells::UnitColumn));
+            setPar_Text(lang, r, Wert, grid.cell(r, ParameterGridCells::ValueColumn));
+        }
+    }
+}
+
+void ParCatalogue::Sortieren_Parameter(const ParameterGridCells& grid, int n, int lang)
+{
+    for (int r = 1; r <= qMin(n, kEntries); ++r) {
+        for (int field = Text; field <= Einheit; ++field)
+            setPar_Text(lang, r, field, grid.cell(r, field - 1));
+        for (int l = 1; l <= kLanguages; ++l)
+            setZeilentext(r, l, Par_Text(l, r, Text));
+    }
+}
+
 void ParCatalogue::init_daten(int sprachindex, ParameterGridCells& grid)
 {
     Sprachauswahl(sprachindex, 1, grid);

@@ -64,6 +64,13 @@ public:
     /// (field 2) equals the name column of the grid's current row; nothing when none does.
     void Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang, const QString& value);
 
+    /// Stores rows 1..n of the table into entries 1..n: texts of both languages from the row
+    /// texts, name, unit and value into both languages. Nothing when n is 0 or less.
+    void Parameter_Sichern(const ParameterGridCells& grid, int n);
+    /// Aligns the current language with the table: fields 1..3 of entries 1..n from columns
+    /// 0..2, then the row texts of both languages from field 1. Nothing when n is 0 or less.
+    void Sortieren_Parameter(const ParameterGridCells& grid, int n, int lang);
+
     /// The start-up duties: load the texts (mode 1), grid 505 pixels wide with 200 rows and
     /// hidden, P1028_Wert "40", Zeilenanzahl 201, the basic view as current view.
     void init_daten(int sprachindex, ParameterGridCells& grid);

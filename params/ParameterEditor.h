@@ -1,0 +1,65 @@
+#pragma once
+// The frame shared by all parameter editors: choosing a row opens the editor that suits the
+// parameter (a value box, a choice or bit-field editor, or none), OK stores the new value in
+// the catalogue and the table and writes it into the drive, Cancel closes without a trace. A
+// value the drive refuses is put back into the table once the user confirmed the notice.
+
+#include <QString>
+
+namespace quex {
+
+class ChoiceEditors;
+class EditorPanel;
+class LinkContext;
+class ParCatalogue;
+class ParameterGridCells;
+class ParamsView;
+
+class ParameterEditor
+{
+public:
+    ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
+                    ParamsView& view, EditorPanel& panel, ChoiceEditors& choices);
+
+    /// A click on a cell of the table: the editor of the current row's parameter.
+    void chooseRow();
+    void ok();
+    void cancel();
+    /// Enter in the value box is OK and Escape is Cancel, except while the terminal is open.
+    void valueBoxKey(bool enter);
+    /// Enter on the table: the current row's value is sent again.
+    void enterOnTable();
+
+    /// The drive answered the single write with a drive message.
+    void valueRefused() { Wert_abgelehnt = true; }
+    /// The user confirmed the drive's notice: a refused value is put back into the table.
+    void noticeConfirmed();
+
+    void init_parameter_aendern(bool choice);
+    void Window_enable(bool enabled);
+
+    bool isOpen() const { return open_; }
+
+    QString Vorheriger_Wert;
+    bool Wert_abgelehnt = false;
+
+private:
+    void close();
+    QString currentName() const;
+
+    LinkContext& ctx_;
+    ParCatalogue& catalogue_;
+    ParameterGridCells& grid_;
+    ParamsView& view_;
+    EditorPanel& panel_;
+    ChoiceEditors& choices_;
+    bool open_ = false;
+    bool numeric_ = false;
+};
+
+/// Parameters edited in the value box.
+bool isNumericParameter(int number);
+/// Parameters whose value Enter on the table sends again.
+bool isResendParameter(int number);
+
+} // namespace quex

@@ -1,0 +1,82 @@
+#pragma once
+// The parameter feature's view of the main window, on the window's own widgets. The window
+// hands over the widgets it shares (the waiting notices, the lamps, the menus, the manual
+// window); the title label and the buttons of the parameter view are made here.
+
+#include "params/ParamsView.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace quex {
+
+class ParamsWindow final : public ParamsView
+{
+public:
+    struct Widgets
+    {
+        QWidget* clientArea = nullptr;       // where the title label goes
+        QWidget* table = nullptr;
+        QWidget* buttonArea = nullptr;       // the parameter buttons are made here
+        QProgressBar* progress = nullptr;
+        QLabel* percent = nullptr;
+        QLabel* parameterLoading = nullptr;  // the waiting labels, in blink order
+        QLabel* programWriting = nullptr;
+        QLabel* masterRunning = nullptr;
+        QList<QWidget*> lamps;
+        QList<QAction*> lockedMenus;         // Window_enable's menus
+        QWidget* manualWindow = nullptr;
+        QWidget* cursorDisplay = nullptr;
+    };
+
+    explicit ParamsWindow(Widgets w);
+
+    QString title() const override;
+    void setTitle(const QString& text) override;
+    void setProgress(int percent) override;
+    void setProgressVisible(bool visible) override;
+    bool progressVisible() const override;
+    void setParameterLoadingNoticeVisible(bool visible) override;
+    void blinkWaitingLabel() override;
+    void showParameterView() override;
+    bool programEditorVisible() const override;
+    void setProgramLampsVisible(bool visible) override;
+    void setTransferButtonVisible(bool visible) override;
+    void setParameterControlsEnabled(bool enabled) override;
+    void setMainHelpContext(int context) override { mainHelp_ = context; }
+    void setTableHelpContext(int context) override { tableHelp_ = context; }
+    bool confirm(const QString& text) override;
+    bool warnOkCancel(const QString& text) override;
+
+    int mainHelpContext() const { return mainHelp_; }
+    int tableHelpContext() const { return tableHelp_; }
+    QLabel* titleLabel() const { return title_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* storeButton() const { return store_; }
+    QPushButton* transferButton() const { return transfer_; }
+
+    /// The program feature hides its editor, buttons, trace buttons and next-command display
+    /// here, and says whether its editor is visible.
+    std::function<void()> hideProgramEditor;
+    std::function<bool()> programEditorShown;
+
+private:
+    Widgets w_;
+    QLabel* title_;
+    QPushButton* close_;
+    QPushButton* store_;
+    QPushButton* transfer_;
+    int mainHelp_ = 0;
+    int tableHelp_ = 0;
+};
+
+} // namespace quex
