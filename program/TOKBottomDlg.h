@@ -1,9 +1,20 @@
 #pragma once
-// The notice and overwrite-confirmation dialog. It never blocks the event loop: the main window
-// is disabled while it shows and its buttons enable it again. Its behaviour comes with the
-// program transfer; here it is the dialog with its question and buttons.
+// The dialog that asks before the drive's program is overwritten and that, in its second mode
+// (Meldungsmodus), shows every error message of the drive. It never blocks the event loop:
+// the main window is disabled while it shows and its buttons enable it again.
+//
+// Because the main window is disabled while the dialog shows, the dialog is not a Qt child of
+// it (a disabled parent disables its child windows too); the window passed in is only used to
+// place the dialog. Whoever creates the dialog keeps it alive.
+//
+// Hooks for other features:
+//  - onValueRefused: the drive refused a single parameter write (the parameter editor notes it).
+//  - onConfirmed: the user confirmed a drive message; the parameter editor puts a refused
+//    value back here. Runs after the command in flight has been retired.
 
 #include <QDialog>
+
+#include <functional>
 
 class QLabel;
 class QPushButton;
@@ -14,15 +25,54 @@ class TOKBottomDlg : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOKBottomDlg(QWidget* parent = nullptr);
+    static constexpr int kWidth = 321;
+    static constexpr int kWideWidth = 450;
+    static constexpr int kHeight = 103;
+    static constexpr int kTallHeight = 203;
+    static constexpr int kOkLeft = 79;
+    static constexpr int kNoticeOkLeft = 129;
+
+    explicit TOKBottomDlg(QWidget* placeOn = nullptr);
+
     QLabel* question() const { return question_; }
+    QLabel* picture() const { return picture_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
+    bool Meldungsmodus() const { return meldungsmodus_; }
+
+    /// Confirmation mode: asks before overwriting, with "OK" and "Abbrechen".
+    void showConfirmation(const QString& title, const QString& question);
+    /// Notice mode: shows the drive's text as plain text, with "OK" only. tall: the write
+    /// notice is visible, so the dialog makes room below the text.
+    void showNotice(const QString& title, const QString& text, bool tall);
+
+    /// The program feature's reactions to the buttons.
+    std::function<void()> onWriteConfirmed;   // "OK" in confirmation mode
+    std::function<void()> onWriteCancelled;   // "Abbrechen"
+    std::function<void()> onNoticeDone;       // "OK" in notice mode: windows, queue
+    // For the parameter editor, see above.
+    std::function<void()> onValueRefused;
+    std::function<void()> onConfirmed;
+
+    /// "OK", also what closing through the window frame does.
+    void okClick();
+    void cancelClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private:
+    void placeButtons(int okLeft);
+    void setQuestionBackground(bool notice);
+    void centre();
+
+    QWidget* placeOn_;
     QLabel* question_;
+    QLabel* picture_;
     QPushButton* ok_;
     QPushButton* cancel_;
+    bool meldungsmodus_ = false;
 };
 
 } // namespace quex

@@ -1,0 +1,43 @@
+#pragma once
+// Opening and closing the program editor, the ".prg" file, the line and column display and
+// the two status lamps.
+
+#include "program/ProgramEditor.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quex {
+
+struct ProgramSession;
+
+class ProgramEditorOps
+{
+public:
+    explicit ProgramEditorOps(ProgramSession& session);
+
+    /// Reads the drive's program (set by the transfer).
+    void setReadProgram(std::function<void()> read) { readProgram_ = std::move(read); }
+
+    /// The program-editor button: shows the editor; the first use after start-up reads the
+    /// drive's program.
+    void ProgrammeditorClick();
+    void NeuClick();               // "&Neu"
+    void FileOeffnenClick();       // "&File öffnen"
+    void FileSpeichernClick();     // "File Speichern"
+    void SchliessenClick();        // "Schließen"
+    /// Reacts to the editor's events: the line and column display and the modification rule.
+    void onEditorEvent(ProgramEditor::Event event);
+    /// The start-up initialisation: editor emptied and hidden, flags cleared.
+    void reset();
+
+    /// The filter of both file dialogs.
+    QString fileFilter() const;
+
+private:
+    ProgramSession& s_;
+    std::function<void()> readProgram_;
+};
+
+} // namespace quex

@@ -1,0 +1,199 @@
+#include "program/ProgramEditorView.h"
+
+#include "base/Textliste.h"
+#include "program/ProgramEditor.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+
+namespace quex {
+
+namespace {
+
+QLabel* plainLabel(QWidget* parent, const QString& text, const char* objectName)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(objectName));
+    l->setTextFormat(Qt::PlainText);
+    l->setAccessibleName(text);
+    return l;
+}
+
+} // namespace
+
+ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textliste& texts)
+    : regions_(regions), texts_(texts)
+{
+    QWidget* area = regions_.workArea;
+    editor_ = new ProgramEditor(area);
+    if (area->layout())
+        area->layout()->addWidget(editor_);
+    else
+        editor_->setGeometry(0, 0, area->width(), area->height());
+    editor_->hide();
+
+    // Above the work area, between the top row and the editor.
+    QWidget* client = area->parentWidget() ? area->parentWidget() : area;
+    sourceCaption_ = plainLabel(client, QString(), "Quelle");
+    sourceCaption_->setAccessibleName(QObject::tr("program source"));
+    sourceCaption_->setGeometry(area->x(), area->y() - 16, area->width(), 15);
+    sourceCaption_->hide();
+
+    // "Zeile" n "Spalte" m, in the display below the work area.
+    QLabel* display = regions_.cursorDisplay;
+    display->setText(QString());
+    display->resize(220, display->height());
+    lineCaption_ = plainLabel(display, QStringLiteral("Zeile"), "ZeileText");
+    lineCaption_->setGeometry(0, 0, 34, display->height());
+    lineNumber_ = plainLabel(display, QStringLiteral("0"), "ZeileNummer");
+    lineNumber_->setAccessibleName(QObject::tr("line"));
+    lineNumber_->setGeometry(36, 0, 60, display->height());
+    columnCaption_ = plainLabel(display, QStringLiteral("Spalte"), "SpalteText");
+    columnCaption_->setGeometry(100, 0, 40, display->height());
+    columnNumber_ = plainLabel(display, QStringLiteral("0"), "SpalteNummer");
+    columnNumber_->setAccessibleName(QObject::tr("column"));
+    columnNumber_->setGeometry(142, 0, 70, display->height());
+
+    regions_.fileLamp->hide();
+    regions_.driveLamp->hide();
+
+    QWidget* group = regions_.editorButtons;
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+    write_ = button("ProgrammSpeichernButton");
+    runLine_ = button("ZeileAusfuehrenButton");
+    teach_ = button("TeachInButton");
+    start_ = button("ProgrammStartenButton");
+    stop_ = button("StopButton");
+    traceMode_ = button("TraceModusButton");
+    step_ = button("TraceButton");
+    close_ = button("SchliessenButton");
+    currentCommandCaption_ = plainLabel(group, QStringLiteral("Aktuelles Kommando :"), "AktuellesKommandoText");
+    currentCommand_ = plainLabel(group, QString(), "AktuellesKommando");
+    currentCommand_->setAccessibleName(QObject::tr("current command"));
+    currentCommand_->setAutoFillBackground(true);
+    QPalette white = currentCommand_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    currentCommand_->setPalette(white);
+    grid->addWidget(write_, 0, 0, 1, 2);
+    grid->addWidget(runLine_, 1, 0);
+    grid->addWidget(teach_, 1, 1);
+    grid->addWidget(start_, 2, 0);
+    grid->addWidget(stop_, 2, 1);
+    grid->addWidget(traceMode_, 3, 0);
+    grid->addWidget(step_, 3, 1);
+    grid->addWidget(currentCommandCaption_, 4, 0);
+    grid->addWidget(currentCommand_, 4, 1);
+    grid->addWidget(close_, 5, 0, 1, 2);
+    for (QWidget* w : {static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_), static_cast<QWidget*>(teach_),
+                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
+                       static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(step_),
+                       static_cast<QWidget*>(close_), static_cast<QWidget*>(currentCommandCaption_),
+                       static_cast<QWidget*>(currentCommand_)})
+        w->hide();
+    applyTexts();
+}
+
+QPushButton* ProgramEditorView::button(const char* objectName)
+{
+    auto* b = new QPushButton(regions_.editorButtons);
+    b->setObjectName(QString::fromLatin1(objectName));
+    return b;
+}
+
+void ProgramEditorView::applyTexts()
+{
+    const auto caption = [](QPushButton* b, const QString& text, const QString& hint) {
+        b->setText(text);
+        b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
+        b->setToolTip(hint);
+    };
+    caption(write_, texts_.text(22), texts_.text(147));
+    caption(runLine_, texts_.text(23), texts_.text(148));
+    caption(teach_, QStringLiteral("Teach IN"),
+            QStringLiteral("Fügt in aktiver Zeile die aktueller QUEX-Position ein"));
+    caption(start_, texts_.text(24), texts_.text(149));
+    caption(stop_, QStringLiteral("STOP"), texts_.text(150));
+    caption(step_, QStringLiteral("Trace"), texts_.text(154));
+    caption(close_, texts_.text(21), texts_.text(76));
+    setTraceModeCaption(traceOnCaption_);
+    currentCommandCaption_->setText(texts_.text(25));
+    currentCommandCaption_->setAccessibleName(texts_.text(25));
+    regions_.fileLamp->setToolTip(texts_.text(245));
+    regions_.driveLamp->setToolTip(texts_.text(246));
+}
+
+void ProgramEditorView::setTraceModeCaption(bool on)
+{
+    traceOnCaption_ = on;
+    traceMode_->setText(texts_.text(on ? 156 : 155));
+    traceMode_->setAccessibleName(traceMode_->text());
+    traceMode_->setToolTip(texts_.text(on ? 157 : 153));
+}
+
+void ProgramEditorView::showEditorView()
+{
+    editor_->show();
+    for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
+                       static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
+                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_)})
+        w->show();
+    setLampsVisible(true);
+    regions_.cursorDisplay->show();
+}
+
+void ProgramEditorView::hideEditorView()
+{
+    editor_->hide();
+    for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
+                       static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
+                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
+                       static_cast<QWidget*>(traceMode_)})
+        w->hide();
+    setTraceControlsVisible(false);
+    setLampsVisible(false);
+    regions_.cursorDisplay->hide();
+    sourceCaption_->hide();
+}
+
+bool ProgramEditorView::editorShown() const
+{
+    return editor_->isVisibleTo(editor_->parentWidget());
+}
+
+void ProgramEditorView::setTraceControlsVisible(bool visible)
+{
+    step_->setVisible(visible);
+    currentCommand_->setVisible(visible);
+    currentCommandCaption_->setVisible(visible);
+}
+
+void ProgramEditorView::setLampsVisible(bool visible)
+{
+    regions_.fileLamp->setVisible(visible);
+    regions_.driveLamp->setVisible(visible);
+}
+
+void ProgramEditorView::setLamp(Lamp lamp, bool green)
+{
+    QLabel* l = lamp == Lamp::File ? regions_.fileLamp : regions_.driveLamp;
+    (lamp == Lamp::File ? fileLamp_ : driveLamp_) = green ? 1 : 0;
+    if (regions_.lightLamp)
+        regions_.lightLamp(l, green ? QColor(Qt::green) : QColor(Qt::red));
+}
+
+int ProgramEditorView::lampState(Lamp lamp) const
+{
+    return lamp == Lamp::File ? fileLamp_ : driveLamp_;
+}
+
+void ProgramEditorView::updateLineAndColumn()
+{
+    lineNumber_->setText(QString::number(editor_->caretLine()));
+    columnNumber_->setText(QString::number(editor_->caretColumn()));
+}
+
+} // namespace quex

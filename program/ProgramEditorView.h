@@ -1,0 +1,99 @@
+#pragma once
+// The program editor's widgets in the main window: the editor in the work area, its source
+// caption, the line and column display, the two status lamps and the buttons beside the
+// editor. The feature reaches the window only through the regions handed in here.
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace quex {
+
+class ProgramEditor;
+class Textliste;
+
+/// The places in the main window that the program editor fills or uses.
+struct ProgramRegions
+{
+    QWidget* workArea = nullptr;       // the editor fills it (it has a layout)
+    QLabel* cursorDisplay = nullptr;   // below the work area: line and column
+    QLabel* fileLamp = nullptr;        // left status lamp
+    QLabel* driveLamp = nullptr;       // right status lamp
+    std::function<void(QLabel*, const QColor&)> lightLamp;
+    QWidget* editorButtons = nullptr;  // the group beside the editor
+    QLabel* programWritingNotice = nullptr;
+    QLabel* parameterLoadingNotice = nullptr;
+    QLabel* parameterWritingNotice = nullptr;
+};
+
+class ProgramEditorView
+{
+public:
+    enum class Lamp { File, Drive };
+
+    ProgramEditorView(const ProgramRegions& regions, const Textliste& texts);
+
+    ProgramEditor* editor() const { return editor_; }
+    QLabel* sourceCaption() const { return sourceCaption_; }
+    QLabel* lineNumber() const { return lineNumber_; }
+    QLabel* columnNumber() const { return columnNumber_; }
+    QLabel* currentCommand() const { return currentCommand_; }
+    QLabel* currentCommandCaption() const { return currentCommandCaption_; }
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* teachButton() const { return teach_; }
+    QPushButton* writeButton() const { return write_; }
+    QPushButton* runLineButton() const { return runLine_; }
+    QPushButton* startButton() const { return start_; }
+    QPushButton* stopButton() const { return stop_; }
+    QPushButton* traceModeButton() const { return traceMode_; }
+    QPushButton* stepButton() const { return step_; }
+    const ProgramRegions& regions() const { return regions_; }
+
+    /// Captions and hints in the current language.
+    void applyTexts();
+    /// The editor, the close button, "Teach IN", the write button, "Zeile ausführen",
+    /// "Programm starten", "STOP", both lamps and the line and column display.
+    void showEditorView();
+    /// Everything showEditorView showed, the source caption and the trace controls.
+    void hideEditorView();
+    bool editorShown() const;
+    void setTraceControlsVisible(bool visible); // single step, current command and caption
+    void setLampsVisible(bool visible);
+    void setLamp(Lamp lamp, bool green);
+    /// Green (true), red (false) or unlit (nullopt as -1) as last set; for tests and screenshots.
+    int lampState(Lamp lamp) const;
+    void updateLineAndColumn();
+    void setTraceModeCaption(bool on);
+
+private:
+    QPushButton* button(const char* objectName);
+
+    ProgramRegions regions_;
+    const Textliste& texts_;
+    ProgramEditor* editor_;
+    QLabel* sourceCaption_;
+    QLabel* lineCaption_;
+    QLabel* lineNumber_;
+    QLabel* columnCaption_;
+    QLabel* columnNumber_;
+    QLabel* currentCommandCaption_;
+    QLabel* currentCommand_;
+    QPushButton* write_;
+    QPushButton* runLine_;
+    QPushButton* teach_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QPushButton* traceMode_;
+    QPushButton* step_;
+    QPushButton* close_;
+    int fileLamp_ = -1;
+    int driveLamp_ = -1;
+    bool traceOnCaption_ = false;
+};
+
+} // namespace quex

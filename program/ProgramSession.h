@@ -1,0 +1,79 @@
+#pragma once
+// The state the program editor, the transfer and the trace share, with the few services of the
+// rest of the program they use. One object, owned by ProgramFeature; each concept (editor and
+// file, transfer, trace) keeps its own operations in its own class.
+
+#include "link/LinkContext.h"
+#include "link/LinkView.h"
+#include "program/ProgramEditorView.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace quex {
+
+class ProgramEditor;
+class TOKBottomDlg;
+
+/// What the program feature needs from other parts of the window. Empty hooks do nothing
+/// (the file dialogs then count as cancelled).
+struct ProgramHooks
+{
+    std::function<void(bool)> setManualWindowEnabled;
+    std::function<bool()> mainWindowEnabled;       // empty: taken as enabled
+    std::function<void(int)> setHelpContext;
+    std::function<QString()> askOpenPath;          // empty result: cancelled
+    std::function<QString()> askSavePath;
+    std::function<QString()> positionText;         // the main window's position display
+    std::function<void()> startNoticeBlink;        // the blink timer of the parameter read
+    // The parameter view, which shares the work area with the editor.
+    std::function<bool()> parameterTableShown;
+    std::function<void()> hideParameterTable;      // the table and its caption label
+    std::function<void()> hideParameterButtons;    // "Parameter in QUEX übertragen", store button
+    std::function<void()> hideParameterEditors;    // value, choice and bit-field editors
+};
+
+struct ProgramSession
+{
+    ProgramSession(LinkContext& c, ProgramEditorView& v, TOKBottomDlg& d) : ctx(c), view(v), dialog(d) {}
+
+    LinkContext& ctx;
+    ProgramEditorView& view;
+    TOKBottomDlg& dialog;
+    ProgramHooks hooks;
+
+    bool Programm_neu = false;
+    bool Editor_aktiviert = false;
+    bool Programm_schreiben = false;
+    bool Programm_lesen = false;
+    bool Erstes_Lesen = true;
+    int Trace_Position = 0;
+    int traceLength = 0;      // length of the highlighted command
+    bool writeFailed = false; // the drive refused a line or the program during this write
+
+    ProgramEditor& editor() const;
+    /// "#" + Antriebsadresse + text + "\r".
+    QByteArray command(const QByteArray& text) const { return "#" + ctx.Antriebsadresse + text + "\r"; }
+    void queue(const QByteArray& text, quint8 kind) { ctx.queue.send(command(text), kind); }
+
+    void setMainWindowEnabled(bool enabled) { ctx.view.setWindowEnabled(enabled); }
+    bool mainWindowEnabled() const { return !hooks.mainWindowEnabled || hooks.mainWindowEnabled(); }
+    void showError(const QString& text) { ctx.view.showMessage(text, LinkView::Icon::Error); }
+    void setHelpContext(int context) { if (hooks.setHelpContext) hooks.setHelpContext(context); }
+    void startNoticeBlink() { call(hooks.startNoticeBlink); }
+    void stopNoticeBlink() { call(ctx.hooks.stopBlinkTimer); }
+    /// Shows the editor and gives it the focus, if it is enabled.
+    void focusEditor();
+    /// Puts the caret or the trace highlight at Trace_Position.
+    void highlight(int start, int length);
+
+    /// Trace mode off in the drive, as opening a file, closing the editor, reading and writing
+    /// the program do it: "TROFF", then "s" if trace mode was on.
+    void switchTraceOffInDrive();
+    /// The editor view together with hiding what the parameter view shows in its place.
+    void showEditorView();
+};
+
+} // namespace quex

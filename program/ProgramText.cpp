@@ -1,0 +1,90 @@
+#include "program/ProgramText.h"
+
+#include "base/Cp1252.h"
+
+namespace quex {
+
+QString withoutAddressPrefix(const QString& line)
+{
+    if (!line.startsWith(QLatin1Char('#')))
+        return line;
+    qsizetype i = 1;
+    while (i < line.size() && line.at(i).isDigit() && line.at(i).unicode() < 128)
+        ++i;
+    return line.mid(i);
+}
+
+QString fileCaption(const QString& path)
+{
+    constexpr qsizetype kMax = 50;
+    if (path.size() <= kMax)
+        return path;
+    return QStringLiteral("\\...") + path.right(kMax);
+}
+
+QString teachPosition(const QString& positionText)
+{
+    qsizetype n = 0;
+    while (n < positionText.size()) {
+        const QChar c = positionText.at(n);
+        if (!(c.unicode() >= '0' && c.unicode() <= '9') && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            break;
+        ++n;
+    }
+    return positionText.left(n);
+}
+
+QString listingLineForEditor(QString line)
+{
+    const qsizetype at = line.indexOf(QLatin1String("IF RUN"));
+    if (at >= 0)
+        line.replace(at + 3, 3, QStringLiteral("P0=1"));
+    return line;
+}
+
+void ProgramListing::reset(bool p1017Format)
+{
+    p1017Format_ = p1017Format;
+    scanned_ = 0;
+}
+
+qsizetype ProgramListing::bodyStart(const QByteArray& puffer) const
+{
+    if (p1017Format_) {
+        const qsizetype cr = puffer.indexOf('\r');
+        return cr < 0 ? -1 : cr + 1;
+    }
+    const qsizetype header = puffer.indexOf("list\r\r");
+    return header < 0 ? 0 : header + 6;
+}
+
+std::optional<QStringList> ProgramListing::take(const QByteArray& puffer)
+{
+    const qsizetype body = bodyStart(puffer);
+    if (body < 0)
+        return std::nullopt;
+    // The closing line: "ok" at the start of a line, complete with its carriage return.
+    qsizetype from = std::max(body, scanned_);
+    qsizetype okLine = -1;
+    for (qsizetype at = puffer.indexOf("ok", from); at >= 0; at = puffer.indexOf("ok", at + 1)) {
+        if ((at == body || puffer.at(at - 1) == '\r') && puffer.indexOf('\r', at) >= 0) {
+            okLine = at;
+            break;
+        }
+    }
+    if (okLine < 0) {
+        // Resume a few bytes back: "ok" or its line start may straddle the next chunk.
+        scanned_ = std::max(body, puffer.size() - 3);
+        return std::nullopt;
+    }
+    QStringList lines;
+    qsizetype pos = body;
+    while (pos < okLine) {
+        const qsizetype cr = puffer.indexOf('\r', pos);
+        lines << listingLineForEditor(fromCp1252(puffer.mid(pos, cr - pos)));
+        pos = cr + 1;
+    }
+    return lines;
+}
+
+} // namespace quex

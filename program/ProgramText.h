@@ -1,0 +1,47 @@
+#pragma once
+// Text rules of the motion program that need no widget: the address prefix of a program line,
+// the listing the drive sends back, the source caption of a file, the number "Teach IN" takes
+// from the position display. Pure functions, so that each rule is tested on its own.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quex {
+
+/// A line typed as in the terminal ("#12V=100") loses "#" and the decimal digits after it;
+/// any other line comes back unchanged.
+QString withoutAddressPrefix(const QString& line);
+
+/// The source caption for a file: the full path if it is at most 50 characters long,
+/// otherwise "\..." followed by its last 50 characters.
+QString fileCaption(const QString& path);
+
+/// The number at the start of the position display: its leading run of digits, "-" and ".".
+QString teachPosition(const QString& positionText);
+
+/// A listing line as the editor shows it: the drive lists "IF P0=1" as "IF RUN".
+QString listingLineForEditor(QString line);
+
+/// Collects the reply to "list" as it arrives. The listing ends with a line that begins with
+/// "ok"; a program line that merely contains "ok" does not end it, and a last line whose
+/// carriage return has not arrived yet is waited for. Each call looks only at text it has
+/// not seen, so a long listing costs linear time however it is chunked.
+class ProgramListing
+{
+public:
+    /// Starts a new listing. p1017Format: the drive sends a title line instead of the echo.
+    void reset(bool p1017Format);
+    /// Looks at the whole receive buffer (which only grows while the listing arrives). Returns
+    /// the program lines once the listing is complete.
+    std::optional<QStringList> take(const QByteArray& puffer);
+
+private:
+    qsizetype bodyStart(const QByteArray& puffer) const;
+    bool p1017Format_ = false;
+    qsizetype scanned_ = 0;
+};
+
+} // namespace quex

@@ -1,0 +1,242 @@
+#include "program/ProgramTrace.h"
+
+#include "base/Cp1252.h"
+#include "link/LinkPort.h"
+#include "program/ProgramEditor.h"
+#include "program/ProgramSession.h"
+#include "program/ProgramText.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace quex {
+
+ProgramTrace::ProgramTrace(ProgramSession& session) : s_(session), stepTimer_(session.ctx.clock)
+{
+    stepTimer_.setSingleShot(true);
+    stepTimer_.setInterval(kStepMs);
+    stepTimer_.setCallback([this] { onStepTimer(); });
+}
+
+void ProgramTrace::startClick()
+{
+    if (s_.ctx.Verbunden && s_.ctx.Serial1.Active())
+        s_.queue("run", 0);
+}
+
+void ProgramTrace::stopClick()
+{
+    if (s_.ctx.Serial1.Active())
+        s_.queue("s", 0);
+}
+
+void ProgramTrace::runLineClick()
+{
+    ProgramEditor& e = s_.editor();
+    if (s_.ctx.Verbunden && s_.ctx.Serial1.Active() && e.isEnabled())
+        s_.focusEditor();
+    const int index = e.caretLine() - 1;
+    const QString line = e.lineText(index);
+    s_.highlight(e.lineStart(index), static_cast<int>(line.size()));
+    const QByteArray bytes = toCp1252(line);
+    // A line typed with its own address goes out as it is; any other to the drive addressed last.
+    s_.ctx.queue.send((line.startsWith(QLatin1Char('#')) ? bytes : "#" + bytes) + "\r", 0);
+}
+
+void ProgramTrace::teachInClick()
+{
+    const QString number = teachPosition(s_.hooks.positionText ? s_.hooks.positionText() : QString());
+    s_.focusEditor();
+    s_.editor().insertLineAtCaret(QStringLiteral("W=") + number);
+}
+
+void ProgramTrace::setStepButtonsEnabled(bool traceMode, bool step)
+{
+    s_.view.traceModeButton()->setEnabled(traceMode);
+    s_.view.stepButton()->setEnabled(step);
+}
+
+void ProgramTrace::traceModeClick()
+{
+    if (s_.ctx.Trace_Modus)
+        traceOff();
+    else
+        traceOn();
+}
+
+void ProgramTrace::traceOn()
+{
+    ProgramEditor& e = s_.editor();
+    s_.view.currentCommand()->clear();
+    e.setReadOnly(true);
+    e.setEnabled(true);
+    s_.view.setTraceModeCaption(true);
+    s_.queue("TRON", 0);
+    s_.ctx.Trace_Modus = true;
+    s_.queue("RUN", 0);
+    s_.view.setTraceControlsVisible(true);
+    s_.view.stepButton()->setEnabled(true);
+    s_.queue("List.", 12);
+    traceSpalte_ = 0;
+    s_.highlight(0, 1);
+    s_.highlight(0, 0);
+    s_.focusEditor();
+    s_.view.traceModeButton()->setEnabled(false);
+    stepTimer_.setEnabled(true);
+}
+
+void ProgramTrace::traceOff()
+{
+    ProgramEditor& e = s_.editor();
+    s_.view.currentCommand()->clear();
+    e.setReadOnly(false);
+    e.setEnabled(true);
+    s_.view.setTraceModeCaption(false);
+    s_.queue("S", 0);
+    s_.queue("TROFF", 0);
+    s_.ctx.Trace_Modus = false;
+    s_.view.setTraceControlsVisible(false);
+}
+
+void ProgramTrace::stepClick()
+{
+    ProgramEditor& e = s_.editor();
+    const QString c = s_.view.currentCommand()->text();
+    e.setEnabled(true);
+    if (const std::optional<int> wait = TraceCommand::waitMs(c)) {
+        setStepButtonsEnabled(true, false);
+        stepTimer_.start(*wait);
+    }
+    s_.queue("TR", 0);
+    s_.queue("List.", 12);
+
+    switch (TraceCommand::classify(c, !ruecksprungstapel_.empty())) {
+    case TraceCommand::Kind::Jump:
+        sprungErwartet_ = true;
+        sprungziel_ = TraceCommand::jumpLabel(c);
+        break;
+    case TraceCommand::Kind::Call:
+        sprungErwartet_ = true;
+        sprungziel_ = TraceCommand::jumpLabel(c);
+        ruecksprungstapel_.push(e.selectionStart() + static_cast<int>(c.size()));
+        break;
+    case TraceCommand::Kind::Return:
+        if (const std::optional<int> p = ruecksprungstapel_.pop()) {
+            // Past the blank after the call, or past the line break when it ended its line.
+            const int position = std::min(*p + 1, e.textLength());
+            e.setCaret(position);
+            s_.Trace_Position = position;
+            s_.traceLength = 0;
+        }
+        ruecksprungErfolgt_ = true;
+        break;
+    case TraceCommand::Kind::Motion:
+        schrittFrei_ = false;
+        setStepButtonsEnabled(true, false);
+        break;
+    case TraceCommand::Kind::Other:
+        break;
+    }
+    s_.focusEditor();
+    stepTimer_.setEnabled(true);
+    s_.view.stepButton()->setEnabled(false);
+}
+
+void ProgramTrace::onListDot(QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
+{
+    const qsizetype echo = puffer.indexOf("List.");
+    const QByteArray body = puffer.mid(echo < 0 ? 0 : echo + 7); // the echo and an empty line
+    const bool ended = body == "ok\r";
+    if (!ended && !body.endsWith("\rok\r"))
+        return; // the "ok" seen so far belongs to the command text; its line is still coming
+    const QString next = ended ? QString() : fromCp1252(body.left(body.size() - 4));
+    s_.view.currentCommand()->setText(next);
+    if (next.isEmpty()) {
+        s_.highlight(0, 0);
+        traceEnde_ = true;
+    } else {
+        highlightNext(next);
+    }
+    puffer.clear();
+    s_.ctx.queue.Liste_aktualisieren();
+    stepTimer_.setEnabled(true);
+}
+
+void ProgramTrace::highlightNext(const QString& next)
+{
+    const int length = static_cast<int>(next.size());
+    if (sprungErwartet_) {
+        const QString text = s_.editor().toPlainText();
+        qsizetype at = text.indexOf(sprungziel_ + QLatin1Char(' '));
+        if (at < 0)
+            at = text.indexOf(sprungziel_ + QLatin1Char('\n'));
+        // A label that is not in the editor leaves the highlight where it was.
+        if (at >= 0)
+            s_.highlight(static_cast<int>(at + sprungziel_.size() + 1), length);
+        sprungErwartet_ = false;
+        traceSpalte_ = 0;
+    } else if (ruecksprungErfolgt_) {
+        traceSpalte_ = 0;
+        s_.highlight(s_.Trace_Position, length);
+        s_.focusEditor();
+        ruecksprungErfolgt_ = false;
+    } else {
+        highlightInLines(next);
+    }
+}
+
+void ProgramTrace::highlightInLines(const QString& next)
+{
+    ProgramEditor& e = s_.editor();
+    int line = e.lineOfPosition(s_.Trace_Position);
+    qsizetype at = e.lineText(line).indexOf(next, traceSpalte_);
+    if (at < 0) {
+        // Not (or only before the last highlight) in this line: the next line holds it.
+        ++line;
+        traceSpalte_ = 0;
+        at = line < e.lineCount() ? e.lineText(line).indexOf(next) : -1;
+    }
+    if (at < 0)
+        return; // nowhere near: the highlight stays
+    traceSpalte_ = static_cast<int>(at) + 1;
+    s_.highlight(e.lineStart(line) + static_cast<int>(at), static_cast<int>(next.size()));
+}
+
+void ProgramTrace::onStepTimer()
+{
+    if (traceEnde_) {
+        traceOff();
+        traceEnde_ = false;
+    } else {
+        if (s_.mainWindowEnabled() && s_.ctx.Trace_Modus)
+            s_.focusEditor();
+        if (schrittFrei_)
+            setStepButtonsEnabled(true, true);
+    }
+    stepTimer_.stop();
+    stepTimer_.setInterval(kStepMs);
+}
+
+void ProgramTrace::onInPosition()
+{
+    if (schrittFrei_)
+        return;
+    setStepButtonsEnabled(true, true);
+    schrittFrei_ = true;
+    s_.focusEditor();
+}
+
+void ProgramTrace::reset()
+{
+    stepTimer_.stop();
+    stepTimer_.setInterval(kStepMs);
+    traceSpalte_ = 0;
+    sprungziel_.clear();
+    sprungErwartet_ = false;
+    ruecksprungErfolgt_ = false;
+    schrittFrei_ = true;
+    traceEnde_ = false;
+    ruecksprungstapel_.clear();
+}
+
+} // namespace quex

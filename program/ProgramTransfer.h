@@ -1,0 +1,71 @@
+#pragma once
+// Writing the editor's program into the drive and reading the drive's program back, with the
+// time-outs of both and the notice that shows the drive's error messages.
+
+#include "base/Clock.h"
+#include "link/ReceiveDispatcher.h"
+#include "program/ProgramText.h"
+
+#include <functional>
+
+namespace quex {
+
+struct ProgramSession;
+
+class ProgramTransfer
+{
+public:
+    static constexpr int kMaxLines = 999;
+    static constexpr int kEndOfWriteMs = 100;
+    static constexpr int kWriteTimeoutMs = 4000;
+    /// Silence after which a program read that has not ended is given up.
+    static constexpr int kReadTimeoutMs = 4000;
+    static constexpr int kReadDelayMs = 100;
+    /// A drive holds at most 1000 program lines; a listing far beyond is no listing.
+    static constexpr qsizetype kMaxListingBytes = 512 * 1024;
+
+    ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher);
+
+    /// Starts the step-button timer of the trace (a failing line is highlighted there).
+    void setStartStepTimer(std::function<void()> fn) { startStepTimer_ = std::move(fn); }
+
+    void writeButtonClick();          // "Programm in QUEX Speichern"
+    void QUEX_Programm_Speichern();
+    void QUEX_oeffnen();              // "&QUEX öffnen": reads the program
+    void readAgainClick();            // the read-again button while the editor is shown
+    /// The read 100 ms after a connection has been established.
+    void startDelayedRead() { readDelay_.start(); }
+
+    // Receive dispatcher.
+    void onListing(QByteArray& puffer, const Senden_Zeichenliste& head);  // kind 3
+    void onQuitAcknowledged();                                             // kind 19
+    QByteArray addProgramLine(const QByteArray& message, const Senden_Zeichenliste& head);
+    void programWriteEnded();
+    void showNotice(const QByteArray& message);
+
+    // The program-write watchdog as the link drives it.
+    void startWriteTimeout();
+    void stopWriteTimeout() { writeTimeout_.stop(); }
+    bool writeTimeoutActive() const { return writeTimeout_.isActive(); }
+
+    void reset();
+
+private:
+    void endOfWrite();
+    void onWriteTimeout();
+    void onReadTimeout();
+    void endReadDisplay();
+    void noticeConfirmed();
+    void setDriveLampAfterWrite();
+
+    ProgramSession& s_;
+    ReceiveDispatcher& dispatcher_;
+    Timer endOfWrite_;
+    Timer writeTimeout_;
+    Timer readTimeout_;
+    Timer readDelay_;
+    ProgramListing listing_;
+    std::function<void()> startStepTimer_;
+};
+
+} // namespace quex
