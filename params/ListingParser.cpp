@@ -123,9 +123,11 @@ void ListingParser::parse(QStringView text, int lang)
             pos = qMin(end, pos + 5); // the drive's counter P3 is not shown
         }
 
-        // Name: the characters before an "=" within the first eight.
-        const QStringView head = text.mid(pos, kNameWithin);
-        const qsizetype eq = head.indexOf(u'=');
+        // Name: the characters before an "=" within the first eight of the line.
+        qsizetype cr = text.indexOf(u'\r', pos);
+        if (cr < 0)
+            cr = end;
+        const qsizetype eq = text.mid(pos, qMin<qsizetype>(kNameWithin, cr - pos)).indexOf(u'=');
         if (eq >= 0) {
             grid_.setCell(row_, Cells::NameColumn, text.mid(pos, eq).toString());
             pos += eq + 1;
@@ -133,9 +135,6 @@ void ListingParser::parse(QStringView text, int lang)
 
         // Value and unit: a run of digits, "." and "-" is the value and the rest the unit;
         // a value of other characters is the whole line and the unit stays.
-        qsizetype cr = text.indexOf(u'\r', pos);
-        if (cr < 0)
-            cr = end;
         qsizetype i = 0;
         while (pos + i < cr && isValueChar(text[pos + i]))
             ++i;
