@@ -1,0 +1,123 @@
+#include "app/MasterMode.h"
+
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+
+namespace quex {
+
+namespace {
+
+void setBackground(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+
+QColor menuColour()
+{
+    return QApplication::palette().color(QPalette::Window);
+}
+
+} // namespace
+
+MasterMode::MasterMode(LinkContext& ctx, Controls controls, QObject* parent)
+    : QObject(parent), ctx_(ctx), c_(std::move(controls)), blink_(ctx.clock)
+{
+    blink_.setInterval(kBlinkMs);
+    blink_.setCallback([this] { blinkStep(); });
+    if (c_.notice) {
+        c_.notice->setAutoFillBackground(true);
+        QFont bold = c_.notice->font();
+        bold.setBold(true);
+        c_.notice->setFont(bold);
+        setBackground(c_.notice, Qt::cyan);
+    }
+    if (c_.on)
+        connect(c_.on, &QAction::triggered, this, &MasterMode::on);
+    if (c_.off)
+        connect(c_.off, &QAction::triggered, this, &MasterMode::off);
+}
+
+void MasterMode::setNoticeShown(bool shown)
+{
+    if (c_.on)
+        c_.on->setVisible(!shown);
+    if (c_.off)
+        c_.off->setVisible(shown);
+    if (c_.notice) {
+        aqua_ = true;
+        setBackground(c_.notice, Qt::cyan);
+        c_.notice->setVisible(shown);
+        if (shown)
+            c_.notice->raise();
+    }
+    if (shown)
+        blink_.start();
+    else
+        blink_.stop();
+}
+
+void MasterMode::blinkStep()
+{
+    if (!c_.notice || !c_.notice->isVisibleTo(c_.notice->parentWidget()))
+        return;
+    aqua_ = !aqua_;
+    setBackground(c_.notice, aqua_ ? QColor(Qt::cyan) : menuColour());
+}
+
+void MasterMode::setControlsEnabled(bool enabled)
+{
+    for (const auto& a : c_.actions)
+        if (a)
+            a->setEnabled(enabled);
+    for (const auto& m : c_.menus)
+        if (m)
+            m->setEnabled(enabled);
+    for (const auto& w : c_.widgets)
+        if (w)
+            w->setEnabled(enabled);
+    if (c_.setFeatureControlsEnabled)
+        c_.setFeatureControlsEnabled(enabled);
+}
+
+void MasterMode::on()
+{
+    ctx_.Mastermodus = true;
+    engaged_ = true;
+    setNoticeShown(true);
+    ctx_.stopStatusPolling();
+    ctx_.linkWatchdog.stop();
+    setControlsEnabled(false);
+    call(c_.hideManualWindow);
+    ctx_.queue.drop();
+    ctx_.Serial1.TrmString("#0RUN\r");
+}
+
+void MasterMode::off()
+{
+    ctx_.Mastermodus = false;
+    engaged_ = false;
+    setNoticeShown(false);
+    setControlsEnabled(true);
+    if (!ask(c_.rs232Stopped))
+        ctx_.startStatusPolling();
+    for (const char* command : {"#200S\r", "#200\r", "#*s\r", "#200\r"})
+        ctx_.Serial1.TrmString(command);
+}
+
+void MasterMode::resetWorkingData()
+{
+    setNoticeShown(false);
+    // A restart while master mode ran must not leave its controls disabled for good.
+    if (engaged_)
+        setControlsEnabled(true);
+    engaged_ = false;
+}
+
+} // namespace quex
