@@ -1,0 +1,255 @@
+// The parameter editor on its widgets: which editor a row opens, how values map onto choices
+// and check boxes, and what OK, Cancel, Enter and Escape send.
+
+#include "FakeParamsView.h"
+#include "link/LinkFixture.h"
+#include "params/ParCatalogue.h"
+#include "params/ParameterTable.h"
+#include "params/ParamsFeature.h"
+#include "params/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+using namespace quex;
+using paramstest::FakeParamsView;
+using C = ParameterGridCells;
+
+namespace {
+
+void press(QWidget* w, int key)
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+struct EditorRig
+{
+    EditorRig()
+    {
+        link.port.active = true;
+        link.ctx().Antriebsadresse = "1";
+        link.ctx().Verbunden = true;
+        table.setRowCount(3);
+        for (int n = 1; n <= 16; ++n)
+            catalogue.addBitname(QStringLiteral("B%1").arg(n));
+        feature.views().Bitmaskenzeilen_erfasst = true; // as after a read
+    }
+    /// Puts a row with this name and value and chooses it.
+    void choose(const QString& name, const QString& value)
+    {
+        link.link.queue().drop(); // the previous write is answered
+        table.setCell(1, C::NameColumn, name);
+        table.setCell(1, C::ValueColumn, value);
+        table.selectRow(1);
+        feature.editor().chooseRow();
+    }
+    RadioGroup* list() { return feature.panel().choiceList(); }
+    QByteArrayList sent() { return link.writtenLines(); }
+
+    linktest::LinkRig link;
+    ParCatalogue catalogue;
+    ParameterTable table;
+    FakeParamsView view;
+    QWidget area;
+    ParamsFeature feature{link.ctx(), link.link.dispatcher(), catalogue, table, view, &area};
+};
+
+struct ChoiceCase
+{
+    const char* name;
+    const char* value;
+    int selected;        // index shown, -1 none
+    int pick;            // index chosen before OK
+    const char* sends;
+};
+
+class ChoiceMapping : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ChoiceMapping, ValueSelectsAndSelectionSends)
+{
+    const ChoiceCase& c = GetParam();
+    EditorRig rig;
+    rig.choose(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
+    ASSERT_TRUE(rig.feature.editor().isOpen());
+    EXPECT_EQ(rig.list()->itemIndex(), c.selected);
+    rig.list()->setItemIndex(c.pick);
+    rig.feature.editor().ok();
+    QString name = QString::fromLatin1(c.name);
+    EXPECT_EQ(rig.sent().last(), "#1" + name.section(u' ', 0, 0).toLatin1() + "=" + c.sends);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, ChoiceMapping,
+    ::testing::Values(ChoiceCase{"P1036", "-3", 8, 8, "-3"}, ChoiceCase{"P1036", "2", 2, 5, "0"},
+                      ChoiceCase{"P1160", "-8", 17, 17, "-8"}, ChoiceCase{"P1025", "-2", 10, 3, "3"},
+                      ChoiceCase{"P44", "66", 3, 3, "66"}, ChoiceCase{"P44", "5", 2, 2, "2"},
+                      ChoiceCase{"P1034", "12", 7, 0, "1"}, ChoiceCase{"P1045", "9", 8, 8, "9"},
+                      ChoiceCase{"P1045", "0", -1, 0, "1"}, ChoiceCase{"P1014", "3", 3, -1, "-1"},
+                      ChoiceCase{"P1014", "x1", -1, 1, "1"},      // not a whole number: no entry
+                      ChoiceCase{"P1201 (O1)", "1", 1, 0, "0"}));
+
+TEST(ParameterEditor, ListLabelsComeFromTheTexts)
+{
+    EditorRig rig;
+    rig.link.texts.append(1, 131, QStringLiteral("keine"));
+    rig.link.texts.append(1, 133, QStringLiteral("aus"));
+    rig.choose(QStringLiteral("P1036"), QStringLiteral("-3"));
+    EXPECT_EQ(rig.list()->count(), 10);
+    EXPECT_EQ(rig.list()->itemText(5), QStringLiteral("keine"));
+    EXPECT_EQ(rig.list()->itemText(8), QStringLiteral("O3: aus"));
+    EXPECT_FALSE(rig.feature.panel().strip(0)->isHidden());
+}
+
+TEST(ParameterEditor, BitFieldsCheckTheBitsAndSendTheirSum)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P1060"), QStringLiteral("32768"));
+    EditorPanel& p = rig.feature.panel();
+    EXPECT_EQ(p.checkedBits(), 32768);
+    EXPECT_EQ(p.checkBox(15)->text(), QStringLiteral("B16"));
+    EXPECT_FALSE(p.checkBox(15)->isHidden());
+    p.checkBox(0)->setChecked(true);
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P1060=32769");
+    EXPECT_TRUE(p.checkBox(15)->isHidden()); // closing hides the second column
+
+    rig.choose(QStringLiteral("P1011"), QStringLiteral("255"));
+    EXPECT_TRUE(p.checkBox(6)->isHidden()); // boxes the editor does not label
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P1011=63");
+}
+
+TEST(ParameterEditor, P1038KeepsItsTrioExclusive)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P1038"), QStringLiteral("13"));
+    EditorPanel& p = rig.feature.panel();
+    EXPECT_TRUE(p.checkBox(1)->isChecked());
+    EXPECT_TRUE(p.checkBox(3)->isChecked());
+    EXPECT_TRUE(p.checkBox(4)->isChecked()); // 13 = trio 1 + 4 + 8
+    EXPECT_FALSE(p.checkBox(0)->isEnabled());
+    EXPECT_FALSE(p.checkBox(2)->isEnabled());
+    p.checkBox(1)->click(); // unchecking enables the other two
+    EXPECT_TRUE(p.checkBox(0)->isEnabled());
+    p.checkBox(2)->click();
+    EXPECT_FALSE(p.checkBox(1)->isEnabled());
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P1038=14");
+    EXPECT_TRUE(p.checkBox(1)->isEnabled());
+}
+
+TEST(ParameterEditor, P147AndP1140ShowOneChoicePerBit)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P147"), QStringLiteral("260")); // bits 2 and 8
+    EditorPanel& p = rig.feature.panel();
+    EXPECT_EQ(rig.list()->itemIndex(), 1);
+    EXPECT_EQ(p.extraGroup(7)->itemIndex(), 1); // bit 8
+    EXPECT_EQ(p.extraGroup(0)->itemIndex(), 0);
+    p.extraGroup(0)->setItemIndex(1);
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P147=261");
+    EXPECT_TRUE(p.extraGroup(7)->isHidden());
+    EXPECT_EQ(p.extraGroup(7)->count(), 0);
+
+    rig.choose(QStringLiteral("P1140"), QStringLiteral("2"));
+    EXPECT_EQ(p.extraGroup(0)->itemIndex(), 0);
+    EXPECT_EQ(rig.list()->itemIndex(), 1);
+    p.extraGroup(0)->setItemIndex(1);
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P1140=3");
+}
+
+TEST(ParameterEditor, ValueBoxOkWritesKind20AndShowsTheValue)
+{
+    EditorRig rig;
+    rig.catalogue.setPar_Text(1, 1, ParCatalogue::Name, QStringLiteral("P47 (W)"));
+    rig.choose(QStringLiteral("P47 (W)"), QStringLiteral("100"));
+    EditorPanel& p = rig.feature.panel();
+    EXPECT_EQ(p.valueEdit()->text(), QStringLiteral("100"));
+    EXPECT_FALSE(rig.view.controlsEnabled);
+    p.valueEdit()->setText(QStringLiteral("250"));
+    press(p.valueEdit(), Qt::Key_Return);
+    EXPECT_EQ(rig.sent(), QByteArrayList{"#1P47=250"});
+    EXPECT_EQ(rig.link.link.queue().head()->Kommandoart, 20);
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("250"));
+    EXPECT_EQ(rig.catalogue.Par_Text(1, 1, ParCatalogue::Wert), QStringLiteral("250"));
+    EXPECT_EQ(rig.feature.editor().Vorheriger_Wert, QStringLiteral("100"));
+    EXPECT_TRUE(rig.view.controlsEnabled);
+    EXPECT_TRUE(p.valueBox()->isHidden());
+}
+
+TEST(ParameterEditor, EscapeAndCancelSendNothingAndKeepTheTable)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P1019"), QStringLiteral("30"));
+    rig.feature.panel().valueEdit()->setText(QStringLiteral("99"));
+    press(rig.feature.panel().valueEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(rig.sent().isEmpty());
+    EXPECT_FALSE(rig.feature.editor().isOpen());
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("30"));
+    // While the terminal is open the keys do nothing.
+    rig.link.ctx().Terminal_offen = true;
+    rig.choose(QStringLiteral("P1019"), QStringLiteral("30"));
+    press(rig.feature.panel().valueEdit(), Qt::Key_Escape);
+    EXPECT_TRUE(rig.feature.editor().isOpen());
+}
+
+TEST(ParameterEditor, RowsWithoutEditor)
+{
+    EditorRig rig;
+    for (const char* name : {"P336 (POS)", "P0", "P1028", "ADC", "Px"}) {
+        rig.choose(QString::fromLatin1(name), QStringLiteral("1"));
+        EXPECT_FALSE(rig.feature.editor().isOpen()) << name;
+    }
+    rig.choose(QStringLiteral("R3"), QString());
+    EXPECT_EQ(rig.view.tableHelp, 1080);
+    // P1004 asks twice; No sends nothing, Yes and OK reset the drive.
+    rig.view.answerYes = false;
+    rig.choose(QStringLiteral("P1004"), QStringLiteral("0"));
+    EXPECT_TRUE(rig.sent().isEmpty());
+    rig.view.answerYes = true;
+    rig.choose(QStringLiteral("P1004"), QStringLiteral("0"));
+    EXPECT_EQ(rig.sent(), QByteArrayList{"#1P1004=3"});
+    EXPECT_EQ(rig.view.questions, 3);
+}
+
+TEST(ParameterEditor, EnterOnTheTableResendsOnlyEditableNumbers)
+{
+    EditorRig rig;
+    const auto enterOn = [&rig](const char* name, const char* value) {
+        rig.table.setCell(1, C::NameColumn, QString::fromLatin1(name));
+        rig.table.setCell(1, C::ValueColumn, QString::fromLatin1(value));
+        rig.table.selectRow(1);
+        rig.feature.editor().enterOnTable();
+        rig.link.link.queue().drop();
+        return rig.sent();
+    };
+    EXPECT_EQ(enterOn("P91 (V)", "300"), QByteArrayList{"#1P91=300"});
+    EXPECT_EQ(enterOn("P1065", "7"), QByteArrayList{"#1P1065=7"});
+    EXPECT_TRUE(enterOn("P1014", "2").isEmpty());
+    EXPECT_TRUE(enterOn("P41", "").isEmpty());
+    rig.link.ctx().Verbunden = false;
+    EXPECT_TRUE(enterOn("P41", "5").isEmpty());
+}
+
+TEST(ParameterEditor, RefusedValueIsPutBackWhenTheNoticeIsConfirmed)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P1019"), QStringLiteral("30"));
+    rig.feature.panel().valueEdit()->setText(QStringLiteral("9999"));
+    rig.feature.editor().ok();
+    rig.feature.editor().valueRefused();
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("9999"));
+    rig.feature.editor().noticeConfirmed();
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("30"));
+    EXPECT_FALSE(rig.feature.editor().Wert_abgelehnt);
+}
+
+} // namespace
