@@ -250,4 +250,24 @@ void ManualOperation::backgroundClicked()
     followMainAddressList();
 }
 
+void ManualOperation::showAddress(const QString& address)
+{
+    QComboBox* choice = form_.addressChoice();
+    const QSignalBlocker block(choice);
+    const int index = choice->findText(address);
+    if (index >= 0)
+        choice->setCurrentIndex(index);
+    // What the box shows is where the buttons go: a window that reads "3" never moves drive 1.
+    manuellAdresse_ = address.toLatin1();
+}
+
+void ManualOperation::selectAddress(int index)
+{
+    QComboBox* choice = form_.addressChoice();
+    if (index < 0 || index >= choice->count())
+        return;
+    const QSignalBlocker block(choice);
+    choice->setCurrentIndex(index);
+}
+
 } // namespace quex

@@ -43,6 +43,12 @@ public:
     void addressChosen(int index);
     void backgroundClicked();
 
+    /// The main window's address confirmation hands its address to this window: the choice
+    /// shows it and the window's commands go there from now on.
+    void showAddress(const QString& address);
+    /// A click in the main window's address list selects the same entry here first.
+    void selectAddress(int index);
+
     /// True for a field text that can go into a command line unchanged.
     static bool safeForCommand(const QString& text);
 

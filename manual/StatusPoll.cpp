@@ -25,7 +25,7 @@ QString shown(const QByteArray& bytes)
 
 StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
                        StatusView& view)
-    : ctx_(ctx), catalogue_(catalogue), view_(view), animation_(ctx.clock, view)
+    : ctx_(ctx), dispatcher_(dispatcher), catalogue_(catalogue), view_(view), animation_(ctx.clock, view)
 {
     ctx_.statusPollTimer.setCallback([this] { tick(); });
     dispatcher.setKindHandler(kStatusKind, [this](QByteArray& puffer, const Senden_Zeichenliste&,
@@ -35,6 +35,13 @@ StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatal
     };
     dispatcher.setKindHandler(6, output);
     dispatcher.setKindHandler(10, output); // nothing queues 10; it is read like an output query
+}
+
+StatusPoll::~StatusPoll()
+{
+    ctx_.statusPollTimer.setCallback({});
+    for (int kind : {int(kStatusKind), 6, 10})
+        dispatcher_.setKindHandler(kind, {});
 }
 
 QByteArrayList StatusPoll::batch() const

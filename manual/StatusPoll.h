@@ -64,6 +64,8 @@ public:
     /// Takes over the poll timer's tick and registers the completions of kinds 5, 6 and 10.
     StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
                StatusView& view);
+    /// Hands the poll timer and the three kinds back; the link outlives the poll.
+    ~StatusPoll();
     StatusPoll(const StatusPoll&) = delete;
     StatusPoll& operator=(const StatusPoll&) = delete;
 
@@ -91,6 +93,7 @@ private:
     bool flag(const std::function<bool()>& fn) const { return fn ? fn() : false; }
 
     LinkContext& ctx_;
+    ReceiveDispatcher& dispatcher_;
     ParCatalogue& catalogue_;
     StatusView& view_;
     StatusPollHooks hooks_;

@@ -1,9 +1,94 @@
+// The manual-operation feature joins the program: the status poll on the link, its display in
+// the main window (position, state pictures, "Program Running") and in the manual window, the
+// window's commands, and the menu item "&Manuell". Other features fill the poll's hooks through
+// ManualFeature::of(*app.form2) (see manual/StatusPoll.h for each hook).
+
+#include "app/AddressSelector.h"
 #include "app/AppAssembly.h"
+#include "app/LinkStatusPanel.h"
+#include "app/MainMenu.h"
+#include "app/MainWindowLinkView.h"
+#include "app/RightColumn.h"
+#include "app/TForm1.h"
+#include "app/WaitNotices.h"
+#include "link/DriveLink.h"
+#include "manual/ManualFeature.h"
+#include "manual/ManualHost.h"
+#include "manual/StatePictures.h"
+#include "manual/TForm2.h"
+#include "serial/TSerial.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 
 namespace quex {
 
-void wireManual(AppAssembly& /*app*/)
+namespace {
+
+/// The main window as the manual window sees it.
+class MainWindowManualHost final : public ManualHost
 {
+public:
+    explicit MainWindowManualHost(AppAssembly& app) : app_(app) {}
+
+    int selectedAddressIndex() const override
+    {
+        const QListWidget* list = app_.form1.addresses().list();
+        const QListWidgetItem* item = list->currentItem();
+        return item && item->isSelected() ? list->currentRow() : -1;
+    }
+    void setAddressBoxText(const QString& address) override
+    {
+        app_.form1.addresses().showAddress(address);
+    }
+    void setAdresswahlHandbetrieb() override { app_.link.connection().setAdresswahl_Handbetrieb(true); }
+    void confirmAddress() override { app_.link.connection().QUEX_ini_file_schreiben(); }
+    ParameterGridCells* parameterTable() override { return app_.grid; }
+
+private:
+    AppAssembly& app_;
+};
+
+} // namespace
+
+void wireManual(AppAssembly& app)
+{
+    if (!app.form2)
+        return;
+    TForm2& form2 = *app.form2;
+    TForm1& form1 = app.form1;
+
+    StatusDisplay::MainWindowParts main;
+    main.position = form1.rightColumn().positionValue();
+    main.pictures = new StatePictures(form1.linkStatus().statePicture());
+    main.programRunning = form1.notices().programRunning;
+
+    ManualFeature& feature = app.own(std::make_unique<ManualFeature>(
+        app.ctx, app.link.dispatcher(), app.catalogue, form2, main,
+        std::make_unique<MainWindowManualHost>(app)));
+
+    StatusPollHooks& poll = feature.poll().hooks();
+    TSerial& serial = app.Serial1;
+    poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
+    poll.windowEnabled = [&form1] { return form1.isEnabled(); };
+
+    if (app.view) {
+        auto& hooks = app.view->featureHooks();
+        ManualOperation& op = feature.operation();
+        hooks.manualWindowAddressIndex = [&form2] { return form2.addressChoice()->currentIndex(); };
+        hooks.selectManualWindowAddress = [&op](int index) { op.selectAddress(index); };
+        hooks.setManualWindowAddress = [&op](const QString& a) { op.showAddress(a); };
+        hooks.setManualWindowAddressVisible = [&form2](bool v) { form2.setAddressChoiceVisible(v); };
+    }
+
+    // "&Manuell" shows the window and brings it to the front.
+    QObject::connect(form1.menu().Manuell, &QAction::triggered, &form2, [&form2] {
+        form2.show();
+        form2.raise();
+        form2.activateWindow();
+    });
 }
 
 } // namespace quex
