@@ -33,6 +33,9 @@ std::optional<char> TerminalInput::wireByte(const QKeyEvent& event)
     default:
         break;
     }
+    // Shortcuts with Ctrl or Meta are editing keys (copy, select all ...), not characters.
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return std::nullopt;
     const QString text = event.text();
     if (text.size() != 1)
         return std::nullopt;

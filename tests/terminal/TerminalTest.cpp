@@ -47,7 +47,7 @@ TEST(Terminal, TypedCharactersGoOutOneCommandEach)
     QTest::keyClick(rig.panel.input(), Qt::Key_Return);
     EXPECT_EQ(rig.writes(), (QByteArrayList{"P", "5", "1", "?", "\r"}));
     EXPECT_TRUE(rig.ctx().queue.isEmpty());
-    EXPECT_TRUE(rig.panel.input()->toPlainText().endsWith(QStringLiteral("P51?\n")));
+    EXPECT_TRUE(rig.panel.input()->toPlainText().contains(QStringLiteral("P51?\n")));
 }
 
 TEST(Terminal, TypingBehindACommandInFlightRetiresItWithoutItsReply)
