@@ -1,0 +1,124 @@
+#pragma once
+// Views that show nothing: the benchmarks, fuzz targets and the soak run drive the program's
+// logic without its windows. They keep only the state the logic reads back (the window's
+// enabled flag, the terminal memo's length) and what a harness wants to watch.
+
+#include "link/LinkView.h"
+#include "manual/StatusView.h"
+#include "params/ParamsView.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
+
+namespace quexharness {
+
+class QuietLinkView final : public quex::LinkView
+{
+public:
+    void setBaudrateLabel(const QString&, Colour) override {}
+    void setAddressLabel(const QString&) override {}
+    void setLinkPictureVisible(bool) override {}
+    void setPositionDisplayVisible(bool) override {}
+    void setVersionText(const QString&) override {}
+    void setSearchStatus(bool, const QString&) override {}
+    void setCancelButtonVisible(bool) override {}
+    void setSearchAgainButtonVisible(bool) override {}
+    void setBackgroundPictureVisible(bool) override {}
+    void setViewButtonsVisible(bool) override {}
+    void runSplashSteps() override {}
+    void setMainMenusEnabled(bool) override {}
+    void setMasterMenuEnabled(bool) override {}
+    void setWindowEnabled(bool e) override { windowEnabled = e; }
+    void resetWindowSize() override {}
+    void setToolTipDuration(int) override {}
+    void hideWaitNotices() override {}
+    void showProgressStart() override {}
+    void setPercentLabelVisible(bool) override {}
+    void setQueueLengthLabel(int) override {}
+    void showMessage(const QString&, Icon) override { ++messages; }
+    void clearAddressList() override { addresses.clear(); }
+    void setAddresses(const QStringList& list) override { addresses = list; }
+    void selectAddress(int index) override { selected = index; }
+    QString selectedAddress() const override
+    {
+        return selected >= 0 && selected < addresses.size() ? addresses.at(selected) : QString();
+    }
+    void setAddressBoxText(const QString&) override {}
+    void setAddressChoiceVisible(bool) override {}
+    int manualWindowAddressIndex() const override { return 0; }
+    void setManualWindowAddress(const QString&) override {}
+    void setManualWindowAddressVisible(bool) override {}
+    int terminalMemoLength() const override { return static_cast<int>(memo.size()); }
+    bool terminalMemoVisible() const override { return false; }
+    void clearTerminalMemo() override { memo.clear(); }
+    void appendTerminalMemo(const QByteArray& bytes) override
+    {
+        // A real memo holds what the user scrolls through; keep only a tail here.
+        memo += bytes;
+        if (memo.size() > 65536)
+            memo.remove(0, memo.size() - 65536);
+    }
+    void hideTerminal() override {}
+    void endPortList() override {}
+    void setNotice(bool, const QString&) override {}
+
+    bool windowEnabled = true;
+    int messages = 0;
+    int selected = -1;
+    QStringList addresses;
+    QByteArray memo;
+};
+
+class QuietParamsView final : public quex::ParamsView
+{
+public:
+    QString title() const override { return title_; }
+    void setTitle(const QString& t) override { title_ = t; }
+    void setProgress(int p) override
+    {
+        progress = p;
+        if (onProgress)
+            onProgress(p);
+    }
+    void setProgressVisible(bool v) override { progressShown = v; }
+    bool progressVisible() const override { return progressShown; }
+    void setParameterLoadingNoticeVisible(bool) override {}
+    void blinkWaitingLabel() override {}
+    void showParameterView() override {}
+    bool programEditorVisible() const override { return false; }
+    void setProgramLampsVisible(bool) override {}
+    void setTransferButtonVisible(bool) override {}
+    void setParameterControlsEnabled(bool) override {}
+    void setMainHelpContext(int) override {}
+    void setTableHelpContext(int) override {}
+    bool confirm(const QString&) override { return true; }
+    bool warnOkCancel(const QString&) override { return true; }
+
+    int progress = -1;
+    bool progressShown = false;
+    std::function<void(int)> onProgress; // a harness sees the read finish at 100
+
+private:
+    QString title_;
+};
+
+class QuietStatusView final : public quex::StatusView
+{
+public:
+    void showPosition(const QString&) override { ++updates; }
+    void showAdc(const QString&) override {}
+    void showInPosition(const QString&) override {}
+    void showErrorText(const QString&) override {}
+    void showWarningText(const QString&) override {}
+    void showInput(int, bool) override {}
+    void showOutput(int, bool) override {}
+    void showRegister(int, const QString&) override {}
+    void setProgramRunningVisible(bool) override {}
+    void setPictureVisible(quex::StatePicture, bool) override {}
+
+    long updates = 0; // position updates: one per completed poll batch
+};
+
+} // namespace quexharness

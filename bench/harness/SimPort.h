@@ -1,0 +1,110 @@
+#pragma once
+// The program's port with the simulated drives behind it, in one process: what the program
+// writes goes onto the simulated line, what the drives send arrives as a receive
+// notification. It counts the traffic (the benchmarks' wire-time bound) and can be unplugged
+// and plugged back in (an adapter pulled from the machine).
+
+#include "link/LinkPort.h"
+#include "sim/SimLine.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace quexharness {
+
+class SimPort final : public quex::LinkPort
+{
+public:
+    SimPort(quexsim::SimLine& line, int simCom = 1) : line_(line), simCom_(simCom)
+    {
+        line_.onHostReceive = [this](const QByteArray& bytes) { fromLine(bytes); };
+    }
+    ~SimPort() override { line_.onHostReceive = nullptr; }
+    SimPort(const SimPort&) = delete;
+    SimPort& operator=(const SimPort&) = delete;
+
+    void TrmString(const QByteArray& text) override
+    {
+        if (!active_ || !present_)
+            return;
+        ++writes;
+        bytesOut += text.size();
+        if (onWrite)
+            onWrite(text);
+        if (com_ == simCom_)
+            line_.hostWrite(text);
+    }
+    QByteArray RecString() override
+    {
+        QByteArray out;
+        out.swap(pending_);
+        return out;
+    }
+    bool Active() const override { return active_; }
+    void setActive(bool on) override
+    {
+        if (on && !present_)
+            return; // the device node is gone: opening fails
+        if (on && !active_)
+            line_.setHostLineSettings(baud_);
+        if (!on)
+            pending_.clear();
+        active_ = on;
+    }
+    int COMPort() const override { return com_; }
+    void setCOMPort(int port) override { com_ = port; }
+    int Baudrate() const override { return baud_; }
+    void setBaudrate(int rate) override
+    {
+        baud_ = rate;
+        if (active_)
+            line_.setHostLineSettings(baud_);
+    }
+    void setHandshakeRtsCts(bool) override {}
+    int inventoryCount() const override { return present_ ? 1 : 0; }
+
+    /// Pulls the adapter: the open port closes and cannot be opened until it returns.
+    void unplug()
+    {
+        present_ = false;
+        active_ = false;
+        pending_.clear();
+    }
+    void plugIn() { present_ = true; }
+    bool present() const { return present_; }
+
+    /// Bytes received but not yet taken by the program.
+    qsizetype pendingSize() const { return pending_.size(); }
+
+    qint64 writes = 0;
+    qint64 bytesOut = 0;
+    qint64 bytesIn = 0;
+    /// Called with every write, before it goes onto the line.
+    std::function<void(const QByteArray&)> onWrite;
+    /// Wraps the program's receive handling (a benchmark times it); default: runs it.
+    std::function<void(const std::function<void()>&)> aroundReceive;
+
+private:
+    void fromLine(const QByteArray& bytes)
+    {
+        if (!active_ || !present_ || com_ != simCom_)
+            return; // nobody listens on a closed port
+        bytesIn += bytes.size();
+        pending_ += bytes;
+        if (aroundReceive)
+            aroundReceive([this] { notifyReceived(); });
+        else
+            notifyReceived();
+    }
+
+    quexsim::SimLine& line_;
+    int simCom_;
+    bool active_ = false;
+    bool present_ = true;
+    int com_ = 1;
+    int baud_ = 19200;
+    QByteArray pending_;
+};
+
+} // namespace quexharness

@@ -1,0 +1,85 @@
+// The receive dispatcher with the features' kind handlers registered as the program registers
+// them, fed any byte stream in chunks, in every connection mode and with any kind in flight.
+//
+// Input: a settings byte (mode, RS485, master mode, terminal, trace), up to three queued kinds,
+// then chunks: a byte whose low six bits give the length (1..64) and whose top bits the
+// milliseconds that pass before it arrives (timers such as the notice delay run meanwhile).
+
+#include "bench/harness/FeatureRig.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+class FuzzPort final : public quex::LinkPort
+{
+public:
+    void TrmString(const QByteArray&) override {}
+    QByteArray RecString() override
+    {
+        QByteArray out;
+        out.swap(pending_);
+        return out;
+    }
+    bool Active() const override { return active_; }
+    void setActive(bool on) override { active_ = on; }
+    int COMPort() const override { return 1; }
+    void setCOMPort(int) override {}
+    int Baudrate() const override { return 19200; }
+    void setBaudrate(int) override {}
+    void setHandshakeRtsCts(bool) override {}
+    int inventoryCount() const override { return 1; }
+    void receive(const QByteArray& bytes)
+    {
+        pending_ += bytes;
+        notifyReceived();
+    }
+
+private:
+    bool active_ = true;
+    QByteArray pending_;
+};
+
+struct Rig
+{
+    quex::VirtualClock clock;
+    FuzzPort port;
+    quexharness::FeatureRig features{clock, port, QStringLiteral(QUEX_RESOURCES)};
+};
+
+const QByteArray kCommands[] = {"#1P51?\r", "#1listp\r", "#1list\r", "#1ver\r", "#1new\r",
+                                "#1V=100 E\r", "#1quit\r", "#1O3?\r", "#1List.\r", "#1P1019=45\r"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    quexfuzz::ensureApplication();
+    static Rig* rig = new Rig; // widgets are costly to build; the state is reset per input
+    quex::LinkContext& ctx = rig->features.ctx();
+    rig->features.link.init_daten();
+    rig->features.program.init_daten();
+    rig->features.link.dispatcher().confirmDriveMessage();
+    rig->port.setActive(true);
+
+    quexfuzz::Input in(data, size);
+    const uint8_t settings = in.byte();
+    ctx.Verbindungszustand = settings % 3;
+    ctx.RS485_Betrieb = settings & 0x04;
+    ctx.Mastermodus = settings & 0x08;
+    ctx.Terminal_offen = settings & 0x10;
+    ctx.Trace_Modus = settings & 0x20;
+    ctx.Verbunden = settings & 0x40;
+    ctx.Antriebsadresse = "1";
+    const int queued = 1 + in.byte() % 3;
+    for (int i = 0; i < queued; ++i) {
+        const uint8_t k = in.byte();
+        ctx.queue.send(kCommands[k % std::size(kCommands)], static_cast<quint8>(k % 24));
+    }
+    while (!in.empty()) {
+        const uint8_t h = in.byte();
+        rig->clock.advance(h >> 6);
+        rig->port.receive(in.bytes(1 + (h & 0x3f)));
+    }
+    rig->clock.advance(50);
+    return 0;
+}
