@@ -1,12 +1,11 @@
 // The manual-operation feature joins the program: the status poll on the link, its display in
-// the main window (position, state pictures, "Program Running") and in the manual window, the
-// window's commands, and the menu item "&Manuell". Other features fill the poll's hooks through
-// ManualFeature::of(*app.form2) (see manual/StatusPoll.h for each hook).
+// the main window (position, state pictures, "Program Running") and in the manual window, and
+// the window's commands (the menu item "&Manuell" that shows it belongs to the shell). Other
+// features fill the poll's hooks through ManualFeature::of(*app.form2), see manual/StatusPoll.h.
 
 #include "app/AddressSelector.h"
 #include "app/AppAssembly.h"
 #include "app/LinkStatusPanel.h"
-#include "app/MainMenu.h"
 #include "app/MainWindowLinkView.h"
 #include "app/RightColumn.h"
 #include "app/TForm1.h"
@@ -18,7 +17,6 @@
 #include "manual/TForm2.h"
 #include "serial/TSerial.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -82,13 +80,6 @@ void wireManual(AppAssembly& app)
         hooks.setManualWindowAddress = [&op](const QString& a) { op.showAddress(a); };
         hooks.setManualWindowAddressVisible = [&form2](bool v) { form2.setAddressChoiceVisible(v); };
     }
-
-    // "&Manuell" shows the window and brings it to the front.
-    QObject::connect(form1.menu().Manuell, &QAction::triggered, &form2, [&form2] {
-        form2.show();
-        form2.raise();
-        form2.activateWindow();
-    });
 }
 
 } // namespace quex
