@@ -10,6 +10,11 @@
 
 namespace quex {
 
+namespace {
+// Far longer than any program line, and small enough that reading line by line stays quick.
+constexpr qsizetype kMaxFileLineBytes = 128 * 1024;
+} // namespace
+
 ProgramEditorOps::ProgramEditorOps(ProgramSession& session) : s_(session) {}
 
 QString ProgramEditorOps::fileFilter() const
@@ -54,7 +59,7 @@ void ProgramEditorOps::FileOeffnenClick()
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QStringList> lines = readLines1252(path, &error);
+    const std::optional<QStringList> lines = readLines1252(path, &error, kMaxFileLineBytes);
     if (!lines) {
         s_.showError(error); // editor and lamps stay as they were
         return;

@@ -70,7 +70,7 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     stop_ = button("StopButton");
     traceMode_ = button("TraceModusButton");
     step_ = button("TraceButton");
-    close_ = button("SchliessenButton");
+    close_ = button("ProgrammSchliessenButton");
     currentCommandCaption_ = plainLabel(group, QStringLiteral("Aktuelles Kommando :"), "AktuellesKommandoText");
     currentCommand_ = plainLabel(group, QString(), "AktuellesKommando");
     currentCommand_->setAccessibleName(QObject::tr("current command"));

@@ -42,6 +42,17 @@ QString listingLineForEditor(QString line)
     return line;
 }
 
+namespace {
+
+/// "ok" alone on its line, with or without the drive's state digit.
+bool isClosingLine(const QByteArray& puffer, qsizetype at)
+{
+    const QByteArray rest = puffer.mid(at, 4);
+    return rest.startsWith("ok\r") || (rest.size() == 4 && rest.at(2) >= '0' && rest.at(2) <= '4' && rest.at(3) == '\r');
+}
+
+} // namespace
+
 void ProgramListing::reset(bool p1017Format)
 {
     p1017Format_ = p1017Format;
@@ -63,11 +74,11 @@ std::optional<QStringList> ProgramListing::take(const QByteArray& puffer)
     const qsizetype body = bodyStart(puffer);
     if (body < 0)
         return std::nullopt;
-    // The closing line: "ok" at the start of a line, complete with its carriage return.
+    // The closing line: "ok" alone on a line, complete with its carriage return.
     qsizetype from = std::max(body, scanned_);
     qsizetype okLine = -1;
     for (qsizetype at = puffer.indexOf("ok", from); at >= 0; at = puffer.indexOf("ok", at + 1)) {
-        if ((at == body || puffer.at(at - 1) == '\r') && puffer.indexOf('\r', at) >= 0) {
+        if ((at == body || puffer.at(at - 1) == '\r') && isClosingLine(puffer, at)) {
             okLine = at;
             break;
         }

@@ -25,9 +25,9 @@ QString teachPosition(const QString& positionText);
 /// A listing line as the editor shows it: the drive lists "IF P0=1" as "IF RUN".
 QString listingLineForEditor(QString line);
 
-/// Collects the reply to "list" as it arrives. The listing ends with a line that begins with
-/// "ok"; a program line that merely contains "ok" does not end it, and a last line whose
-/// carriage return has not arrived yet is waited for. Each call looks only at text it has
+/// Collects the reply to "list" as it arrives. The listing ends with a line that is just "ok";
+/// a program line that contains "ok" does not end it, and a closing line whose carriage return
+/// has not arrived yet is waited for. Each call looks only at text it has
 /// not seen, so a long listing costs linear time however it is chunked.
 class ProgramListing
 {

@@ -23,8 +23,16 @@ void hide(QLabel* label)
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
-      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock)
+      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock)
 {
+    quitWatch_.setSingleShot(true);
+    quitWatch_.setInterval(0);
+    quitWatch_.setCallback([this] {
+        quitWatch_.stop();
+        const auto* head = s_.ctx.queue.head();
+        if (s_.Programm_schreiben && head && head->Kommandoart == 19)
+            startWriteTimeout();
+    });
     endOfWrite_.setSingleShot(true);
     endOfWrite_.setInterval(kEndOfWriteMs);
     endOfWrite_.setCallback([this] { endOfWrite(); });
@@ -124,9 +132,27 @@ void ProgramTransfer::endOfWrite()
     hide(s_.view.regions().programWritingNotice);
     hide(s_.view.regions().parameterWritingNotice);
     setDriveLampAfterWrite();
-    writeTimeout_.stop();
-    s_.setMainWindowEnabled(true);
+    // The watchdog keeps guarding lines still on their way; only an idle write lets it go.
+    if (!writeInFlight())
+        writeTimeout_.stop();
+    // A drive message shown meanwhile keeps the window disabled until it is confirmed.
+    if (!(s_.dialog.isVisible() && s_.dialog.Meldungsmodus()))
+        s_.setMainWindowEnabled(true);
     s_.view.traceModeButton()->show();
+}
+
+bool ProgramTransfer::writeInFlight() const
+{
+    const auto* head = s_.ctx.queue.head();
+    return head && (head->Kommandoart == 4 || head->Kommandoart == 19);
+}
+
+void ProgramTransfer::stopWriteTimeout()
+{
+    writeTimeout_.stop();
+    // "quit" gets no time-out from the queue; it is armed once the dispatcher has moved on.
+    if (s_.Programm_schreiben)
+        quitWatch_.start();
 }
 
 void ProgramTransfer::onQuitAcknowledged()
@@ -150,6 +176,8 @@ void ProgramTransfer::startWriteTimeout()
 void ProgramTransfer::onWriteTimeout()
 {
     writeTimeout_.stop();
+    if (!writeInFlight())
+        return; // the write ended by a reply that ran no completion
     s_.ctx.Serial1.TrmString(s_.command("quit"));
     // Everything is put back before the message box opens, so that replies arriving while it
     // is open meet an empty queue.
@@ -213,7 +241,8 @@ void ProgramTransfer::showNotice(const QByteArray& message)
 {
     const QLabel* writing = s_.view.regions().programWritingNotice;
     const bool tall = writing && writing->isVisible();
-    s_.dialog.showNotice(s_.ctx.text(191), fromCp1252(message), tall);
+    // The drive separates its lines by carriage returns; the label breaks lines at line feeds.
+    s_.dialog.showNotice(s_.ctx.text(191), fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')), tall);
     s_.setMainWindowEnabled(false);
     if (s_.hooks.setManualWindowEnabled)
         s_.hooks.setManualWindowEnabled(false);
@@ -327,6 +356,7 @@ void ProgramTransfer::reset()
     writeTimeout_.stop();
     readTimeout_.stop();
     readDelay_.stop();
+    quitWatch_.stop();
     s_.writeFailed = false;
 }
 

@@ -45,7 +45,7 @@ public:
 
     // The program-write watchdog as the link drives it.
     void startWriteTimeout();
-    void stopWriteTimeout() { writeTimeout_.stop(); }
+    void stopWriteTimeout();
     bool writeTimeoutActive() const { return writeTimeout_.isActive(); }
 
     void reset();
@@ -57,6 +57,7 @@ private:
     void endReadDisplay();
     void noticeConfirmed();
     void setDriveLampAfterWrite();
+    bool writeInFlight() const;
 
     ProgramSession& s_;
     ReceiveDispatcher& dispatcher_;
@@ -64,6 +65,7 @@ private:
     Timer writeTimeout_;
     Timer readTimeout_;
     Timer readDelay_;
+    Timer quitWatch_; // arms the watchdog for "quit" once the last line is through
     ProgramListing listing_;
     std::function<void()> startStepTimer_;
 };

@@ -1,9 +1,123 @@
 #include "app/AppAssembly.h"
 
+#include "app/EditorLamps.h"
+#include "app/MainMenu.h"
+#include "app/RightColumn.h"
+#include "app/TForm1.h"
+#include "app/ViewButtons.h"
+#include "app/WaitNotices.h"
+#include "app/WorkArea.h"
+#include "link/DriveLink.h"
+#include "manual/TForm2.h"
+#include "program/ProgramFeature.h"
+#include "program/TOKBottomDlg.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
 namespace quex {
 
-void wireProgram(AppAssembly& /*app*/)
+namespace {
+
+ProgramRegions regionsOf(TForm1& f)
 {
+    ProgramRegions r;
+    r.workArea = &f.workArea();
+    r.cursorDisplay = f.workArea().cursorDisplay();
+    r.fileLamp = f.lamps().left();
+    r.driveLamp = f.lamps().right();
+    r.lightLamp = [](QLabel* lamp, const QColor& colour) { EditorLamps::light(lamp, colour); };
+    r.editorButtons = f.rightColumn().editorButtons();
+    r.programWritingNotice = f.notices().programWriting;
+    r.parameterLoadingNotice = f.notices().parameterLoading;
+    r.parameterWritingNotice = f.notices().parameterWriting;
+    return r;
+}
+
+QString askPath(TForm1& f, ProgramFeature& feature, bool save)
+{
+    QFileDialog dialog(&f, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("prg"));
+    dialog.setNameFilter(feature.editorOps().fileFilter());
+    dialog.selectFile(QStringLiteral("*.prg"));
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+/// Hides a widget of the parameter view, found by its object name, if it exists.
+void hideNamed(QWidget* in, const char* name)
+{
+    if (auto* w = in->findChild<QWidget*>(QString::fromLatin1(name)))
+        w->hide();
+}
+
+void chain(std::function<void()>& hook, std::function<void()> more)
+{
+    hook = [before = std::move(hook), more = std::move(more)] {
+        if (before)
+            before();
+        more();
+    };
+}
+
+} // namespace
+
+void wireProgram(AppAssembly& app)
+{
+    TForm1& f = app.form1;
+    if (!app.okBottomDlg)
+        return;
+    MainMenu& m = f.menu();
+    ProgramFeature::Triggers t;
+    t.neu = m.ProgrammNeu;
+    t.fileOeffnen = m.FileOeffnen;
+    t.fileSpeichern = m.FileSpeichern;
+    t.quexOeffnen = m.QuexOeffnen;
+    t.programEditor = f.viewButtons().programEditor();
+    t.readAgain = f.viewButtons().readAgain();
+    // A child of the main window, so that other features find it (findChild<ProgramFeature*>).
+    auto* feature = new ProgramFeature(app.link, regionsOf(f), *app.okBottomDlg, t, &f);
+
+    ProgramHooks& h = feature->hooks();
+    TForm2* form2 = app.form2;
+    h.setManualWindowEnabled = [form2](bool on) {
+        if (form2)
+            form2->setEnabled(on);
+    };
+    h.mainWindowEnabled = [&f] { return f.isEnabled(); };
+    h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };
+    h.askSavePath = [&f, feature] { return askPath(f, *feature, true); };
+    h.positionText = [&f] { return f.rightColumn().positionValue()->text(); };
+    QWidget* client = f.workArea().parentWidget();
+    h.parameterTableShown = [client] {
+        auto* table = client->findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
+        return table && table->isVisibleTo(client);
+    };
+    h.hideParameterTable = [client] {
+        hideNamed(client, "ParameterTabelle");
+        hideNamed(client, "TabellenTitel");
+    };
+    QWidget* buttons = f.rightColumn().parameterButtons();
+    h.hideParameterButtons = [buttons] {
+        hideNamed(buttons, "SpeichernButton");
+        hideNamed(buttons, "UebertragenButton");
+        hideNamed(buttons, "SchliessenButton");
+    };
+    QWidget* editors = f.rightColumn().parameterEditors();
+    h.hideParameterEditors = [editors] {
+        for (QWidget* w : editors->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            w->hide();
+    };
+
+    StartupHooks& sh = f.hooks();
+    chain(sh.resetFeatureData, [feature] { feature->init_daten(); });
+    chain(sh.clearProgramEditor, [feature] { feature->init_daten(); });
 }
 
 } // namespace quex
