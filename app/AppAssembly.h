@@ -10,8 +10,11 @@ namespace quex {
 
 class Clock;
 class DriveLink;
+class LanguageSwitch;
 class LinkContext;
+class MainWindowLinkView;
 class ParCatalogue;
+class ParameterGridCells;
 class Textliste;
 class TForm1;
 class TForm2;
@@ -38,6 +41,11 @@ struct AppAssembly
     TForm2* form2 = nullptr;             // manual-operation window
     TOKBottomDlg* okBottomDlg = nullptr; // notice and overwrite-confirmation dialog
     TForm4* form4 = nullptr;             // encoder window
+    /// The parameter table's cells: an in-memory grid until the parameter feature puts its
+    /// widget grid here (and hands it to language->setGrid()).
+    ParameterGridCells* grid = nullptr;
+    LanguageSwitch* language = nullptr;  // bind() the captions and hints of feature widgets
+    MainWindowLinkView* view = nullptr;  // featureHooks() for the terminal and manual window
 
     /// Keeps a feature's objects alive as long as the program runs.
     template <class T>

@@ -30,6 +30,17 @@ void SplashScreen::show()
     timer_.start();
 }
 
+void SplashScreen::setPictureVisible(bool visible)
+{
+    if (visible) {
+        picture_->show();
+        picture_->raise();
+    } else {
+        picture_->hide();
+        picture_->lower();
+    }
+}
+
 void SplashScreen::finish()
 {
     timer_.stop();

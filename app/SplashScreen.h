@@ -29,6 +29,9 @@ public:
     void show();
     /// The timer's work, also run by the delayed read after a connection: picture away, views back.
     void finish();
+    /// Shows or hides the picture alone, leaving the timer as it is (the connection covers the
+    /// window with it while it talks to the drive).
+    void setPictureVisible(bool visible);
     /// Stops the timer only (shutdown): the picture stays as it is.
     void stop() { timer_.stop(); }
 

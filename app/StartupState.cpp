@@ -22,7 +22,7 @@ void fillPortSlots(StartupState& state, const PortInventoryView& ports)
     for (int i = 0; i < n; ++i) {
         const QString name = ports.portName(i);
         PortSlot& slot = state.Portplatz[static_cast<size_t>(i + 1)];
-        slot.name = name.left(PortSlot::kMaxName);
+        slot.name = name.left(kPortSlotNameMax);
         slot.number = portNumberFromName(name);
     }
 }

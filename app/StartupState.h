@@ -3,6 +3,8 @@
 // four port slots the drive search tries, and the flags that decide when the settings file is
 // read and written.
 
+#include "link/LinkContext.h" // PortSlot: the slots are handed to the drive search as they are
+
 #include <QString>
 
 #include <array>
@@ -11,12 +13,8 @@ namespace quex {
 
 class PortInventoryView;
 
-struct PortSlot
-{
-    static constexpr int kMaxName = 6;
-    QString name;   // at most kMaxName characters
-    int number = 0; // 0: slot never filled
-};
+/// A slot keeps at most this many characters of the port's name.
+inline constexpr int kPortSlotNameMax = 6;
 
 struct StartupState
 {

@@ -4,6 +4,7 @@
 #include "app/AppInfo.h"
 #include "app/EditorLamps.h"
 #include "app/JpegDecoder.h"
+#include "app/LinkControls.h"
 #include "app/LinkStatusPanel.h"
 #include "app/MainMenu.h"
 #include "app/RightColumn.h"
@@ -77,6 +78,8 @@ TForm1::TForm1(Services services, QWidget* parent)
     splash_ = new SplashScreen(client, clock_, decodeJpegFile(services.splashPath),
                                [this] { revealViews(); });
     splash_->show();
+    // Buttons and boxes stay usable above the picture ("cancel" during the search).
+    linkControls_ = new LinkControls(client);
 
     // Designed disabled: the connection enables the window once a drive answers.
     setEnabled(false);

@@ -20,6 +20,7 @@ class AddressSelector;
 class Clock;
 class EditorLamps;
 class IniSerialLine;
+class LinkControls;
 class LinkStatusPanel;
 class MainMenu;
 class PortInventoryView;
@@ -69,6 +70,9 @@ public:
     QuexSettings& settings() { return settings_; }
     StartupState& startupState() { return state_; }
     int helpContext() const { return helpContext_; }
+    /// The help file the info menu opens while this window is active.
+    const QString& helpFile() const { return helpFile_; }
+    void setHelpFile(const QString& file) { helpFile_ = file; }
 
     MainMenu& menu() const { return *menu_; }
     EditorLamps& lamps() const { return *lamps_; }
@@ -79,6 +83,7 @@ public:
     WorkArea& workArea() const { return *workArea_; }
     RightColumn& rightColumn() const { return *rightColumn_; }
     SplashScreen& splash() const { return *splash_; }
+    LinkControls& linkControls() const { return *linkControls_; }
     QLabel* makerLine() const { return makerLine_; }
 
 signals:
@@ -104,6 +109,7 @@ private:
     StartupHooks hooks_;
     ErrorReporter report_;
     int helpContext_ = 0;
+    QString helpFile_;
     bool closed_ = false;
 
     MainMenu* menu_ = nullptr;
@@ -115,6 +121,7 @@ private:
     WorkArea* workArea_ = nullptr;
     RightColumn* rightColumn_ = nullptr;
     SplashScreen* splash_ = nullptr;
+    LinkControls* linkControls_ = nullptr;
     QLabel* makerLine_ = nullptr;
 };
 

@@ -1,16 +1,11 @@
-// Program start: application identity, the clock, then the windows in their fixed order.
-// The original platform initialised its OLE library here; nothing on this platform needs it.
-// The program reads no command-line arguments (Qt takes its own options from argv).
+// Program start: application identity, the clock, then the program's parts in their fixed
+// order. The original platform initialised its OLE library here; nothing on this platform
+// needs it. The program reads no command-line arguments (Qt takes its own options from argv).
 
 #include "app/AppInfo.h"
-#include "app/SerialSeams.h"
+#include "app/Program.h"
 #include "app/TForm1.h"
-#include "manual/TForm2.h"
-#include "params/TForm4.h"
-#include "program/TOKBottomDlg.h"
 #include "base/Clock.h"
-#include "base/Textliste.h"
-#include "serial/TCOMManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,21 +31,8 @@ int main(int argc, char* argv[])
     app.setProperty("helpFile", quex::app::kApplicationHelpFile);
 
     quex::RealClock clock;
-    quex::Textliste texts;
-
-    quex::PortInventoryFor<quex::TCOMManager> ports(quex::COMManager());
-
-    // Serial1 joins through Services::serial once the drive link provides it.
-    quex::TForm1 form1({clock, texts, nullptr, &ports, splashPath()});
-    // The serial line, the drive link and the features connect to form1.hooks() and to its menu
-    // actions here, before the creation sequence runs.
-    form1.FormCreate();
-    quex::TForm2 form2;
-    quex::TOKBottomDlg okBottomDlg(&form1);
-    quex::TForm4 form4;
-    form1.hooks().closeManualWindow = [&form2] { form2.close(); };
-
-    QObject::connect(&form1, &quex::TForm1::closed, &app, &QCoreApplication::quit);
-    form1.show();
+    quex::Program program(clock, {splashPath()});
+    QObject::connect(&program.form1(), &quex::TForm1::closed, &app, &QCoreApplication::quit);
+    program.start();
     return app.exec();
 }

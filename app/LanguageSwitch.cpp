@@ -1,0 +1,174 @@
+#include "app/LanguageSwitch.h"
+
+#include "app/AddressSelector.h"
+#include "app/EditorLamps.h"
+#include "app/LinkControls.h"
+#include "app/MainMenu.h"
+#include "app/TForm1.h"
+#include "app/ViewButtons.h"
+#include "app/WaitNotices.h"
+#include "base/Textliste.h"
+#include "link/LinkContext.h"
+#include "params/ParCatalogue.h"
+#include "params/ParameterGrid.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+namespace quex {
+
+namespace {
+
+constexpr int kFirstHeadingEntry = 64; // 64..67: the four column headings of the table
+
+QString spoken(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+} // namespace
+
+void applyText(QObject* target, LanguageSwitch::Property property, const QString& text)
+{
+    if (!target)
+        return;
+    if (property == LanguageSwitch::Property::Hint) {
+        if (auto* action = qobject_cast<QAction*>(target))
+            action->setToolTip(text);
+        if (auto* widget = qobject_cast<QWidget*>(target)) {
+            widget->setToolTip(text);
+            // A button without a caption is known by its hint.
+            if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->text().isEmpty())
+                button->setAccessibleName(text);
+        }
+        return;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(target)) {
+        menu->setTitle(text);
+        menu->setAccessibleName(spoken(text));
+    } else if (auto* action = qobject_cast<QAction*>(target)) {
+        action->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+        button->setText(text);
+        button->setAccessibleName(spoken(text));
+    } else if (auto* label = qobject_cast<QLabel*>(target)) {
+        label->setText(text);
+        label->setAccessibleName(text);
+    }
+}
+
+LanguageSwitch::LanguageSwitch(Textliste& texts, TForm1& form, ParCatalogue& catalogue, LinkContext& link)
+    : texts_(texts), form_(form), catalogue_(catalogue), link_(link)
+{
+    bindMainWindow();
+}
+
+void LanguageSwitch::bind(int entry, QObject* target, Property property)
+{
+    bindings_.append({entry, target, property});
+}
+
+void LanguageSwitch::bindMainWindow()
+{
+    const MainMenu& m = form_.menu();
+    const struct { int entry; QObject* target; } captions[] = {
+        {1, m.Sprache}, {2, m.Programm}, {3, m.Parameter}, {4, m.Manuell}, {5, m.Achse1},
+        {6, m.Terminal}, {7, m.Beenden2}, {8, m.Info}, {9, m.Deutsch1}, {10, m.english1},
+        {11, m.ProgrammNeu}, {12, m.FileOeffnen}, {13, m.FileSpeichern}, {14, m.QuexOeffnen},
+        {15, m.Schnittstelle}, {16, m.AutomatischSuchen}, {17, m.QuexParameter},
+        {18, m.ParameterSpeichern}, {19, form_.notices().parameterLoading},
+        {20, form_.notices().programWriting}, {71, m.ParameterFileOeffnen},
+        {72, form_.notices().parameterWriting}, {158, m.NeuAusQuexLesen},
+        {160, m.GrundparameterAnzeigen}, {163, m.AlleParameterAnzeigen},
+        {172, form_.addresses().prompt()}, {177, m.ManuellKonfigurieren},
+        {178, form_.linkControls().configNotice()},
+    };
+    for (const auto& c : captions)
+        bind(c.entry, c.target, Property::Caption);
+
+    const ViewButtons& v = form_.viewButtons();
+    const struct { int entry; QObject* target; } hints[] = {
+        {244, v.readAgain()}, {245, form_.lamps().left()}, {246, form_.lamps().right()},
+        {247, v.programEditor()}, {248, v.parameterEditor()},
+    };
+    for (const auto& h : hints)
+        bind(h.entry, h.target, Property::Hint);
+}
+
+void LanguageSwitch::applyBindings()
+{
+    for (const Binding& b : bindings_)
+        applyText(b.target, b.property, texts_.text(b.entry));
+}
+
+void LanguageSwitch::Sprachauswahl(int lang, int mode)
+{
+    applyBindings();
+    if (grid_) {
+        for (int column = 0; column < ParameterGridCells::kColumns; ++column)
+            grid_->setCell(0, column, texts_.text(kFirstHeadingEntry + column));
+    }
+    const QString title = texts_.Fenstertitel();
+    form_.setWindowTitle(title);
+    form_.setAccessibleName(title);
+
+    selectWindowHelpFile();
+    if (qApp)
+        qApp->setProperty("helpFile", windowHelpFile());
+
+    if (grid_)
+        catalogue_.Sprachauswahl(lang, mode, *grid_);
+    else if (mode == 1)
+        catalogue_.loadTextFiles();
+}
+
+void LanguageSwitch::applyDriveLanguage()
+{
+    Sprachauswahl(texts_.Sprachindex(), 0);
+}
+
+QString LanguageSwitch::windowHelpFile() const
+{
+    const QuexSettings& s = form_.settings();
+    return texts_.Sprachindex() == 1 ? s.helpFileGerman : s.helpFileEnglish;
+}
+
+void LanguageSwitch::selectWindowHelpFile()
+{
+    form_.setHelpFile(windowHelpFile());
+}
+
+void LanguageSwitch::tellDrive(const char* value)
+{
+    if (link_.Verbunden)
+        link_.queue.send("#" + link_.Antriebsadresse + "P265=" + value + "\r", 0);
+}
+
+void LanguageSwitch::Deutsch1Click()
+{
+    texts_.setSprachindex(1);
+    Sprachauswahl(1, 0);
+    tellDrive("0");
+    if (catalogue_.Grundansicht && hooks_.showBasicTable)
+        hooks_.showBasicTable();
+    if (qApp)
+        qApp->setProperty("helpFile", form_.settings().helpFileGerman);
+}
+
+void LanguageSwitch::english1Click()
+{
+    texts_.setSprachindex(2);
+    Sprachauswahl(2, 0);
+    tellDrive("1");
+    const bool editorShown = hooks_.programEditorShown && hooks_.programEditorShown();
+    if (!editorShown && hooks_.showCurrentParameterView)
+        hooks_.showCurrentParameterView();
+    if (qApp)
+        qApp->setProperty("helpFile", kEnglishApplicationHelp);
+}
+
+} // namespace quex

@@ -1,0 +1,206 @@
+#include "app/Program.h"
+
+#include "app/AddressSelector.h"
+#include "app/LanguageSwitch.h"
+#include "app/LinkControls.h"
+#include "app/MainMenu.h"
+#include "app/MainWindowLinkView.h"
+#include "app/SettingsBridge.h"
+#include "app/TForm1.h"
+#include "base/Clock.h"
+#include "base/Textliste.h"
+#include "link/DriveLink.h"
+#include "link/TSerialLinkPort.h"
+#include "manual/TForm2.h"
+#include "params/ParCatalogue.h"
+#include "params/ParameterGrid.h"
+#include "params/TForm4.h"
+#include "program/TOKBottomDlg.h"
+#include "serial/TCOMManager.h"
+#include "serial/TSerial.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+namespace quex {
+
+void Program::configureSerial1(TSerial& s)
+{
+    s.setObjectName(QStringLiteral("Serial1"));
+    s.setCOMPort(1); // refused while the inventory has no COM1
+    s.setThreadPriority(TThreadPriority::tpTimeCritical);
+    s.setBaudrate(9600);
+    s.setDataBits(TDataBits::db_8);
+    s.setParityBit(TParityBit::none);
+    s.setStopBits(TStopBits::sb_1);
+    s.setBufSizeTrm(4096);
+    s.setBufSizeRec(4096);
+    s.setXOffLimit(1600);
+    s.setXOnLimit(400);
+    s.setAbortOnError(true);
+    s.setSyncEventHandling(true);
+}
+
+Program::Program(Clock& clock, const Options& options)
+    : clock_(clock),
+      texts_(std::make_unique<Textliste>()),
+      ports_(std::make_unique<PortInventoryFor<TCOMManager>>(COMManager())),
+      serial1_(std::make_unique<TSerial>())
+{
+    configureSerial1(*serial1_);
+    // OnRxChar of Serial1 goes to the receive dispatcher through the link's port.
+    linkPort_ = std::make_unique<TSerialLinkPort>(*serial1_, serPort1_);
+    catalogue_ = std::make_unique<ParCatalogue>();
+    memoryGrid_ = std::make_unique<ParameterGrid>();
+    iniSerial_ = std::make_unique<IniSerialLineFor<TSerial>>(*serial1_);
+    form1_ = std::make_unique<TForm1>(TForm1::Services{clock_, *texts_, iniSerial_.get(), ports_.get(),
+                                                       options.splashPath});
+    // The link draws on the main window, so it comes after it.
+    view_ = std::make_unique<MainWindowLinkView>(*form1_);
+    link_ = std::make_unique<DriveLink>(clock_, *texts_, *linkPort_, *view_);
+    form2_ = std::make_unique<TForm2>();
+    okBottomDlg_ = std::make_unique<TOKBottomDlg>(form1_.get());
+    form4_ = std::make_unique<TForm4>();
+    language_ = std::make_unique<LanguageSwitch>(*texts_, *form1_, *catalogue_, link_->context());
+    language_->setGrid(memoryGrid_.get());
+
+    assembly_ = std::make_unique<AppAssembly>(clock_, *texts_, *catalogue_, *serial1_, *link_,
+                                              link_->context(), *form1_);
+    assembly_->form2 = form2_.get();
+    assembly_->okBottomDlg = okBottomDlg_.get();
+    assembly_->form4 = form4_.get();
+    assembly_->grid = memoryGrid_.get();
+    assembly_->language = language_.get();
+    assembly_->view = view_.get();
+
+    // The shell's own duties first; a feature's wiring may take a hook over.
+    fillStartupHooks();
+    fillLinkHooks();
+    connectMenus();
+    connectAddressChoice();
+
+    wireParams(*assembly_);
+    wireManual(*assembly_);
+    wireProgram(*assembly_);
+    wireTerminal(*assembly_);
+}
+
+Program::~Program()
+{
+    // Nothing may reach the dispatcher while the parts go.
+    serial1_->setActive(false);
+}
+
+void Program::start()
+{
+    form1_->FormCreate();
+    form1_->show();
+}
+
+// ------------------------------------------------------------------ start-up and shutdown
+
+void Program::fillStartupHooks()
+{
+    StartupHooks& h = form1_->hooks();
+    LinkContext& ctx = link_->context();
+    h.resetLinkData = [this] { link_->init_daten(); };
+    h.applyLanguageReload = [this](int lang) {
+        catalogue_->setArbeitsverzeichnis(form1_->startupState().Arbeitsverzeichnis);
+        language_->Sprachauswahl(lang, 1);
+    };
+    h.setupParameterTable = [this] {
+        ParameterGridCells* grid = assembly_->grid;
+        for (int column = 0; column < ParameterGridCells::kColumns; ++column)
+            grid->setCell(0, column, texts_->text(64 + column));
+    };
+    h.QUEX_Daten_Initialisieren = [this, &ctx] {
+        portSlotsIntoLink(form1_->startupState(), ctx);
+        link_->connection().QUEX_Daten_Initialisieren();
+    };
+    h.closeManualWindow = [this] { form2_->close(); };
+    h.hideTerminal = [this] { view_->hideTerminal(); };
+    h.stopTimers = [&ctx] {
+        for (Timer* t : {&ctx.linkWatchdog, &ctx.parameterLoadTimeout, &ctx.addressAckTimer, &ctx.searchStepTimer})
+            t->stop();
+        ctx.stopStatusPolling();
+    };
+    h.dropQueue = [&ctx] { ctx.queue.drop(); };
+    h.releaseComponents = [this] { linkPort_->setActive(false); };
+    h.deactivatePorts = [this] { linkPort_->setActive(false); };
+}
+
+void Program::fillLinkHooks()
+{
+    LinkHooks& h = link_->context().hooks;
+    h.formCreate = [this] { form1_->FormCreate(); };
+    h.readSettingsFile = [this] { readSettingsFile(); };
+    h.writeSettingsFile = [this] { writeSettingsFile(); };
+    h.applyLanguage = [this] { language_->applyDriveLanguage(); };
+    h.selectHelpFileForLanguage = [this] { language_->selectWindowHelpFile(); };
+}
+
+void Program::readSettingsFile()
+{
+    LinkContext& ctx = link_->context();
+    linkIntoSettings(ctx, form1_->settings());
+    form1_->QUEX_ini_file_lesen();
+    settingsIntoLink(form1_->settings(), ctx);
+}
+
+void Program::writeSettingsFile()
+{
+    LinkContext& ctx = link_->context();
+    linkIntoSettings(ctx, form1_->settings());
+    form1_->QUEX_ini_file_schreiben_datei(QString::fromLatin1(ctx.Antriebsadresse));
+    drivesIntoLink(form1_->settings(), ctx);
+}
+
+// ------------------------------------------------------------------ menus and buttons
+
+void Program::connectMenus()
+{
+    const MainMenu& m = form1_->menu();
+    QObject* owner = form1_.get();
+    QObject::connect(m.Deutsch1, &QAction::triggered, owner, [this] { language_->Deutsch1Click(); });
+    QObject::connect(m.english1, &QAction::triggered, owner, [this] { language_->english1Click(); });
+    QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { link_->connection().Achse1Click(); });
+    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner,
+                     [this] { link_->Automatisch1Click([this] { form1_->init_daten(); }); });
+    const LinkControls& c = form1_->linkControls();
+    QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
+    QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] { form1_->FormCreate(); });
+}
+
+void Program::connectAddressChoice()
+{
+    AddressSelector& a = form1_->addresses();
+    QObject* owner = form1_.get();
+    QListWidget* list = a.list();
+    QComboBox* box = a.box();
+    // The confirmation takes the entry selected in the list; a choice in the box selects the
+    // same entry there first, as both hold the same addresses in the same order.
+    QObject::connect(box, &QComboBox::activated, owner, [this, list](int index) {
+        list->setCurrentRow(index);
+        confirmAddress();
+    });
+    QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, owner, [this] { confirmAddress(); });
+    auto fromList = [this, list](QListWidgetItem*) {
+        const auto& hooks = view_->featureHooks();
+        if (hooks.selectManualWindowAddress)
+            hooks.selectManualWindowAddress(list->currentRow());
+        confirmAddress();
+    };
+    QObject::connect(list, &QListWidget::itemClicked, owner, fromList);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, owner, fromList);
+}
+
+void Program::confirmAddress()
+{
+    link_->connection().QUEX_ini_file_schreiben();
+}
+
+} // namespace quex

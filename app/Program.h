@@ -1,0 +1,89 @@
+#pragma once
+// The program assembled: the texts, the port inventory, the main serial port Serial1 with its
+// line-control companion, the drive link, the parameter catalogue, the four windows, and the
+// connections between them. main() makes one on the real clock; the end-to-end tests make one
+// on a virtual clock with the simulated drive behind the port.
+
+#include "app/AppAssembly.h"
+#include "app/SerialSeams.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace quex {
+
+class Clock;
+class DriveLink;
+class LanguageSwitch;
+class MainWindowLinkView;
+class ParCatalogue;
+class ParameterGrid;
+class TCOMManager;
+class TCustomSerial;
+class TForm1;
+class TForm2;
+class TForm4;
+class TOKBottomDlg;
+class TSerial;
+class TSerialLinkPort;
+class Textliste;
+
+class Program
+{
+public:
+    struct Options
+    {
+        QString splashPath; // the background picture (JPEG)
+    };
+
+    explicit Program(Clock& clock, const Options& options = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    /// The main window's creation sequence, then the window appears.
+    void start();
+
+    Textliste& texts() { return *texts_; }
+    TSerial& Serial1() { return *serial1_; }
+    DriveLink& link() { return *link_; }
+    MainWindowLinkView& view() { return *view_; }
+    LanguageSwitch& language() { return *language_; }
+    ParCatalogue& catalogue() { return *catalogue_; }
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    AppAssembly& assembly() { return *assembly_; }
+
+    /// The settings Serial1 starts with (also what a test checks the port against).
+    static void configureSerial1(TSerial& serial);
+
+private:
+    void fillStartupHooks();
+    void fillLinkHooks();
+    void connectMenus();
+    void connectAddressChoice();
+    void confirmAddress();
+    void readSettingsFile();
+    void writeSettingsFile();
+
+    Clock& clock_;
+    std::unique_ptr<Textliste> texts_;
+    std::unique_ptr<PortInventoryFor<TCOMManager>> ports_;
+    std::unique_ptr<TSerial> serial1_;
+    TCustomSerial* serPort1_ = nullptr; // the line-control port; none on this build
+    std::unique_ptr<TSerialLinkPort> linkPort_;
+    std::unique_ptr<ParCatalogue> catalogue_;
+    std::unique_ptr<ParameterGrid> memoryGrid_;
+    std::unique_ptr<IniSerialLineFor<TSerial>> iniSerial_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<MainWindowLinkView> view_;
+    std::unique_ptr<DriveLink> link_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TOKBottomDlg> okBottomDlg_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<LanguageSwitch> language_;
+    std::unique_ptr<AppAssembly> assembly_;
+};
+
+} // namespace quex
