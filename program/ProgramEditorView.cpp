@@ -88,6 +88,8 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     grid->addWidget(currentCommandCaption_, 4, 0);
     grid->addWidget(currentCommand_, 4, 1);
     grid->addWidget(close_, 5, 0, 1, 2);
+    currentCommand_->setFixedHeight(20);
+    grid->setRowStretch(6, 1);
     for (QWidget* w : {static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_), static_cast<QWidget*>(teach_),
                        static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
                        static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(step_),
