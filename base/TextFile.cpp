@@ -5,35 +5,45 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace quex {
 
 std::optional<QStringList> readLines1252(const QString& path, QString* error, qsizetype maxLineBytes)
 {
+    // Files of this kind are small; one read and one pass over the bytes keeps even a junk file
+    // of many long lines fast. Anything larger than this is not one of our files.
+    constexpr qint64 kMaxFileBytes = qint64(256) << 20;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = file.errorString();
         return std::nullopt;
     }
+    if (file.size() > kMaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("File too large");
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return std::nullopt;
+    }
     QStringList lines;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine(maxLineBytes + 2);
-        if (line.isEmpty() && file.error() != QFileDevice::NoError) {
-            if (error)
-                *error = file.errorString();
-            return std::nullopt;
-        }
-        const bool complete = line.endsWith('\n');
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (!complete && line.size() > maxLineBytes) {
-            // Skip the rest of an over-long line.
-            line.truncate(maxLineBytes);
-            char c;
-            while (file.getChar(&c) && c != '\n') {
-            }
-        }
-        lines.append(fromCp1252(line));
+    qsizetype pos = 0;
+    const qsizetype n = bytes.size();
+    while (pos < n) {
+        qsizetype eol = bytes.indexOf('\n', pos);
+        const qsizetype next = eol < 0 ? n : eol + 1;
+        qsizetype end = eol < 0 ? n : eol;
+        while (end > pos && (bytes[end - 1] == '\r'))
+            --end;
+        // A lone CR before the end of the file ends the last line as well.
+        const qsizetype len = std::min(end - pos, maxLineBytes);
+        lines.append(fromCp1252(bytes.mid(pos, len)));
+        pos = next;
     }
     return lines;
 }

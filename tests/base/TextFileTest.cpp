@@ -58,3 +58,15 @@ TEST(TextFile, MissingFileReportsTheSystemError)
     EXPECT_FALSE(readLines1252("/nonexistent/dir/x.ini", &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(TextFile, OverlongLinesAreCutAndTheFollowingLinesKept)
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("long.prg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x') + "\r\nnext\r\n");
+    f.close();
+    const auto lines = readLines1252(f.fileName(), nullptr, 100);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, QStringList({QString(100, 'x'), "next"}));
+}
