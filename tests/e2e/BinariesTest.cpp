@@ -1,0 +1,201 @@
+// The built program and the simulated drive as separate processes, in real time: quex-sim
+// serves a drive on a pseudo-terminal, the program is started in a working directory whose
+// QUEX-Ports.ini names a pseudo-terminal as COM1. Between the two sits this test as a
+// transparent relay, so that it sees every byte the program sends. When quex-sim removes its
+// terminal, the relay drops the program's terminal and its line in QUEX-Ports.ini as well, as
+// an unplugged adapter would; the program must carry on.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+/// One end of a relay: a pseudo-terminal master of our own whose slave the program opens.
+struct OwnPty
+{
+    int master = -1;
+    QString slavePath;
+
+    bool open()
+    {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return false;
+        slavePath = QString::fromLocal8Bit(ptsname(master));
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        return true;
+    }
+    void close()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+};
+
+int openRaw(const QString& path, speed_t speed)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    tcsetattr(fd, TCSANOW, &t);
+    return fd;
+}
+
+QByteArray control(const QString& socketPath, const QByteArray& command)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(2000))
+        return {};
+    socket.write(command + '\n');
+    socket.waitForBytesWritten(2000);
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(2000))
+        answer += socket.readAll();
+    return answer;
+}
+
+class Binaries : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (QProcess* p : {&quex, &sim}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+        relay.close();
+        if (simFd >= 0)
+            ::close(simFd);
+    }
+
+    /// Moves bytes both ways for up to ms milliseconds or until done() holds.
+    bool pump(int ms, const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            pollfd fds[2] = {{relay.master, POLLIN, 0}, {simFd, POLLIN, 0}};
+            const int n = ::poll(fds, simFd >= 0 ? 2 : 1, 50);
+            if (n <= 0)
+                continue;
+            char buf[512];
+            if (relay.master >= 0 && (fds[0].revents & POLLIN)) {
+                const ssize_t got = ::read(relay.master, buf, sizeof buf);
+                if (got > 0) {
+                    fromProgram.append(buf, got);
+                    if (simFd >= 0)
+                        (void)!::write(simFd, buf, size_t(got));
+                }
+            }
+            if (simFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t got = ::read(simFd, buf, sizeof buf);
+                if (got > 0) {
+                    (void)!::write(relay.master, buf, size_t(got));
+                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    simGone();
+                }
+            }
+        }
+        return true;
+    }
+
+    /// The drive's terminal went away: take the program's away too, and its map line.
+    void simGone()
+    {
+        ::close(simFd);
+        simFd = -1;
+        relay.close();
+        QFile::remove(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+    }
+
+    QTemporaryDir dir;
+    QProcess sim, quex;
+    OwnPty relay;
+    int simFd = -1;
+    QByteArray fromProgram;
+};
+
+TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString ctl = dir.filePath(QStringLiteral("ctl"));
+    sim.setWorkingDirectory(dir.path());
+    sim.start(QStringLiteral(QUEX_SIM_BIN),
+              {"--ports-file", "sim-ports.ini", "--com", "1", "--drive", "1:19200", "--control", ctl});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QString simPath;
+    QDeadlineTimer published(5000);
+    while (simPath.isEmpty() && !published.hasExpired()) {
+        sim.waitForReadyRead(100);
+        QFile ports(dir.filePath(QStringLiteral("sim-ports.ini")));
+        if (ports.open(QIODevice::ReadOnly)) {
+            const QByteArray line = ports.readLine().trimmed();
+            if (line.startsWith("COM1="))
+                simPath = QString::fromLocal8Bit(line.mid(5));
+        }
+    }
+    ASSERT_FALSE(simPath.isEmpty()) << "quex-sim did not publish its terminal";
+    simFd = openRaw(simPath, B19200);
+    ASSERT_GE(simFd, 0);
+
+    ASSERT_TRUE(relay.open());
+    {
+        QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
+        map.write("COM1=" + relay.slavePath.toLocal8Bit() + "\n");
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+    }
+    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    quex.setProcessEnvironment(env);
+    quex.setWorkingDirectory(dir.path());
+    quex.setProcessChannelMode(QProcess::ForwardedChannels);
+    quex.start(QStringLiteral(QUEX_BIN), {});
+    ASSERT_TRUE(quex.waitForStarted(5000));
+
+    const QByteArray sequence = "#1quit\r#1P265?\r#1P1017?\r#1ver\r#1P1028=";
+    EXPECT_TRUE(pump(8000, [&] { return fromProgram.contains(sequence); }))
+        << "the program sent: " << fromProgram.toStdString();
+    EXPECT_EQ(quex.state(), QProcess::Running);
+
+    EXPECT_EQ(control(ctl, "remove"), "ok\n");
+    EXPECT_TRUE(pump(3000, [&] { return simFd < 0; })) << "the relay did not see the removal";
+    // The program notices the unplugged port and keeps running.
+    pump(2000, [] { return false; });
+    EXPECT_EQ(quex.state(), QProcess::Running) << "exit code " << quex.exitCode();
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The whole program against the simulated drives, in one process and in virtual time: the main
+// window, the drive link and Serial1 on an in-memory port whose far end is the simulated line.
+// What is checked is what a user and the drive see: the bytes on the line and the window.
+
+#include "app/AddressSelector.h"
+#include "app/LinkControls.h"
+#include "app/LinkStatusPanel.h"
+#include "app/MainWindowLinkView.h"
+#include "app/Program.h"
+#include "app/SplashScreen.h"
+#include "app/TForm1.h"
+#include "base/Clock.h"
+#include "base/Textliste.h"
+#include "link/DriveLink.h"
+#include "serial/MemorySerialPort.h"
+#include "serial/TCOMManager.h"
+#include "serial/TSerial.h"
+#include "sim/SimDrive.h"
+#include "sim/SimLine.h"
+#include "sim/SimParams.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCom = 1;
+
+char parityLetter(quex::TParityBit p)
+{
+    switch (p) {
+    case quex::TParityBit::odd: return 'O';
+    case quex::TParityBit::even: return 'E';
+    case quex::TParityBit::mark: return 'M';
+    case quex::TParityBit::space: return 'S';
+    default: return 'N';
+    }
+}
+
+quexsim::DriveConfig drive(int address, int baud)
+{
+    quexsim::DriveConfig d;
+    d.address = address;
+    d.baud = baud;
+    return d;
+}
+
+/// A working directory with the shipped texts and settings, the simulated line on COM1 and the
+/// program assembled on virtual time.
+class ProgramOnSimLine
+{
+public:
+    ProgramOnSimLine(std::vector<quexsim::DriveConfig> drives, const QByteArray& ini)
+    {
+        QDir::setCurrent(dir_.path());
+        for (const char* name : {"QUEX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
+            QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/") + QLatin1String(name), dir_.filePath(name));
+        QFile file(dir_.filePath(QStringLiteral("QUEX.ini")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(ini);
+        file.close();
+
+        quexsim::LineConfig config;
+        config.drives = std::move(drives);
+        line_ = std::make_unique<quexsim::SimLine>(clock, config);
+        far_ = quex::MemorySerialPort::create();
+        far_->attachAs(kCom);
+        quex::COMManager().ScanPorts(9);
+        quex::COMManager().Rescan();
+
+        far_->setOnProgramWrite([this](const QByteArray& bytes) {
+            const quex::LineSettings s = far_->lineSettings();
+            line_->setHostLineSettings(s.baudrate, s.dataBits, parityLetter(s.parity),
+                                       s.stopBits == quex::TStopBits::sb_2 ? 2 : 1);
+            wire += bytes;
+            line_->hostWrite(bytes);
+        });
+        line_->onHostReceive = [this](const QByteArray& bytes) { far_->farWrite(bytes); };
+        clock.setSettleHook([this] { far_->settle(); });
+
+        program = std::make_unique<quex::Program>(
+            clock, quex::Program::Options{QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg")});
+        program->view().setMessagePresenter([this](const QString& text, auto) { messages << text; });
+    }
+
+    ~ProgramOnSimLine()
+    {
+        program.reset();
+        clock.setSettleHook({});
+        line_->onHostReceive = nullptr;
+        far_->detach();
+        quex::COMManager().Rescan();
+        QDir::setCurrent(oldCwd_);
+    }
+
+    /// Moves time in small steps until done() holds or the limit passes.
+    bool runUntil(const std::function<bool()>& done, int limitMs)
+    {
+        for (int t = 0; t < limitMs; t += 10) {
+            if (done())
+                return true;
+            clock.advance(10);
+        }
+        return done();
+    }
+
+    quexsim::SimLine& line() { return *line_; }
+    quex::LinkContext& ctx() { return program->link().context(); }
+    quex::TForm1& form() { return program->form1(); }
+    QLabel* baudLabel() { return form().linkStatus().baudLabel(); }
+    QLabel* addressLabel() { return form().linkStatus().addressLabel(); }
+    bool baudLabelRed() { return baudLabel()->palette().color(QPalette::Window) == QColor(Qt::red); }
+    QStringList listedAddresses()
+    {
+        QStringList out;
+        for (int i = 0; i < form().addresses().list()->count(); ++i)
+            out << form().addresses().list()->item(i)->text();
+        return out;
+    }
+
+    quex::VirtualClock clock;
+    QByteArray wire; // every byte the program sent
+    QStringList messages;
+    std::unique_ptr<quex::Program> program;
+
+private:
+    QTemporaryDir dir_;
+    QString oldCwd_ = QDir::currentPath();
+    std::unique_ptr<quexsim::SimLine> line_;
+    std::shared_ptr<quex::MemorySerialPort> far_;
+};
+
+const QByteArray kRememberedDrive7 = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
+                                     "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+                                     "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+
+TEST(ProgramOnSimLine, ConnectsToTheRememberedDriveAndRegainsALostLink)
+{
+    ProgramOnSimLine p({drive(7, 9600)}, kRememberedDrive7);
+    p.program->start();
+    ASSERT_TRUE(p.program->Serial1().Active());
+    EXPECT_EQ(p.program->Serial1().COMPort(), kCom);
+    EXPECT_EQ(p.program->Serial1().Baudrate(), 9600);
+
+    p.clock.advance(1000);
+    const QByteArray sequence = "#7quit\r#7P265?\r#7P1017?\r#7ver\r#7P1028=40\r#7p1035=0\r#7p1716=";
+    EXPECT_TRUE(p.wire.startsWith(sequence)) << p.wire.toStdString();
+    EXPECT_EQ(p.line().driveAt(7)->params().value("P1716"), p.ctx().accessValue.toDouble());
+
+    // After the delayed read the picture has gone; once the parameters are in, the window
+    // takes input and names the drive.
+    p.clock.advance(2500);
+    EXPECT_FALSE(p.form().splash().isShowing());
+    ASSERT_TRUE(p.runUntil([&] { return p.form().isEnabled() && p.ctx().Statusabfrage_aktiv; }, 30000));
+    EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("7"));
+    EXPECT_EQ(p.baudLabel()->text(), QStringLiteral("COM1:9600 Baud - address "));
+    EXPECT_TRUE(p.ctx().Verbunden);
+    EXPECT_FALSE(p.form().linkControls().cancel()->isVisibleTo(&p.form()));
+
+    // The drive falls silent: the watchdog notices, the last drive is called every second.
+    p.line().faults().linkLoss = true;
+    ASSERT_TRUE(p.runUntil([&] { return p.baudLabelRed(); }, 15000));
+    EXPECT_EQ(p.baudLabel()->text(), p.program->texts().text(74));
+    EXPECT_TRUE(p.addressLabel()->text().isEmpty());
+    p.wire.clear();
+    p.clock.advance(3000);
+    EXPECT_GE(p.wire.count("#7\r"), 2) << p.wire.toStdString();
+
+    p.wire.clear();
+    p.line().faults().linkLoss = false;
+    ASSERT_TRUE(p.runUntil([&] { return !p.baudLabelRed(); }, 3000));
+    EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("7"));
+    EXPECT_EQ(p.baudLabel()->text(), QStringLiteral("COM1:9600 Baud - address "));
+    EXPECT_TRUE(p.wire.contains("#7p1035=0\r")) << p.wire.toStdString();
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+struct SearchCase
+{
+    QList<int> addresses;
+    int baud;
+    QStringList listed; // the address list after the search, in table order
+};
+
+class SearchOnSimLine : public ::testing::TestWithParam<SearchCase>
+{
+};
+
+TEST_P(SearchOnSimLine, FindsTheDrivesAndStartsReadingTheFirst)
+{
+    const SearchCase& c = GetParam();
+    std::vector<quexsim::DriveConfig> drives;
+    for (int a : c.addresses)
+        drives.push_back(drive(a, c.baud));
+    ProgramOnSimLine p(drives, "QUEX Schnittstellendaten:\r\nAutoscan=1\r\n");
+    p.program->start();
+    EXPECT_TRUE(p.form().linkControls().cancel()->isVisibleTo(&p.form()));
+
+    ASSERT_TRUE(p.runUntil([&] { return p.listedAddresses() == c.listed; }, 40000))
+        << p.listedAddresses().join(',').toStdString();
+    const QByteArray first = c.listed.first().toLatin1();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#*p1716="); }, 5000));
+    EXPECT_EQ(p.ctx().Anzahl_QUEX, c.listed.size());
+    EXPECT_EQ(p.ctx().Antriebsadresse, first);
+    EXPECT_EQ(p.program->Serial1().Baudrate(), c.baud);
+    EXPECT_TRUE(p.wire.contains("#" + first + "ver\r#" + first + "P265?\r")) << p.wire.toStdString();
+    EXPECT_TRUE(p.baudLabel()->text().startsWith(QStringLiteral("COM1:%1 Baud").arg(c.baud)));
+    EXPECT_FALSE(p.form().linkControls().cancel()->isVisibleTo(&p.form()));
+    // The search ends in the parameter read of the first drive.
+    if (c.listed.size() > 1)
+        EXPECT_TRUE(p.runUntil([&] { return p.wire.contains("#" + first + "listp1.20\r"); }, 3000));
+    else
+        EXPECT_TRUE(p.runUntil([&] { return p.wire.contains("#" + first + "listp"); }, 3000));
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, SearchOnSimLine,
+    ::testing::Values(SearchCase{{9, 3, 5}, 9600, {"3", "5", "9"}},
+                      SearchCase{{4}, 115200, {"4"}},
+                      SearchCase{{2}, 1200, {"2"}}),
+    [](const auto& info) { return "At" + std::to_string(info.param.baud); });
+
+} // namespace
