@@ -17,6 +17,7 @@
 #include "params/TForm4.h"
 #include "program/TOKBottomDlg.h"
 #include "serial/TCOMManager.h"
+#include "serial/TSerPort.h"
 #include "serial/TSerial.h"
 
 #include <QAction>
@@ -45,6 +46,19 @@ void Program::configureSerial1(TSerial& s)
     s.setSyncEventHandling(true);
 }
 
+void Program::configureSerPort1(TSerPort& p)
+{
+    // Opened and closed with Serial1 on the same number; as both open the port exclusively it
+    // stays closed while Serial1 holds the port, and nothing reads or sets its lines.
+    p.setObjectName(QStringLiteral("SerPort1"));
+    p.setCOMPort(1);
+    p.setThreadPriority(TThreadPriority::tpTimeCritical);
+    p.setOut_DTR(false);
+    p.setOut_RTS(false);
+    p.setOut_TxD(true);
+    p.setPollingMode(false);
+}
+
 Program::Program(Clock& clock, const Options& options)
     : clock_(clock),
       texts_(std::make_unique<Textliste>()),
@@ -52,8 +66,10 @@ Program::Program(Clock& clock, const Options& options)
       serial1_(std::make_unique<TSerial>())
 {
     configureSerial1(*serial1_);
+    serPort1_ = std::make_unique<TSerPort>();
+    configureSerPort1(*serPort1_);
     // OnRxChar of Serial1 goes to the receive dispatcher through the link's port.
-    linkPort_ = std::make_unique<TSerialLinkPort>(*serial1_, serPort1_);
+    linkPort_ = std::make_unique<TSerialLinkPort>(*serial1_, serPort1_.get());
     catalogue_ = std::make_unique<ParCatalogue>();
     memoryGrid_ = std::make_unique<ParameterGrid>();
     iniSerial_ = std::make_unique<IniSerialLineFor<TSerial>>(*serial1_);
@@ -92,7 +108,7 @@ Program::Program(Clock& clock, const Options& options)
 Program::~Program()
 {
     // Nothing may reach the dispatcher while the parts go.
-    serial1_->setActive(false);
+    linkPort_->setActive(false);
 }
 
 void Program::start()

@@ -20,12 +20,12 @@ class MainWindowLinkView;
 class ParCatalogue;
 class ParameterGrid;
 class TCOMManager;
-class TCustomSerial;
 class TForm1;
 class TForm2;
 class TForm4;
 class TOKBottomDlg;
 class TSerial;
+class TSerPort;
 class TSerialLinkPort;
 class Textliste;
 
@@ -57,6 +57,7 @@ public:
 
     /// The settings Serial1 starts with (also what a test checks the port against).
     static void configureSerial1(TSerial& serial);
+    static void configureSerPort1(TSerPort& port);
 
 private:
     void fillStartupHooks();
@@ -71,7 +72,7 @@ private:
     std::unique_ptr<Textliste> texts_;
     std::unique_ptr<PortInventoryFor<TCOMManager>> ports_;
     std::unique_ptr<TSerial> serial1_;
-    TCustomSerial* serPort1_ = nullptr; // the line-control port; none on this build
+    std::unique_ptr<TSerPort> serPort1_; // the line-control port, switched with Serial1
     std::unique_ptr<TSerialLinkPort> linkPort_;
     std::unique_ptr<ParCatalogue> catalogue_;
     std::unique_ptr<ParameterGrid> memoryGrid_;
