@@ -52,6 +52,8 @@ ParamsWindow::ParamsWindow(Widgets w) : w_(std::move(w))
     close_ = button(w_.buttonArea, QStringLiteral("Schließen"), "SchliessenButton");
     store_ = button(w_.buttonArea, QStringLiteral("Parameter in QUEX speichern"), "SpeichernButton");
     transfer_ = button(w_.buttonArea, QStringLiteral("Parameter in QUEX übertragen"), "UebertragenButton");
+    store_->setToolTip(QStringLiteral("Parameter werden innerhalb der QUEX dauerhaft im EEProm gespeichert"));
+    transfer_->setToolTip(QStringLiteral("Alle Parameter aus der Tabelle werden in die QUEX geschrieben"));
     for (QLabel* l : {w_.parameterLoading, w_.programWriting})
         if (l)
             paint(l, kAqua);
@@ -166,6 +168,29 @@ bool ParamsWindow::warnOkCancel(const QString& text)
 {
     return QMessageBox::warning(w_.clientArea, QString(), text, QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok;
+}
+
+void ParamsWindow::setWritingNoticeVisible(bool visible)
+{
+    if (w_.parameterWriting)
+        w_.parameterWriting->setVisible(visible);
+}
+
+void ParamsWindow::hideProgramWritingNotice()
+{
+    if (w_.programWriting)
+        w_.programWriting->hide();
+}
+
+void ParamsWindow::hideTraceControls()
+{
+    if (hideTrace)
+        hideTrace();
+}
+
+bool ParamsWindow::driveNoticeOpen() const
+{
+    return noticeOpen && noticeOpen();
 }
 
 } // namespace quex

@@ -3,6 +3,7 @@
 // hands over the widgets it shares (the waiting notices, the lamps, the menus, the manual
 // window); the title label and the buttons of the parameter view are made here.
 
+#include "params/ParameterWrite.h"
 #include "params/ParamsView.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ class QWidget;
 
 namespace quex {
 
-class ParamsWindow final : public ParamsView
+class ParamsWindow final : public ParamsView, public ParameterWriteView
 {
 public:
     struct Widgets
@@ -32,6 +33,7 @@ public:
         QLabel* parameterLoading = nullptr;  // the waiting labels, in blink order
         QLabel* programWriting = nullptr;
         QLabel* masterRunning = nullptr;
+        QLabel* parameterWriting = nullptr;  // shown while the whole table is written
         QList<QWidget*> lamps;
         QList<QAction*> lockedMenus;         // Window_enable's menus
         QWidget* manualWindow = nullptr;
@@ -57,6 +59,11 @@ public:
     bool confirm(const QString& text) override;
     bool warnOkCancel(const QString& text) override;
 
+    void setWritingNoticeVisible(bool visible) override;
+    void hideProgramWritingNotice() override;
+    void hideTraceControls() override;
+    bool driveNoticeOpen() const override;
+
     int mainHelpContext() const { return mainHelp_; }
     int tableHelpContext() const { return tableHelp_; }
     QLabel* titleLabel() const { return title_; }
@@ -68,6 +75,10 @@ public:
     /// here, and says whether its editor is visible.
     std::function<void()> hideProgramEditor;
     std::function<bool()> programEditorShown;
+    /// The program feature hides the button "Trace" and the next-command display here.
+    std::function<void()> hideTrace;
+    /// The drive-message notice is open.
+    std::function<bool()> noticeOpen;
 
 private:
     Widgets w_;

@@ -1,5 +1,7 @@
 #include "params/TForm4.h"
 
+#include "base/Clock.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -26,6 +28,31 @@ TForm4::TForm4(QWidget* parent)
     message_->setFont(bold);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message_);
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::setClock(Clock& clock)
+{
+    timer_ = std::make_unique<Timer>(clock, [this] { onTimer(); });
+    timer_->setInterval(kShownMs);
+}
+
+void TForm4::showEncoderMessage(const QString& text)
+{
+    setEnabled(true);
+    show();
+    if (timer_)
+        timer_->start();
+    message_->setText(text);
+}
+
+void TForm4::onTimer()
+{
+    timer_->stop();
+    hide();
+    if (onClosed)
+        onClosed();
 }
 
 } // namespace quex

@@ -9,17 +9,23 @@
 #include "app/WaitNotices.h"
 #include "app/WorkArea.h"
 #include "link/DriveLink.h"
+#include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
 #include "params/ParCatalogue.h"
 #include "params/ParameterTable.h"
 #include "params/ParamsFeature.h"
+#include "params/ParamsFileDialogs.h"
+#include "params/ParamsOperations.h"
 #include "params/ParamsWindow.h"
+#include "params/TForm4.h"
+#include "program/ProgramFeature.h"
 #include "program/TOKBottomDlg.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace quex {
@@ -39,12 +45,77 @@ ParamsWindow::Widgets windowWidgets(AppAssembly& app, ParameterTable* table)
     w.parameterLoading = f.notices().parameterLoading;
     w.programWriting = f.notices().programWriting;
     w.masterRunning = f.notices().masterRunning;
+    w.parameterWriting = f.notices().parameterWriting;
     w.lamps = {f.lamps().left(), f.lamps().right()};
     w.lockedMenus = {m.Sprache->menuAction(), m.Programm->menuAction(), m.Parameter->menuAction(),
                      m.Manuell, m.Achse1, m.Terminal, m.Beenden2, m.Master->menuAction()};
     w.manualWindow = app.form2;
     w.cursorDisplay = f.workArea().cursorDisplay();
     return w;
+}
+
+/// The program feature is wired after this one; it is looked up when needed.
+ProgramFeature* programOf(TForm1& f)
+{
+    return f.findChild<ProgramFeature*>();
+}
+
+void chain(std::function<void()>& hook, std::function<void()> more)
+{
+    hook = [before = std::move(hook), more = std::move(more)] {
+        if (before)
+            before();
+        more();
+    };
+}
+
+/// The parameter file, the whole-table write, store, reset and the encoder set-up.
+void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& window, ParameterTable& table)
+{
+    TForm1& f = app.form1;
+    window.hideTrace = [&f] {
+        if (ProgramFeature* p = programOf(f))
+            p->view().setTraceControlsVisible(false);
+    };
+    TOKBottomDlg* dlg = app.okBottomDlg;
+    window.noticeOpen = [dlg] { return dlg && dlg->isVisible() && dlg->Meldungsmodus(); };
+
+    auto& dialogs = app.own(std::make_unique<ParamsFileDialogs>(&f, app.ctx));
+    // The encoder window exists when the program made it; otherwise the set-up uses its own.
+    TForm4* form4 = app.form4;
+    if (!form4)
+        form4 = &app.own(std::make_unique<TForm4>());
+    form4->setClock(app.clock);
+    auto& ops = app.own(std::make_unique<ParamsOperations>(
+        app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
+        ParamsOperations::Views{window, dialogs, window, *form4}));
+    EncoderSetup& encoder = ops.encoder();
+    form4->onClosed = [&encoder] { encoder.windowClosed(); };
+    encoder.setWarning([&dialogs](const QString& text) { dialogs.showWarning(text); });
+    TForm2* form2 = app.form2;
+    encoder.setPositionText([form2] { return form2 ? form2->positionValue()->text() : QString(); });
+    chain(f.hooks().resetFeatureData, [&encoder] { encoder.init_daten(); });
+
+    if (dlg) {
+        chain(dlg->onConfirmed, [&ops] { ops.write().noticeConfirmed(); });
+    }
+
+    MainMenu& m = f.menu();
+    QObject::connect(m.ParameterSpeichern, &QAction::triggered, &table, [&ops] { ops.file().save(); });
+    QObject::connect(m.ParameterFileOeffnen, &QAction::triggered, &table, [&ops] { ops.file().open(); });
+    QObject::connect(m.ResetParameter, &QAction::triggered, &table, [&ops] { ops.write().reset(); });
+    QObject::connect(m.EncoderAutoSetup, &QAction::triggered, &table, [&encoder, form2] {
+        // The status poll is wired after this feature; its encoder hooks are filled here, at
+        // the first start, when it surely exists.
+        if (ManualFeature* manual = form2 ? ManualFeature::of(*form2) : nullptr) {
+            StatusPollHooks& poll = manual->poll().hooks();
+            poll.encoderTold = [&encoder] { return encoder.Encoder_gestartet; };
+            poll.tellEncoder = [&encoder] { encoder.EncoderAutoset_Strings(); };
+        }
+        encoder.start();
+    });
+    QObject::connect(window.transferButton(), &QPushButton::clicked, &table, [&ops] { ops.write().writeAll(); });
+    QObject::connect(window.storeButton(), &QPushButton::clicked, &table, [&ops] { ops.write().store(); });
 }
 
 } // namespace
@@ -79,6 +150,16 @@ void wireParams(AppAssembly& app)
     QObject::connect(m.AlleParameterAnzeigen, &QAction::triggered, table,
                      [&feature] { feature.views().showAllFromMenu(); });
     QObject::connect(m.NeuAusQuexLesen, &QAction::triggered, table, [&feature] { feature.read().readAll(); });
+
+    window.hideProgramEditor = [&f] {
+        if (ProgramFeature* p = programOf(f))
+            p->hideEditorView();
+    };
+    window.programEditorShown = [&f] {
+        ProgramFeature* p = programOf(f);
+        return p && p->editorShown();
+    };
+    wireOperations(app, feature, window, *table);
 
     ViewButtons& b = f.viewButtons();
     QObject::connect(b.parameterEditor(), &QToolButton::clicked, table,

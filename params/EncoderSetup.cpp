@@ -1,0 +1,273 @@
+#include "params/EncoderSetup.h"
+
+#include "base/Textliste.h"
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+#include "link/ReceiveDispatcher.h"
+#include "params/ParameterGrid.h"
+
+#include <array>
+#include <cmath>
+
+namespace quex {
+
+namespace {
+
+using Cells = ParameterGridCells;
+
+constexpr quint8 kEncoderAnswer = 23;
+constexpr double kTestMove = 360.0;
+constexpr double kLinesPerFactor = 50.0;
+
+struct KnownEncoder
+{
+    double lower; // both bounds exclusive
+    double upper;
+    double factor;
+};
+
+// Counts per position unit of the encoders the drive supports, with their P1054 factor.
+constexpr std::array<KnownEncoder, 20> kKnownEncoders = {{
+    {0.989, 1.011, 1.0},      {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},
+    {2.53, 2.59, 0.39062},    {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},
+    {7.9, 8.1, 0.125},        {9.8, 10.12, 0.1},       {10.12, 10.4, 0.09766},
+    {15.83, 16.17, 0.0625},   {19.7, 20.25, 0.05},     {20.26, 20.7, 0.04883},
+    {39.5, 40.5, 0.025},      {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125},
+    {98, 101.3, 0.01},        {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625},
+    {197, 203, 0.005},        {253, 259, 0.00391},
+}};
+
+/// The drive puts one character after a number (a blank); only that mark goes, so a value
+/// sent without it keeps its last digit.
+QString withoutTrailingMark(QString text)
+{
+    if (!text.isEmpty() && !text.back().isDigit() && text.back() != u'.')
+        text.chop(1);
+    return text.trimmed();
+}
+
+QString notice(int lang, const char* german, const char* english)
+{
+    return QString::fromUtf8(lang == 1 ? german : english);
+}
+
+} // namespace
+
+EncoderResult encoderResult(double measured, int lang)
+{
+    const double ratio = std::abs(measured) / kTestMove;
+    double factor = 0;
+    bool known = false;
+    for (const KnownEncoder& e : kKnownEncoders) {
+        if (e.lower < ratio && ratio < e.upper) {
+            factor = e.factor;
+            known = true;
+            break;
+        }
+    }
+    if (!known)
+        factor = measured == 0 ? 0 : kTestMove / std::abs(measured);
+    if (measured < 0)
+        factor = -factor;
+
+    EncoderResult r;
+    r.factor = factor;
+    r.p1054 = QString::number(factor, 'f', 5);
+    if (ratio == 0) {
+        r.message = lang == 1 ? QStringLiteral("Kein Encoder gefunden") : QStringLiteral("   No Encoder found");
+        return r;
+    }
+    // Rounded as a whole number; formatted from the double so that a tiny factor cannot
+    // overflow an integer.
+    const QString lines = QString::number(std::round(kLinesPerFactor / std::abs(factor)), 'f', 0);
+    r.message = lang == 1 ? QStringLiteral("Encoder mit%1 Strichen").arg(lines, 5)
+                          : QStringLiteral("Encoder with%1 increments").arg(lines, 5);
+    return r;
+}
+
+std::optional<double> measuredPosition(const QByteArray& valueText)
+{
+    bool ok = false;
+    const double m = withoutTrailingMark(QString::fromLatin1(valueText)).toDouble(&ok);
+    if (!ok || !std::isfinite(m))
+        return std::nullopt;
+    return m;
+}
+
+EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterGridCells& grid, EncoderWindow& window)
+    : ctx_(ctx), grid_(grid), window_(window), encoderTimer_(ctx.clock), giveUpTimer_(ctx.clock)
+{
+    encoderTimer_.setCallback([this] { onEncoderTimer(); });
+    giveUpTimer_.setInterval(kGiveUpMs);
+    giveUpTimer_.setCallback([this] { giveUp(); });
+}
+
+void EncoderSetup::registerKinds(ReceiveDispatcher& dispatcher)
+{
+    dispatcher.setKindHandler(kEncoderAnswer, [this](QByteArray& puffer, const Senden_Zeichenliste& head,
+                                                     const QByteArray&) { onAnswer(puffer, head); });
+}
+
+QByteArray EncoderSetup::command(const QByteArray& text) const
+{
+    return "#" + ctx_.Antriebsadresse + text + "\r";
+}
+
+bool EncoderSetup::saveSettings()
+{
+    savedP44.clear();
+    savedP76.clear();
+    savedP160.clear();
+    for (int r = 1; r <= Cells::kMaxRow; ++r) {
+        const QString name = grid_.cell(r, Cells::NameColumn);
+        const QString value = grid_.cell(r, Cells::ValueColumn);
+        if (name == QLatin1StringView("P44"))
+            savedP44 = value;
+        else if (name == QLatin1StringView("P76"))
+            savedP76 = value;
+        else if (name == QLatin1StringView("P160")) {
+            savedP160 = value;
+            break;
+        }
+    }
+    return !savedP44.isEmpty() && !savedP76.isEmpty() && !savedP160.isEmpty();
+}
+
+void EncoderSetup::start()
+{
+    // Without a drive the poll never completes a cycle, and the flag would keep the link
+    // watchdog quiet for good.
+    if (Encoder_Setup || !ctx_.Verbunden || !ctx_.Serial1.Active())
+        return;
+    // The test move changes P44, P76 and P160; without their values the set-up could not
+    // put them back, so it does not start.
+    if (!saveSettings()) {
+        if (warn_)
+            warn_(notice(ctx_.texts.Sprachindex(),
+                         "P44, P76 und P160 fehlen in der Parametertabelle. Bitte zuerst die Parameter aus der QUEX lesen.",
+                         "P44, P76 and P160 are missing from the parameter table. Please read the parameters from the QUEX first."));
+        return;
+    }
+    ctx_.linkWatchdog.stop();
+    ctx_.linkWatchdog.setInterval(kWatchdogMs);
+    Encoder_Setup = true;
+    Encoder_gestartet = false;
+    giveUpTimer_.start();
+}
+
+void EncoderSetup::EncoderAutoset_Strings()
+{
+    SendQueue& q = ctx_.queue;
+    for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
+                             "V=100 W=360 E"})
+        q.send(command(text), 0);
+    Encoder_Schritt = 0;
+    encoderTimer_.setSingleShot(true);
+    encoderTimer_.start(kFirstQueryMs);
+    Encoder_gestartet = true;
+}
+
+void EncoderSetup::onEncoderTimer()
+{
+    encoderTimer_.stop();
+    if (!Encoder_Setup)
+        return;
+    ctx_.queue.send(command(Encoder_Schritt == 0 ? "P12?" : "P51?"), kEncoderAnswer);
+}
+
+void EncoderSetup::onAnswer(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
+{
+    if (head.text.contains("P12?"))
+        onP12(Empfangspuffer);
+    else if (head.text.contains("P51?"))
+        onP51(Empfangspuffer);
+}
+
+void EncoderSetup::onP12(QByteArray& puffer)
+{
+    const qsizetype at = puffer.indexOf("P12=");
+    const qsizetype cr = at < 0 ? -1 : puffer.indexOf('\r', at);
+    if (cr < 0)
+        return; // the value line is not complete yet
+    bool ok = false;
+    const int value = puffer.mid(at + 4, cr - at - 4).trimmed().toInt(&ok);
+    Position_vorher = positionText_ ? withoutTrailingMark(positionText_()) : QString();
+    if (ok && value == 32)
+        ctx_.queue.send(command("P12=0"), 0);
+    Encoder_Schritt = 1;
+    encoderTimer_.start(kSecondQueryMs);
+    puffer.clear();
+    ctx_.queue.Liste_aktualisieren();
+}
+
+void EncoderSetup::onP51(QByteArray& puffer)
+{
+    if (!puffer.contains("P51") || !puffer.endsWith('\r'))
+        return;
+    if (puffer.count('\r') < 2 && !ctx_.RS485_Betrieb)
+        return; // the echo has come, the value line not yet
+    const qsizetype eq = puffer.indexOf('=', puffer.indexOf("P51"));
+    const qsizetype cr = eq < 0 ? -1 : puffer.indexOf('\r', eq);
+    const std::optional<double> m =
+        cr < 0 ? std::nullopt : measuredPosition(puffer.mid(eq + 1, cr - eq - 1));
+    const int lang = ctx_.texts.Sprachindex();
+    if (!m) {
+        // Nothing is written into P1054: a factor from an unreadable answer would be wrong.
+        finish(puffer, notice(lang, "Encoder: Messung ungültig", "Encoder: invalid measurement"));
+        return;
+    }
+    const EncoderResult result = encoderResult(*m, lang);
+    ctx_.queue.send(command("P1054=" + result.p1054.toLatin1()), 0);
+    for (int r = 1; r <= Cells::kMaxRow; ++r) {
+        if (grid_.cell(r, Cells::NameColumn) == QLatin1StringView("P1054")) {
+            grid_.setCell(r, Cells::ValueColumn, result.p1054);
+            break;
+        }
+    }
+    finish(puffer, result.message);
+}
+
+void EncoderSetup::finish(QByteArray& puffer, const QString& message)
+{
+    SendQueue& q = ctx_.queue;
+    q.send(command("P44=" + savedP44.toLatin1() + "P76=" + savedP76.toLatin1() + "P160="
+                   + savedP160.toLatin1()),
+           0);
+    if (!Position_vorher.isEmpty())
+        q.send(command("P51=" + Position_vorher.toLatin1()), 0);
+    window_.showEncoderMessage(message);
+
+    puffer.clear();
+    q.Liste_aktualisieren();
+    Encoder_Setup = false;
+    giveUpTimer_.stop();
+    ctx_.startStatusPolling();
+    ctx_.linkWatchdog.setInterval(kWatchdogMs);
+    ctx_.linkWatchdog.start();
+}
+
+void EncoderSetup::giveUp()
+{
+    giveUpTimer_.stop();
+    if (!Encoder_Setup)
+        return;
+    // The drive stopped answering: hand the line back to the poll, whose link watchdog then
+    // reports the lost link as usual.
+    Encoder_Setup = false;
+    encoderTimer_.stop();
+    window_.showEncoderMessage(notice(ctx_.texts.Sprachindex(), "Encoder: keine Antwort", "Encoder: no answer"));
+    ctx_.startStatusPolling();
+    ctx_.linkWatchdog.setInterval(kWatchdogMs);
+    ctx_.linkWatchdog.start();
+}
+
+void EncoderSetup::init_daten()
+{
+    encoderTimer_.stop();
+    giveUpTimer_.stop();
+    Encoder_Setup = false;
+    Encoder_gestartet = false;
+    Encoder_Schritt = 0;
+}
+
+} // namespace quex

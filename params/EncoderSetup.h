@@ -1,0 +1,104 @@
+#pragma once
+// The encoder auto set-up: a test move of 360 position units with fixed settings, the drive's
+// counted position read back, the counts per unit looked up among the known encoders, the
+// scaling factor written into P1054, the changed settings and the position restored, and the
+// encoder's resolution shown in the encoder window.
+//
+// The status poll starts the commands on its first completed cycle after the start (it calls
+// EncoderAutoset_Strings); while the set-up runs, the poll does not restart itself and the
+// link watchdog ignores its expiry.
+
+#include "base/Clock.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace quex {
+
+class LinkContext;
+class ParameterGridCells;
+class ReceiveDispatcher;
+struct Senden_Zeichenliste;
+
+/// What a measured position M (after the 360-unit move) means.
+struct EncoderResult
+{
+    double factor = 0;   // P1054
+    QString p1054;       // five decimals, "-" when negative
+    QString message;     // "Encoder mit  500 Strichen", or no encoder found
+};
+
+/// The factor and message for a measured position M; lang as Sprachindex.
+EncoderResult encoderResult(double measured, int lang);
+/// M from the drive's value text (the number and the one character the drive sends after it);
+/// nullopt when it is not a finite number.
+std::optional<double> measuredPosition(const QByteArray& valueText);
+
+/// The encoder window as the set-up sees it.
+class EncoderWindow
+{
+public:
+    virtual ~EncoderWindow() = default;
+    /// Shows the window with text; it closes itself after 5000 ms and then calls closed.
+    virtual void showEncoderMessage(const QString& text) = 0;
+};
+
+class EncoderSetup
+{
+public:
+    static constexpr int kWatchdogMs = 10000;
+    static constexpr int kFirstQueryMs = 1000;
+    static constexpr int kSecondQueryMs = 100;
+    /// A set-up that has not ended this long after its start is given up (drive silent).
+    static constexpr int kGiveUpMs = 20000;
+
+    EncoderSetup(LinkContext& ctx, ParameterGridCells& grid, EncoderWindow& window);
+
+    /// Registers the answers of kind 23.
+    void registerKinds(ReceiveDispatcher& dispatcher);
+    /// The position text of the manual window's position label.
+    void setPositionText(std::function<QString()> fn) { positionText_ = std::move(fn); }
+    /// A message box (the set-up cannot start).
+    void setWarning(std::function<void(const QString&)> fn) { warn_ = std::move(fn); }
+
+    /// The menu item "Encoder Auto Setup".
+    void start();
+    /// Queues the set-up commands (the status poll calls it once per run) and sets
+    /// Encoder_gestartet.
+    void EncoderAutoset_Strings();
+    /// The encoder window closed itself.
+    void windowClosed() { Encoder_gestartet = false; }
+    /// Start-up: nothing running.
+    void init_daten();
+
+    /// Kind 23: the answers to "P12?" and "P51?".
+    void onAnswer(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head);
+
+    bool Encoder_Setup = false;
+    bool Encoder_gestartet = false;
+    int Encoder_Schritt = 0;
+    QString Position_vorher;
+    QString savedP44, savedP76, savedP160;
+
+private:
+    bool saveSettings();
+    void onEncoderTimer();
+    void onP12(QByteArray& puffer);
+    void onP51(QByteArray& puffer);
+    void finish(QByteArray& puffer, const QString& message);
+    void giveUp();
+    QByteArray command(const QByteArray& text) const;
+
+    LinkContext& ctx_;
+    ParameterGridCells& grid_;
+    EncoderWindow& window_;
+    std::function<QString()> positionText_;
+    std::function<void(const QString&)> warn_;
+    Timer encoderTimer_;
+    Timer giveUpTimer_;
+};
+
+} // namespace quex

@@ -1,0 +1,240 @@
+#include "params/ParameterFile.h"
+
+#include "base/Cp1252.h"
+#include "base/TextFile.h"
+#include "base/Textliste.h"
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+#include "params/ParCatalogue.h"
+#include "params/ParameterGrid.h"
+#include "params/ParamsView.h"
+#include "params/TableViews.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace quex {
+
+namespace {
+
+using Cells = ParameterGridCells;
+
+constexpr int kShortNameLimit = 27;
+constexpr int kShownTail = 26;
+// Far longer than any row; a longer line (a binary file) is cut so it cannot exhaust memory.
+constexpr qsizetype kMaxLineBytes = 4096;
+
+QString truncatedNotice(int lang)
+{
+    return lang == 1
+        ? QStringLiteral("Die Datei enthält mehr als %1 Parameterzeilen; nur die ersten %1 wurden gelesen.")
+        : QStringLiteral("The file holds more than %1 parameter lines; only the first %1 were read.");
+}
+
+/// One line of the file without its line end, cut to kMaxLineBytes; nullopt at the end.
+std::optional<QString> readLine(QFile& file, bool& failed)
+{
+    if (file.atEnd())
+        return std::nullopt;
+    QByteArray line = file.readLine(kMaxLineBytes + 2);
+    if (line.isEmpty() && file.error() != QFileDevice::NoError) {
+        failed = true;
+        return std::nullopt;
+    }
+    const bool complete = line.endsWith('\n');
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (!complete && !file.atEnd()) {
+        char c;
+        while (file.getChar(&c) && c != '\n') {
+        }
+    }
+    return fromCp1252(line);
+}
+
+} // namespace
+
+QString parameterFileLine(const ParameterFileRow& row)
+{
+    QString line = row.text + u':' + row.name + u'=' + row.value;
+    if (!row.unit.isEmpty())
+        line += QStringLiteral(" [") + row.unit + u']';
+    return line;
+}
+
+ParameterFileRow parseParameterFileLine(const QString& line)
+{
+    ParameterFileRow row;
+    QString rest = line;
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon >= 0) {
+        row.text = rest.left(colon);
+        rest.remove(0, colon + 1);
+    }
+    const qsizetype eq = rest.indexOf(u'=');
+    if (eq >= 0) {
+        row.name = rest.left(eq);
+        rest.remove(0, eq + 1);
+    }
+    const qsizetype open = rest.indexOf(u'[');
+    if (open < 0) {
+        row.value = rest;
+        return row;
+    }
+    const qsizetype close = rest.indexOf(u']', open + 1);
+    row.unit = close < 0 ? rest.mid(open + 1) : rest.mid(open + 1, close - open - 1);
+    row.value = rest.left(open);
+    // Only the separating blank goes; a value written without one keeps its last character.
+    if (row.value.endsWith(u' '))
+        row.value.chop(1);
+    return row;
+}
+
+QString shortenedFileName(const QString& path)
+{
+    if (path.size() < kShortNameLimit)
+        return path;
+    return QStringLiteral("\\...") + path.right(kShownTail);
+}
+
+ParameterFile::ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
+                             ParamsView& view, TableViews& views, ParameterFileDialogs& dialogs)
+    : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), views_(views), dialogs_(dialogs)
+{
+}
+
+// ------------------------------------------------------------------ saving
+
+void ParameterFile::save()
+{
+    // The file holds every row, so the full view is built first (and stays shown).
+    views_.Alle_Parameter_Anzeigen();
+    catalogue_.Grundansicht = false;
+    const QString path = dialogs_.askSavePath();
+    if (path.isEmpty())
+        return;
+    saveTo(path);
+}
+
+QStringList ParameterFile::fileLines() const
+{
+    QStringList lines{kHeader};
+    for (int r = 1;; ++r) {
+        const ParameterFileRow row{grid_.cell(r, Cells::TextColumn), grid_.cell(r, Cells::NameColumn),
+                                   grid_.cell(r, Cells::UnitColumn), grid_.cell(r, Cells::ValueColumn)};
+        if (!row.unit.isEmpty() || !row.text.isEmpty())
+            lines << parameterFileLine(row);
+        const int next = r + 1;
+        if (grid_.cell(next, Cells::TextColumn).isEmpty() || next >= catalogue_.Zeilenanzahl)
+            break;
+    }
+    return lines;
+}
+
+bool ParameterFile::saveTo(const QString& path)
+{
+    QString error;
+    if (!writeLines1252(path, fileLines(), &error)) {
+        dialogs_.showError(path + QStringLiteral(":\n") + error);
+        return false;
+    }
+    view_.setTitle(shortenedFileName(path));
+    return true;
+}
+
+// ------------------------------------------------------------------ opening
+
+void ParameterFile::open()
+{
+    const QString path = dialogs_.askOpenPath();
+    if (path.isEmpty())
+        return;
+    openFrom(path);
+}
+
+bool ParameterFile::readContents(const QString& path, Contents& out)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        dialogs_.showError(path + QStringLiteral(":\n") + file.errorString());
+        return false;
+    }
+    bool failed = false;
+    const std::optional<QString> first = readLine(file, failed);
+    if (!failed && (!first || !first->startsWith(kHeader))) {
+        dialogs_.showError(ctx_.text(77));
+        return false;
+    }
+    while (!failed) {
+        const std::optional<QString> line = readLine(file, failed);
+        if (!line)
+            break;
+        if (out.rows.size() == kMaxRows) {
+            out.truncated = true;
+            break;
+        }
+        out.rows << parseParameterFileLine(*line);
+    }
+    if (failed) {
+        dialogs_.showError(path + QStringLiteral(":\n") + file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool ParameterFile::openFrom(const QString& path)
+{
+    Contents contents;
+    if (!readContents(path, contents))
+        return false;
+
+    view_.showParameterView();
+    view_.setTransferButtonVisible(ctx_.Serial1.Active());
+    view_.setTitle(shortenedFileName(path));
+
+    // The file's language is taken over before the rows are filled: switching the language
+    // relabels the table's text column, which must not replace the texts just read.
+    applyLanguageOf(contents.rows);
+    fill(contents.rows);
+
+    if (contents.truncated)
+        dialogs_.showWarning(truncatedNotice(ctx_.texts.Sprachindex()).arg(kMaxRows));
+    return true;
+}
+
+void ParameterFile::applyLanguageOf(const QList<ParameterFileRow>& rows)
+{
+    for (const ParameterFileRow& row : rows) {
+        if (row.name == QLatin1StringView("P265")) {
+            ctx_.texts.setSprachindex(row.value == QLatin1StringView("0") ? 1 : 2);
+            call(ctx_.hooks.applyLanguage);
+        }
+    }
+}
+
+void ParameterFile::fill(const QList<ParameterFileRow>& rows)
+{
+    for (int r = 1; r <= catalogue_.Zeilenanzahl; ++r)
+        for (int c = 0; c < Cells::kColumns; ++c)
+            grid_.setCell(r, c, QString());
+    int r = 0;
+    for (const ParameterFileRow& row : rows) {
+        ++r;
+        grid_.setCell(r, Cells::TextColumn, row.text);
+        grid_.setCell(r, Cells::NameColumn, row.name);
+        grid_.setCell(r, Cells::UnitColumn, row.unit);
+        grid_.setCell(r, Cells::ValueColumn, row.value);
+    }
+    const int n = r;
+    grid_.setRowCount(n + 1);
+    catalogue_.Zeilenanzahl = n + 1;
+
+    const int lang = ctx_.texts.Sprachindex();
+    catalogue_.Parameter_Sichern(grid_, n);
+    catalogue_.Sortieren_Parameter(grid_, n, lang);
+    catalogue_.Grundansicht = false;
+    catalogue_.Sprachauswahl(lang, 0, grid_);
+}
+
+} // namespace quex

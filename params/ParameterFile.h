@@ -1,0 +1,94 @@
+#pragma once
+// The parameter file: the whole table saved as text and opened again, for example to carry one
+// drive's settings to another. Line 1 is "QUEX-Parameter"; every further line is one table row,
+// "text:name=value [unit]" or, without a unit, "text:name=value". The files are Windows-1252
+// with CRLF so that they move unchanged between this tool and existing installations.
+// Opening fills the table and the catalogue without talking to the drive.
+
+#include <QString>
+#include <QStringList>
+
+namespace quex {
+
+class LinkContext;
+class ParCatalogue;
+class ParameterGridCells;
+class ParamsView;
+class TableViews;
+
+/// One row of a parameter file.
+struct ParameterFileRow
+{
+    QString text;
+    QString name;
+    QString unit;
+    QString value;
+    bool operator==(const ParameterFileRow&) const = default;
+};
+
+/// The line for a row: with " [unit]" when the row has a unit.
+QString parameterFileLine(const ParameterFileRow& row);
+/// Splits a line: the text before the first ":", the name before the first "=", the value
+/// after it; with "[" the unit between "[" and "]" (to the end of the line without "]") and
+/// the value before "[", less the blank that separates them.
+ParameterFileRow parseParameterFileLine(const QString& line);
+/// The file name as the title label shows it: whole below 27 characters, else "\..." and its
+/// last 26 characters.
+QString shortenedFileName(const QString& path);
+
+/// The file dialogs and message boxes of the parameter file.
+class ParameterFileDialogs
+{
+public:
+    virtual ~ParameterFileDialogs() = default;
+    /// The chosen file name; empty when the user cancelled.
+    virtual QString askSavePath() = 0;
+    virtual QString askOpenPath() = 0;
+    virtual void showError(const QString& text) = 0;
+    virtual void showWarning(const QString& text) = 0;
+};
+
+class ParameterFile
+{
+public:
+    static constexpr int kMaxRows = 200;
+    static inline const QString kHeader = QStringLiteral("QUEX-Parameter");
+
+    ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
+                  ParamsView& view, TableViews& views, ParameterFileDialogs& dialogs);
+
+    /// The menu item "Parameter in File Speichern": full view, dialog, file.
+    void save();
+    /// The menu item "Parameter-File öffnen".
+    void open();
+
+    /// Writes the table into path; false (and an error box, the old file whole) on failure.
+    bool saveTo(const QString& path);
+    /// Fills the table and the catalogue from path; false when it was refused or unreadable,
+    /// and the table is then unchanged.
+    bool openFrom(const QString& path);
+
+    /// The table rows as saving writes them (line 1 included).
+    QStringList fileLines() const;
+
+private:
+    struct Contents
+    {
+        QList<ParameterFileRow> rows;
+        bool truncated = false; // the file held more rows than the table takes
+    };
+    /// Reads the file before anything is changed, so that a refused or broken file leaves
+    /// the table as it was.
+    bool readContents(const QString& path, Contents& out);
+    void applyLanguageOf(const QList<ParameterFileRow>& rows);
+    void fill(const QList<ParameterFileRow>& rows);
+
+    LinkContext& ctx_;
+    ParCatalogue& catalogue_;
+    ParameterGridCells& grid_;
+    ParamsView& view_;
+    TableViews& views_;
+    ParameterFileDialogs& dialogs_;
+};
+
+} // namespace quex

@@ -1,0 +1,46 @@
+#include "params/ParamsFileDialogs.h"
+
+#include "link/LinkContext.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace quex {
+
+namespace {
+constexpr int kAllFiles = 75;
+}
+
+QString ParamsFileDialogs::nameFilter() const
+{
+    return QStringLiteral("QUEX Parameter Files (*.par);;") + ctx_.text(kAllFiles) + QStringLiteral(" (*.*)");
+}
+
+QString ParamsFileDialogs::ask(bool save)
+{
+    QFileDialog dialog(parent_);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("par"));
+    dialog.setNameFilter(nameFilter());
+    dialog.selectFile(QStringLiteral("*.par"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void ParamsFileDialogs::showError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void ParamsFileDialogs::showWarning(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace quex

@@ -1,0 +1,43 @@
+#pragma once
+// The operations on the parameter set as a whole, assembled beside the parameter feature: the
+// parameter file, writing the whole table into the drive, storing and resetting, and the
+// encoder auto set-up. They share the feature's table, catalogue and views.
+
+#include "params/EncoderSetup.h"
+#include "params/ParameterFile.h"
+#include "params/ParameterWrite.h"
+
+namespace quex {
+
+class LinkContext;
+class ParCatalogue;
+class ParameterGridCells;
+class ParamsFeature;
+class ParamsView;
+class ReceiveDispatcher;
+
+class ParamsOperations
+{
+public:
+    struct Views
+    {
+        ParamsView& view;
+        ParameterFileDialogs& dialogs;
+        ParameterWriteView& writeView;
+        EncoderWindow& encoderWindow;
+    };
+
+    ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
+                     ParameterGridCells& grid, ParamsFeature& feature, Views views);
+
+    ParameterFile& file() { return file_; }
+    ParameterWrite& write() { return write_; }
+    EncoderSetup& encoder() { return encoder_; }
+
+private:
+    ParameterFile file_;
+    ParameterWrite write_;
+    EncoderSetup encoder_;
+};
+
+} // namespace quex
