@@ -21,10 +21,17 @@ done
 cd "$WORK"
 
 pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+cleanup() {
+  # Newest first: the program, then the X server and the simulated drive.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 if [ -x "$BIN/sim/quex-sim" ]; then
+  # A COM1 line left by an earlier run that did not end cleanly would be taken for the new one.
+  [ -f QUEX-Ports.ini ] && sed -i '/^COM1=/d' QUEX-Ports.ini
   "$BIN/sim/quex-sim" --ports-file QUEX-Ports.ini &
   pids+=($!)
   # Wait until the simulator has published its pseudo-terminal.
@@ -34,6 +41,17 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running the program under Xvfb (a virtual X server)."
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$BIN/app/quex"
+  d=99
+  while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
+  Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp &
+  pids+=($!)
+  export DISPLAY=":$d"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+  echo "Display $DISPLAY (take a picture with: DISPLAY=$DISPLAY import -window root quex.png)"
 fi
-"$BIN/app/quex"
+
+# In the background, so that Ctrl+C or a time limit ends the program, the X server and the
+# simulated drive together.
+"$BIN/app/quex" &
+pids+=($!)
+wait "${pids[-1]}"

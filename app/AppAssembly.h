@@ -14,6 +14,8 @@ class LanguageSwitch;
 class LinkContext;
 class MainWindowLinkView;
 class ParCatalogue;
+class ParamsFeature;
+class ParamsWindow;
 class ParameterGridCells;
 class Textliste;
 class TForm1;
@@ -46,6 +48,9 @@ struct AppAssembly
     ParameterGridCells* grid = nullptr;
     LanguageSwitch* language = nullptr;  // bind() the captions and hints of feature widgets
     MainWindowLinkView* view = nullptr;  // featureHooks() for the terminal and manual window
+    // The parameter feature and its view, for the features wired after it.
+    ParamsFeature* params = nullptr;
+    ParamsWindow* paramsWindow = nullptr;
 
     /// Keeps a feature's objects alive as long as the program runs.
     template <class T>

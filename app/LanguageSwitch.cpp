@@ -124,6 +124,8 @@ void LanguageSwitch::Sprachauswahl(int lang, int mode)
         catalogue_.Sprachauswahl(lang, mode, *grid_);
     else if (mode == 1)
         catalogue_.loadTextFiles();
+    if (hooks_.textsApplied)
+        hooks_.textsApplied();
 }
 
 void LanguageSwitch::applyDriveLanguage()

@@ -34,6 +34,8 @@ public:
         std::function<void()> showBasicTable;            // draw the basic parameter table again
         std::function<void()> showCurrentParameterView;  // the basic table or all parameters
         std::function<bool()> programEditorShown;
+        /// Runs after every switch, for texts that a feature writes itself.
+        std::function<void()> textsApplied;
     };
 
     /// The application-wide help file for English.

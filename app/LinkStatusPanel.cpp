@@ -12,7 +12,11 @@ LinkStatusPanel::LinkStatusPanel(QWidget* parent) : QObject(parent)
     baud_->setAccessibleName(tr("baud rate"));
     baud_->setTextFormat(Qt::PlainText);
     baud_->setAutoFillBackground(true);
-    baud_->setGeometry(455, 2, 150, 16);
+    // Wide enough for the longest link text ("COM12:115200 Baud- address ").
+    QFont small = baud_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    baud_->setFont(small);
+    baud_->setGeometry(444, 2, 170, 16);
 
     address_ = new QLabel(QStringLiteral("Adresse"), parent);
     address_->setObjectName(QStringLiteral("AdresseLabel"));
@@ -25,7 +29,7 @@ LinkStatusPanel::LinkStatusPanel(QWidget* parent) : QObject(parent)
     QPalette red = address_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     address_->setPalette(red);
-    address_->setGeometry(606, 2, 40, 16);
+    address_->setGeometry(616, 2, 30, 16);
 
     picture_ = new QLabel(parent);
     picture_->setObjectName(QStringLiteral("Zustandsbild"));

@@ -69,7 +69,9 @@ public:
     StartupHooks& hooks() { return hooks_; }
     QuexSettings& settings() { return settings_; }
     StartupState& startupState() { return state_; }
+    /// The help topic F1 opens while no control with a context of its own has the focus.
     int helpContext() const { return helpContext_; }
+    void setHelpContext(int context) { helpContext_ = context; }
     /// The help file the info menu opens while this window is active.
     const QString& helpFile() const { return helpFile_; }
     void setHelpFile(const QString& file) { helpFile_ = file; }

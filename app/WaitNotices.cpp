@@ -25,8 +25,8 @@ WaitNotices::WaitNotices(QWidget* parent) : QObject(parent)
     percent = label(parent, QStringLiteral("0 %"), "Prozent", QRect(310, 24, 40, 14));
     percent->setAccessibleName(tr("progress percentage"));
 
-    masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 95, 16));
-    programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 95, 16));
+    masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 86, 16));
+    programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 86, 16));
 }
 
 QLabel* WaitNotices::label(QWidget* parent, const QString& text, const char* objectName, QRect where)
