@@ -2,6 +2,7 @@
 
 #include "bench/harness/FeatureRig.h"
 #include "bench/harness/SimPort.h"
+#include "sim/SimDrive.h"
 #include "sim/SimLine.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ struct Session
     /// Start-up connection, its parameter read and the first poll batches.
     bool connect()
     {
-        rig.connectToDrive1();
+        rig.connectToDrive1(baud);
         const bool ok = runUntil([this] { return rig.ctx().Verbunden && rig.paramsView.progress == 100; }, 30000);
         clock.advance(1000);
         return ok;
@@ -162,7 +163,14 @@ WireFigure programWrite(const WireOptions& o, int baud)
     const Mark start = s.mark();
     s.rig.program.transfer().writeButtonClick();
     ok = s.rig.program.session().Programm_schreiben && ok;
-    ok = s.runUntil([&] { return !s.rig.program.session().Programm_schreiben; }, 600000) && ok;
+    // The write ends when the drive has acknowledged the closing "quit".
+    auto quitDone = [&] {
+        const bool sent = std::any_of(s.log.begin() + static_cast<std::ptrdiff_t>(start.writes), s.log.end(),
+                                      [](const Write& w) { return w.bytes.endsWith("quit\r"); });
+        const quex::Senden_Zeichenliste* head = s.rig.ctx().queue.head();
+        return sent && (!head || head->Kommandoart != 19);
+    };
+    ok = s.runUntil(quitDone, 600000) && ok;
     const Mark end = s.mark();
     ok = ok && !s.rig.program.session().writeFailed && s.line.drive().program().lines().size() == 999;
     return figure(QStringLiteral("999-line program write"), s, start, end, ok);

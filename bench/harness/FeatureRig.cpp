@@ -1,5 +1,8 @@
 #include "bench/harness/FeatureRig.h"
 
+#include "app/QuexIni.h"
+#include "link/LinkPort.h"
+
 #include <QVBoxLayout>
 
 namespace quexharness {
@@ -47,9 +50,15 @@ FeatureRig::~FeatureRig()
     dialog.hide();
 }
 
-void FeatureRig::connectToDrive1()
+void FeatureRig::connectToDrive1(int baud)
 {
     quex::LinkContext& c = ctx();
+    c.hooks.readSettingsFile = [&c, baud] {
+        c.Serial1.setBaudrate(baud);
+        c.statusPollTimer.setInterval(quex::QuexIni::pollIntervalForRate(baud).value_or(50));
+        c.linkWatchdog.setInterval(2000);
+        c.parameterLoadTimeout.setInterval(2000);
+    };
     c.Portplatz[1] = {QStringLiteral("COM1"), 1};
     c.QUEX_Adressen[1] = 1;
     c.Anzahl_QUEX = 1;

@@ -45,8 +45,9 @@ public:
     ~FeatureRig();
 
     quex::LinkContext& ctx() { return link.context(); }
-    /// Connects as at start-up to drive 1 on COM1 at the port's rate.
-    void connectToDrive1();
+    /// Connects as at start-up to drive 1 on COM1, with the settings file naming that drive and
+    /// the rate (the port's rate and the timers' intervals for one drive).
+    void connectToDrive1(int baud);
 
     quex::Textliste texts;
     QuietLinkView view;
