@@ -1,16 +1,15 @@
 #include "app/WindowClicks.h"
 
-#include "app/HelpViewer.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
 namespace quex {
 
-WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel, HelpViewer& help,
-                           QWidget* manualWindow)
-    : QObject(freeArea), freeArea_(freeArea), editorPanel_(editorPanel), help_(help),
+WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel,
+                           std::function<void(int)> setHelpContext, QWidget* manualWindow)
+    : QObject(freeArea), freeArea_(freeArea), editorPanel_(editorPanel),
+      setHelpContext_(std::move(setHelpContext)),
       manualWindow_(manualWindow)
 {
     if (freeArea)
@@ -21,7 +20,8 @@ WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel, HelpViewer& 
 
 void WindowClicks::showManualWindow()
 {
-    help_.setHelpContext(1);
+    if (setHelpContext_)
+        setHelpContext_(1);
     if (!manualWindow_)
         return;
     manualWindow_->setEnabled(true);
@@ -39,7 +39,8 @@ bool WindowClicks::eventFilter(QObject* watched, QEvent* event)
             ++beeps_;
             QApplication::beep(); // the desktop's message sound
         } else if (watched == editorPanel_) {
-            help_.setHelpContext(1);
+            if (setHelpContext_)
+                setHelpContext_(1);
         }
     }
     return QObject::eventFilter(watched, event);

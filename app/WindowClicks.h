@@ -6,19 +6,20 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class QWidget;
 
 namespace quex {
-
-class HelpViewer;
 
 class WindowClicks : public QObject
 {
     Q_OBJECT
 public:
     /// freeArea: the window's background; editorPanel: the panel behind the parameter
-    /// editor's buttons.
-    WindowClicks(QWidget* freeArea, QWidget* editorPanel, HelpViewer& help, QWidget* manualWindow);
+    /// editor's buttons; setHelpContext: the main window's help context (F1).
+    WindowClicks(QWidget* freeArea, QWidget* editorPanel, std::function<void(int)> setHelpContext,
+                 QWidget* manualWindow);
 
     /// "&Manuell": help context 1, the window enabled, hidden if shown and shown again, so
     /// that it is activated and takes its texts and values afresh.
@@ -32,7 +33,7 @@ protected:
 private:
     QPointer<QWidget> freeArea_;
     QPointer<QWidget> editorPanel_;
-    HelpViewer& help_;
+    std::function<void(int)> setHelpContext_;
     QPointer<QWidget> manualWindow_;
     int beeps_ = 0;
 };

@@ -54,7 +54,12 @@ public:
     void setProgramLampsVisible(bool visible) override;
     void setTransferButtonVisible(bool visible) override;
     void setParameterControlsEnabled(bool enabled) override;
-    void setMainHelpContext(int context) override { mainHelp_ = context; }
+    void setMainHelpContext(int context) override
+    {
+        mainHelp_ = context;
+        if (mainHelpContextSet)
+            mainHelpContextSet(context);
+    }
     void setTableHelpContext(int context) override { tableHelp_ = context; }
     bool confirm(const QString& text) override;
     bool warnOkCancel(const QString& text) override;
@@ -79,6 +84,8 @@ public:
     std::function<void()> hideTrace;
     /// The drive-message notice is open.
     std::function<bool()> noticeOpen;
+    /// The main window's help context changed (F1 opens that topic).
+    std::function<void(int)> mainHelpContextSet;
 
 private:
     Widgets w_;

@@ -133,9 +133,16 @@ void wireParams(AppAssembly& app)
     auto& window = app.own(std::make_unique<ParamsWindow>(windowWidgets(app, table)));
     auto& feature = app.own(std::make_unique<ParamsFeature>(app.ctx, app.link.dispatcher(), app.catalogue,
                                                             *table, window, window.titleLabel()->parentWidget()));
+    app.params = &feature;
+    app.paramsWindow = &window;
+    window.mainHelpContextSet = [&f](int context) { f.setHelpContext(context); };
     if (app.language) {
         app.language->hooks().showBasicTable = [&feature] { feature.views().Grundparameter_Anzeigen(); };
         app.language->hooks().showCurrentParameterView = [&feature] { feature.views().showCurrentView(); };
+        app.language->bind(21, window.closeButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(76, window.closeButton(), LanguageSwitch::Property::Hint);
+        app.language->bind(28, window.storeButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(70, window.transferButton(), LanguageSwitch::Property::Caption);
     }
 
     // A refused single write is put back when the user confirms the drive's notice.

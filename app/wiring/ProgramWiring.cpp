@@ -7,8 +7,12 @@
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
 #include "app/WorkArea.h"
+#include "app/LanguageSwitch.h"
 #include "link/DriveLink.h"
+#include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
+#include "params/ParamsFeature.h"
+#include "params/ParamsWindow.h"
 #include "program/ProgramFeature.h"
 #include "program/TOKBottomDlg.h"
 
@@ -114,6 +118,26 @@ void wireProgram(AppAssembly& app)
         for (QWidget* w : editors->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             w->hide();
     };
+
+    h.setHelpContext = [&f](int context) { f.setHelpContext(context); };
+    if (ParamsFeature* params = app.params) {
+        // The waiting notices blink on the parameter read's timer.
+        h.startNoticeBlink = [params] { params->read().blinkTimer().start(); };
+    }
+    // The parameter view's "Schließen" closes it as the editor's does.
+    if (ParamsWindow* window = app.paramsWindow)
+        QObject::connect(window->closeButton(), &QPushButton::clicked, feature,
+                         [feature] { feature->editorOps().SchliessenClick(); });
+
+    if (ManualFeature* manual = form2 ? ManualFeature::of(*form2) : nullptr) {
+        StatusPollHooks& poll = manual->poll().hooks();
+        poll.inPosition = [feature] { feature->onInPosition(); };
+        poll.programReading = [feature] { return feature->programReading(); };
+    }
+    if (LanguageSwitch* language = app.language) {
+        language->hooks().programEditorShown = [feature] { return feature->editorShown(); };
+        language->hooks().textsApplied = [feature] { feature->view().applyTexts(); };
+    }
 
     StartupHooks& sh = f.hooks();
     chain(sh.resetFeatureData, [feature] { feature->init_daten(); });

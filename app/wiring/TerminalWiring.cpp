@@ -20,10 +20,16 @@
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
 #include "app/WindowClicks.h"
+#include "app/WorkArea.h"
 #include "app/AddressSelector.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
+#include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
+#include "params/EditorPanel.h"
+#include "params/ParamsFeature.h"
+#include "params/ParamsWindow.h"
+#include "program/ProgramFeature.h"
 #include "serial/TCOMManager.h"
 #include "serial/ui/TSerStdDlg.h"
 
@@ -40,6 +46,85 @@
 namespace quex {
 
 namespace {
+
+/// The program feature is a child of the main window (see ProgramWiring.cpp).
+ProgramFeature* programOf(TForm1& form)
+{
+    return form.findChild<ProgramFeature*>();
+}
+
+/// What the about picture hides of the open view, and shows again when the picture goes.
+class OpenViewCover
+{
+public:
+    explicit OpenViewCover(AppAssembly& app) : app_(app) {}
+
+    void hide()
+    {
+        shown_.clear();
+        editorWasShown_ = false;
+        if (ProgramFeature* p = programOf(app_.form1); p && p->editorShown()) {
+            ProgramEditorView& v = p->view();
+            // showEditorView() brings back the editor with its buttons; these only if they were.
+            remember({v.traceModeButton(), v.stepButton(), v.currentCommand(),
+                      v.currentCommandCaption(), v.sourceCaption()});
+            p->hideEditorView();
+            editorWasShown_ = true;
+        } else if (ParamsWindow* w = app_.paramsWindow; w && tableShown()) {
+            remember({app_.grid ? parameterTable() : nullptr, w->titleLabel(), w->closeButton(),
+                      w->storeButton()});
+            for (const QPointer<QWidget>& widget : shown_)
+                widget->hide();
+        }
+    }
+
+    void reveal()
+    {
+        if (editorWasShown_)
+            if (ProgramFeature* p = programOf(app_.form1))
+                p->view().showEditorView();
+        for (const QPointer<QWidget>& widget : shown_)
+            if (widget)
+                widget->show();
+        shown_.clear();
+        editorWasShown_ = false;
+    }
+
+private:
+    QWidget* parameterTable() const
+    {
+        return app_.form1.workArea().findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
+    }
+    bool tableShown() const
+    {
+        QWidget* table = parameterTable();
+        return table && table->isVisibleTo(table->parentWidget());
+    }
+    void remember(std::initializer_list<QWidget*> widgets)
+    {
+        for (QWidget* w : widgets)
+            if (w && w->isVisibleTo(w->parentWidget()))
+                shown_ << w;
+    }
+
+    AppAssembly& app_;
+    QList<QPointer<QWidget>> shown_;
+    bool editorWasShown_ = false;
+};
+
+/// The help topic for F1: the focused control's own context (the parameter editors set one),
+/// the parameter table's while it has the focus, else the main window's.
+int helpContextForF1(AppAssembly& app)
+{
+    QWidget* table = app.form1.workArea().findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (const int own = EditorPanel::helpContext(w); own > 0)
+            return own;
+        if (w == table && app.paramsWindow && app.paramsWindow->tableHelpContext() > 0)
+            return app.paramsWindow->tableHelpContext();
+    }
+    return app.form1.helpContext();
+}
 
 /// Runs first, then next (keeps what another wiring put into a hook).
 void chain(std::function<void()>& hook, std::function<void()> next)
@@ -84,6 +169,19 @@ MasterMode& wireMasterMode(AppAssembly& app, Terminal& terminal, TerminalPanel& 
             manualWindow->hide();
     };
     c.rs232Stopped = [&terminal] { return terminal.RS232_gestoppt(); };
+    c.setFeatureControlsEnabled = [&app](bool enabled) {
+        QList<QWidget*> controls;
+        if (ProgramFeature* p = programOf(app.form1)) {
+            const ProgramEditorView& v = p->view();
+            controls << v.writeButton() << v.startButton() << v.runLineButton() << v.stopButton();
+        }
+        if (app.paramsWindow)
+            controls << app.paramsWindow->storeButton() << app.paramsWindow->transferButton();
+        if (app.params)
+            controls << app.params->panel().okButton();
+        for (QWidget* w : controls)
+            w->setEnabled(enabled);
+    };
     return *new MasterMode(app.ctx, std::move(c), &form);
 }
 
@@ -99,9 +197,8 @@ void wireHelp(AppAssembly& app, HelpViewer& help)
                      [&help, helpFile, german] { help.openContents(helpFile(), german()); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form);
     f1->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f1, &QShortcut::activated, &form, [&help, &form, helpFile, german] {
-        const int context = help.helpContext() > 0 ? help.helpContext() : form.helpContext();
-        help.openTopic(helpFile(), context, german());
+    QObject::connect(f1, &QShortcut::activated, &form, [&app, &help, helpFile, german] {
+        help.openTopic(helpFile(), helpContextForF1(app), german());
     });
 }
 
@@ -134,6 +231,10 @@ void wireTerminal(AppAssembly& app)
     auto* choice = new PortChoice(client);
     auto& ports = app.own(std::make_unique<PortInventoryFor<TCOMManager>>(COMManager()));
     ManualConfiguration::Hooks mh;
+    mh.closeOpenView = [&app] {
+        if (ProgramFeature* p = programOf(app.form1))
+            p->editorOps().SchliessenClick();
+    };
     mh.portChosen = [&app](const QString& entry) { app.link.connection().endManualConfiguration(entry); };
     auto* manualConfig = new ManualConfiguration(ctx, ports, *terminal, *choice, std::move(mh));
     QObject::connect(m.ManuellKonfigurieren, &QAction::triggered, manualConfig, &ManualConfiguration::start);
@@ -150,11 +251,13 @@ void wireTerminal(AppAssembly& app)
         [&form](const QString& text) { QMessageBox::warning(&form, form.windowTitle(), text); }));
     wireHelp(app, help);
 
-    auto* about = new AboutSplash(form, *terminal, AboutSplash::Hooks{});
+    auto& cover = app.own(std::make_unique<OpenViewCover>(app));
+    auto* about = new AboutSplash(form, *terminal, AboutSplash::Hooks{[&cover] { cover.hide(); }});
     QObject::connect(m.Fragezeichen, &QAction::triggered, about, &AboutSplash::show);
 
     QWidget* manualWindow = static_cast<QWidget*>(app.form2);
-    auto* clicks = new WindowClicks(client, form.rightColumn().parameterEditors(), help, manualWindow);
+    auto* clicks = new WindowClicks(client, form.rightColumn().parameterEditors(),
+                                    [&form](int context) { form.setHelpContext(context); }, manualWindow);
     QObject::connect(m.Manuell, &QAction::triggered, clicks, &WindowClicks::showManualWindow);
 
     StartupHooks& sh = form.hooks();
@@ -162,7 +265,17 @@ void wireTerminal(AppAssembly& app)
         terminal->resetWorkingData();
         master.resetWorkingData();
     });
-    chain(sh.revealOpenView, [terminal] { terminal->revealAfterPicture(); });
+    chain(sh.revealOpenView, [&cover, terminal] {
+        cover.reveal();
+        terminal->revealAfterPicture();
+    });
+
+    // The status poll holds while the terminal takes input or the user stopped the line.
+    if (ManualFeature* manual = app.form2 ? ManualFeature::of(*app.form2) : nullptr) {
+        StatusPollHooks& poll = manual->poll().hooks();
+        poll.terminalInput = [terminal] { return terminal->Terminaleingabe(); };
+        poll.rs232Stopped = [terminal] { return terminal->RS232_gestoppt(); };
+    }
 }
 
 } // namespace quex

@@ -1,0 +1,221 @@
+// Where one feature meets another in the assembled program: the status poll and the terminal,
+// master mode and the buttons of the program and parameter views, the about picture and the
+// manual configuration over the open view, the language switch, the help context, the waiting
+// notice's blink and a refused parameter value put back after its notice. The whole program runs
+// against the simulated drive in virtual time; what is checked is the line and the widgets.
+
+#include "AssembledProgram.h"
+
+#include "app/LanguageSwitch.h"
+#include "app/MainMenu.h"
+#include "app/MasterMode.h"
+#include "app/SplashScreen.h"
+#include "app/TerminalPanel.h"
+#include "app/ViewButtons.h"
+#include "app/WaitNotices.h"
+#include "base/Textliste.h"
+#include "manual/ManualFeature.h"
+#include "manual/TForm2.h"
+#include "params/EditorPanel.h"
+#include "params/ParamsFeature.h"
+#include "params/ParamsWindow.h"
+#include "params/ParameterTable.h"
+#include "program/ProgramEditor.h"
+#include "program/ProgramFeature.h"
+#include "program/TOKBottomDlg.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace quex;
+
+namespace {
+
+const QByteArray kDrive7 = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
+                           "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+                           "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+
+/// The program connected to drive 7 with its parameters read and the poll running.
+class Seams : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        p.program->start();
+        ASSERT_TRUE(p.runUntil([&] { return p.form().isEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        p.clock.advance(500);
+    }
+
+    ProgramFeature& program() { return *p.form().findChild<ProgramFeature*>(); }
+    ParamsFeature& params() { return *p.program->assembly().params; }
+    ParamsWindow& paramsWindow() { return *p.program->assembly().paramsWindow; }
+    ParameterTable& table() { return *p.form().findChild<ParameterTable*>(); }
+    TOKBottomDlg& dialog() { return *p.program->assembly().okBottomDlg; }
+    const MainMenu& menu() { return p.form().menu(); }
+    QByteArray firstPollQuery() { return ManualFeature::of(p.program->form2())->poll().batch().constFirst(); }
+
+    int rowOf(const QString& name)
+    {
+        for (int r = 1; r < table().rowCount(); ++r)
+            if (table().cell(r, ParameterGridCells::NameColumn) == name)
+                return r;
+        return 0;
+    }
+    void openEditorOn(const QString& name)
+    {
+        table().selectRow(rowOf(name));
+        params().editor().chooseRow();
+    }
+    bool showProgramEditor()
+    {
+        p.form().viewButtons().programEditor()->click();
+        return p.runUntil([&] { return program().editorShown() && p.form().isEnabled(); }, 10000);
+    }
+
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+};
+
+TEST_F(Seams, TerminalStopHoldsThePollAndClearsItsOutputUntilStartedAgain)
+{
+    auto* panel = p.form().findChild<TerminalPanel*>();
+    ASSERT_NE(panel, nullptr);
+    menu().Terminal->trigger();
+    panel->appendOutput("old text");
+    panel->pollButton()->click(); // "RS232 Stop"
+
+    // The batch in flight completes, but the poll does not start again; the output is cleared.
+    p.clock.advance(1500);
+    EXPECT_EQ(panel->outputLength(), 0);
+    p.wire.clear();
+    p.clock.advance(3000);
+    EXPECT_FALSE(p.wire.contains(firstPollQuery())) << p.wire.toStdString();
+
+    panel->pollButton()->click(); // "RS232 Start"
+    p.clock.advance(1500);
+    EXPECT_TRUE(p.wire.contains(firstPollQuery())) << p.wire.toStdString();
+}
+
+TEST_F(Seams, MasterModeDisablesTheProgramAndParameterButtonsAndOffEnablesThem)
+{
+    ASSERT_TRUE(showProgramEditor());
+    const ProgramEditorView& v = program().view();
+    const QList<QWidget*> controls{v.writeButton(), v.startButton(), v.runLineButton(), v.stopButton(),
+                                   paramsWindow().storeButton(), paramsWindow().transferButton(),
+                                   params().panel().okButton()};
+    auto* master = p.form().findChild<MasterMode*>();
+    ASSERT_NE(master, nullptr);
+
+    master->on();
+    for (QWidget* w : controls)
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(v.teachButton()->isEnabled()); // not one of the locked controls
+
+    master->off();
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
+{
+    // The parameter table is what the connection showed.
+    QWidget* title = paramsWindow().titleLabel();
+    ASSERT_TRUE(table().isVisibleTo(&p.form()));
+    menu().Fragezeichen->trigger();
+    EXPECT_FALSE(table().isVisibleTo(&p.form()));
+    EXPECT_FALSE(title->isVisibleTo(&p.form()));
+    ASSERT_TRUE(p.runUntil([&] { return !p.form().splash().isShowing(); }, 6000));
+    EXPECT_TRUE(table().isVisibleTo(&p.form()));
+    EXPECT_TRUE(title->isVisibleTo(&p.form()));
+    EXPECT_FALSE(program().editorShown());
+
+    // The program editor in its place.
+    ASSERT_TRUE(showProgramEditor());
+    menu().Fragezeichen->trigger();
+    EXPECT_FALSE(program().editorShown());
+    EXPECT_FALSE(program().view().writeButton()->isVisibleTo(&p.form()));
+    ASSERT_TRUE(p.runUntil([&] { return !p.form().splash().isShowing(); }, 6000));
+    EXPECT_TRUE(program().editorShown());
+    EXPECT_TRUE(program().view().writeButton()->isVisibleTo(&p.form()));
+    EXPECT_FALSE(table().isVisibleTo(&p.form()));
+}
+
+TEST_F(Seams, CloseButtonOfTheParameterViewAndManualConfigurationCloseTheOpenView)
+{
+    ASSERT_TRUE(table().isVisibleTo(&p.form()));
+    ASSERT_TRUE(paramsWindow().closeButton()->isVisibleTo(&p.form()));
+    paramsWindow().closeButton()->click();
+    EXPECT_FALSE(table().isVisibleTo(&p.form()));
+    EXPECT_FALSE(paramsWindow().closeButton()->isVisibleTo(&p.form()));
+
+    ASSERT_TRUE(showProgramEditor());
+    menu().ManuellKonfigurieren->trigger();
+    EXPECT_FALSE(program().editorShown());
+    EXPECT_FALSE(program().view().closeButton()->isVisibleTo(&p.form()));
+}
+
+TEST_F(Seams, LanguageSwitchRelabelsTheProgramAndParameterButtons)
+{
+    ASSERT_TRUE(showProgramEditor());
+    const Textliste& texts = p.program->texts();
+    const QString germanWrite = program().view().writeButton()->text();
+    const QString germanStore = paramsWindow().storeButton()->text();
+
+    menu().english1->trigger();
+    ASSERT_EQ(texts.Sprachindex(), 2);
+    EXPECT_EQ(program().view().writeButton()->text(), texts.text(22));
+    EXPECT_NE(program().view().writeButton()->text(), germanWrite);
+    EXPECT_EQ(program().view().startButton()->text(), texts.text(24));
+    EXPECT_EQ(paramsWindow().storeButton()->text(), texts.text(28));
+    EXPECT_NE(paramsWindow().storeButton()->text(), germanStore);
+    EXPECT_EQ(paramsWindow().transferButton()->text(), texts.text(70));
+}
+
+TEST_F(Seams, FeaturesSetTheMainWindowsHelpContext)
+{
+    openEditorOn(QStringLiteral("P1019"));
+    EXPECT_EQ(p.form().helpContext(), 1019);
+    params().editor().cancel();
+    EXPECT_EQ(p.form().helpContext(), 1);
+
+    openEditorOn(QStringLiteral("P1019"));
+    params().editor().cancel();
+    ASSERT_TRUE(showProgramEditor());
+    p.form().setHelpContext(0);
+    program().closeButton()->click();
+    EXPECT_EQ(p.form().helpContext(), 1);
+}
+
+TEST_F(Seams, ProgramWriteBlinksTheWaitingNotice)
+{
+    ASSERT_TRUE(showProgramEditor());
+    program().editor().setPlainText(QStringLiteral("A1\n"));
+    program().view().writeButton()->click();
+    ASSERT_TRUE(dialog().isVisible());
+    dialog().okClick();
+    EXPECT_TRUE(params().read().blinkTimer().isActive());
+    ASSERT_TRUE(p.runUntil([&] { return !p.form().notices().programWriting->isVisible(); }, 3000));
+    ASSERT_TRUE(p.runUntil([&] { return p.form().notices().programWriting->isVisible(); }, 3000));
+}
+
+TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
+{
+    const int row = rowOf(QStringLiteral("P1019"));
+    ASSERT_GT(row, 0);
+    const QString before = table().cell(row, ParameterGridCells::ValueColumn);
+    openEditorOn(QStringLiteral("P1019"));
+    params().panel().valueEdit()->setText(QStringLiteral("9999"));
+    params().panel().okButton()->click();
+
+    ASSERT_TRUE(p.runUntil([&] { return dialog().isVisible() && dialog().Meldungsmodus(); }, 3000));
+    EXPECT_EQ(table().cell(row, ParameterGridCells::ValueColumn), QStringLiteral("9999"));
+    dialog().okClick();
+    EXPECT_EQ(table().cell(row, ParameterGridCells::ValueColumn), before);
+    EXPECT_TRUE(p.form().isEnabled());
+}
+
+} // namespace
