@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the run command need (as root).
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libjpeg-dev
-          libudev-dev xvfb xauth fonts-dejavu-core)
+          libudev-dev xvfb xauth fonts-dejavu-core xdotool imagemagick)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
