@@ -18,6 +18,8 @@ for f in resources/*; do
   case "$(basename "$f")" in QUEX.ini) [ -e "$WORK/QUEX.ini" ] && continue ;; esac
   cp "$f" "$WORK/"
 done
+# The help pages, which the program looks for in a help folder beside its settings.
+[ -d resources/help ] && cp -r resources/help "$WORK/"
 cd "$WORK"
 
 pids=()
