@@ -3,6 +3,7 @@
 #include "app/QuexIni.h"
 #include "link/LinkPort.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace quexharness {
@@ -43,6 +44,15 @@ FeatureRig::FeatureRig(quex::Clock& clock, quex::LinkPort& port, const QString& 
     h.windowEnabled = [this] { return view.windowEnabled; };
     h.programReading = [this] { return program.programReading(); };
     h.inPosition = [this] { program.onInPosition(); };
+    // A refused single write is put back when the user confirms the drive's notice.
+    dialog.onValueRefused = [this] { params.editor().valueRefused(); };
+    dialog.onConfirmed = [this] { params.editor().noticeConfirmed(); };
+}
+
+void FeatureRig::confirmNotice()
+{
+    if (dialog.isVisible())
+        dialog.okButton()->click();
 }
 
 FeatureRig::~FeatureRig()

@@ -48,6 +48,8 @@ public:
     /// Connects as at start-up to drive 1 on COM1, with the settings file naming that drive and
     /// the rate (the port's rate and the timers' intervals for one drive).
     void connectToDrive1(int baud);
+    /// The user clicks OK on the notice of a drive message, if one is shown.
+    void confirmNotice();
 
     quex::Textliste texts;
     QuietLinkView view;

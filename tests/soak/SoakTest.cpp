@@ -1,5 +1,6 @@
 // Hours of drive time in virtual time: the program polls a simulated drive while the drive's
-// faults come and go at random (fixed seed), and the program file is saved now and then. The
+// faults come and go at random (fixed seed), and the program file is saved now and then. After
+// the adapter has been pulled and put back, the user searches for the drive again. The
 // queue and the receive buffer stay bounded, memory stays flat, the link comes back whenever
 // the drive does, and the saved file is always one whole version.
 
@@ -62,6 +63,19 @@ struct SoakRig
         return false;
     }
 
+    /// What the program shows now, for a failure message.
+    std::string state()
+    {
+        const quex::LinkContext& c = rig.ctx();
+        const quex::Senden_Zeichenliste* head = c.queue.head();
+        return "Verbunden=" + std::to_string(c.Verbunden) + " window=" + std::to_string(rig.view.windowEnabled)
+               + " notice=" + std::to_string(rig.dialog.isVisible()) + " port=" + std::to_string(port.Active())
+               + " poll=" + std::to_string(c.statusPollTimer.isActive()) + " watchdog="
+               + std::to_string(c.linkWatchdog.isActive()) + " waiting=" + std::to_string(c.queue.waitingCount())
+               + " head=" + (head ? head->text.toStdString() + "/" + std::to_string(head->Kommandoart) : "-")
+               + " puffer=" + c.Empfangspuffer.left(40).toStdString();
+    }
+
     static constexpr qint64 kStepMs = 100;
     quex::VirtualClock clock;
     quexsim::SimLine line;
@@ -73,10 +87,10 @@ struct SoakRig
     qsizetype maxPending = 0;
 };
 
-TEST(Soak, HoursOfRandomFaultsLeaveTheLinkWorkingAndMemoryFlat)
+void soak(bool withDriveMessages)
 {
     SoakRig s;
-    s.rig.connectToDrive1();
+    s.rig.connectToDrive1(19200);
     ASSERT_TRUE(s.recovers(30000)) << "no first connection";
 
     std::mt19937 rng(20240611);
@@ -91,10 +105,13 @@ TEST(Soak, HoursOfRandomFaultsLeaveTheLinkWorkingAndMemoryFlat)
     long rssMax = 0;
     int faults = 0, saves = 0;
     QList<Fault> unrecovered;
+    std::string firstState; // what the program showed when the link first stayed down
 
     while (s.clock.nowMs() < kDriveTimeMs) {
         // A fault for a while, then the drive back to normal.
-        const Fault f = static_cast<Fault>(between(0, 6));
+        Fault f = static_cast<Fault>(between(0, 6));
+        if (!withDriveMessages && f == Fault::DriveMessages)
+            f = Fault::None;
         SimFaults& sf = s.line.faults();
         const int faultMs = between(2, 90) * 1000;
         switch (f) {
@@ -110,16 +127,27 @@ TEST(Soak, HoursOfRandomFaultsLeaveTheLinkWorkingAndMemoryFlat)
             for (int i = 0; i < faultMs / 5000; ++i) {
                 s.line.injectDriveMessage("Unbekannter Befehl X" + QByteArray::number(i));
                 s.run(5000);
-                s.rig.link.dispatcher().confirmDriveMessage(); // the user closes the notice
+                s.rig.confirmNotice();
             }
         } else {
             s.run(faultMs);
         }
         sf = SimFaults{};
-        s.port.plugIn();
+        if (f == Fault::Removal) {
+            // A returned adapter is not reopened by the program (the port stays closed until it is
+            // opened again): the user searches for the drive once more.
+            s.port.plugIn();
+            s.rig.link.Automatisch1Click([&s] {
+                s.rig.link.init_daten();
+                s.rig.program.init_daten();
+            });
+        }
         ++faults;
-        if (!s.recovers(5 * 60 * 1000))
+        if (!s.recovers(5 * 60 * 1000)) {
             unrecovered << f;
+            if (firstState.empty())
+                firstState = s.state();
+        }
 
         // Now and then the user saves the program file.
         if (between(0, 9) == 0) {
@@ -140,15 +168,28 @@ TEST(Soak, HoursOfRandomFaultsLeaveTheLinkWorkingAndMemoryFlat)
     }
 
     EXPECT_TRUE(unrecovered.isEmpty()) << unrecovered.size() << " of " << faults
-                                       << " faults left the link down; first kind " << static_cast<int>(unrecovered.value(0));
+                                       << " faults left the link down; first kind " << static_cast<int>(unrecovered.value(0))
+                                       << ": " << firstState;
     EXPECT_LE(s.maxWaiting, 64);
     EXPECT_LE(s.maxPuffer, quex::ReceiveDispatcher::kMaxPuffer);
     EXPECT_LE(s.maxPending, 1 << 16);
     // Flat: after the first half hour the resident size grows by less than a few megabytes.
     EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024) << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
     EXPECT_GT(saves, 0);
-    RecordProperty("faults", faults);
-    RecordProperty("rss_kb_max", static_cast<int>(rssMax));
+    ::testing::Test::RecordProperty("faults", faults);
+    ::testing::Test::RecordProperty("rss_kb_max", static_cast<int>(rssMax));
+}
+
+TEST(Soak, HoursOfLineFaultsAndUnplugsLeaveTheLinkWorkingAndMemoryFlat)
+{
+    soak(false);
+}
+
+// Drive messages as well: a message in reply to a status query, once confirmed, must not leave
+// the poll stopped with the link watchdog off (connected, but nothing asks the drive any more).
+TEST(Soak, HoursOfFaultsWithDriveMessagesLeaveTheLinkWorking)
+{
+    soak(true);
 }
 
 } // namespace
