@@ -7,6 +7,7 @@
 
 #include "bench/harness/FeatureRig.h"
 #include "fuzz/FuzzSupport.h"
+#include "link/LinkPort.h"
 
 namespace {
 

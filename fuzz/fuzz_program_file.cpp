@@ -1,6 +1,7 @@
 // Opening a program file of any content into the program editor, as "&File öffnen" does.
 #include "bench/harness/FeatureRig.h"
 #include "fuzz/FuzzSupport.h"
+#include "link/LinkPort.h"
 
 namespace {
 
