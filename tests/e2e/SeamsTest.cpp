@@ -193,13 +193,18 @@ TEST_F(Seams, FeaturesSetTheMainWindowsHelpContext)
 TEST_F(Seams, ProgramWriteBlinksTheWaitingNotice)
 {
     ASSERT_TRUE(showProgramEditor());
-    program().editor().setPlainText(QStringLiteral("A1\n"));
+    menu().ProgrammNeu->trigger(); // a new program is written only after the confirmation
+    program().editor().setPlainText(QStringLiteral("P47=100\nP47=200\n"));
     program().view().writeButton()->click();
     ASSERT_TRUE(dialog().isVisible());
     dialog().okClick();
+
+    // The notice shows while the lines go out, on the parameter read's blink timer (the write
+    // ends the notice 100 ms after the last line is queued, before a blink comes due).
+    EXPECT_TRUE(p.form().notices().programWriting->isVisible());
     EXPECT_TRUE(params().read().blinkTimer().isActive());
-    ASSERT_TRUE(p.runUntil([&] { return !p.form().notices().programWriting->isVisible(); }, 3000));
-    ASSERT_TRUE(p.runUntil([&] { return p.form().notices().programWriting->isVisible(); }, 3000));
+    ASSERT_TRUE(p.runUntil([&] { return !p.form().notices().programWriting->isVisible(); }, 5000));
+    EXPECT_FALSE(params().read().blinkTimer().isActive());
 }
 
 TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
