@@ -239,8 +239,15 @@ void ReceiveDispatcher::confirmDriveMessage()
 {
     noticeOpen_ = false;
     ctx_.Empfangspuffer.clear();
-    if (ctx_.queue.head())
+    const auto* head = ctx_.queue.head();
+    const bool statusQuery = head && head->Kommandoart == kStatusQueryKind;
+    if (head)
         ctx_.queue.Liste_aktualisieren();
+    // The status cycle repeats only on the answer to its last query, and the message stopped
+    // the link watchdog. If the message answered that last query, nothing would ever ask the
+    // drive again: pick the cycle up here.
+    if (statusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv && !ctx_.Terminal_offen)
+        ctx_.startStatusPolling();
 }
 
 } // namespace quex

@@ -39,6 +39,8 @@ public:
     /// Longest Empfangspuffer kept; older bytes are dropped beyond it so that a flood of text
     /// while a command waits cannot exhaust memory. Far above any real reply.
     static constexpr qsizetype kMaxPuffer = 1 << 20;
+    /// The status poll's queries.
+    static constexpr quint8 kStatusQueryKind = 5;
 
     explicit ReceiveDispatcher(LinkContext& ctx);
 

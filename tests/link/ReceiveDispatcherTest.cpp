@@ -149,6 +149,20 @@ TEST_F(DispatcherTest, DriveMessageHoldsTheQueueUntilConfirmedAndShowsOnce)
     EXPECT_TRUE(rig.ctx().Empfangspuffer.isEmpty());
 }
 
+TEST_F(DispatcherTest, DriveMessageOnTheLastStatusQueryResumesThePollWhenConfirmed)
+{
+    rig.link.dispatcher().setDriveMessageHooks({{}, {}, {}, [](const QByteArray&) {}});
+    rig.ctx().Statusabfrage_aktiv = true;
+    rig.ctx().statusPollTimer.stop();
+    q.send("#P1300?\r", 5); // the last query of a status batch
+    rig.reply("#P1300?\r\n**error\n\r");
+    rig.clock.advance(100);
+    EXPECT_FALSE(rig.ctx().statusPollTimer.isActive());
+
+    rig.link.dispatcher().confirmDriveMessage();
+    EXPECT_TRUE(rig.ctx().statusPollTimer.isActive());
+}
+
 TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
 {
     rig.ctx().Mastermodus = true;
