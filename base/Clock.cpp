@@ -128,7 +128,7 @@ void RealClock::arm(Timer* timer, qint64 dueMs)
         qt = std::make_unique<QTimer>();
         qt->setSingleShot(true);
         qt->setTimerType(Qt::PreciseTimer);
-        QObject::connect(qt.get(), &QTimer::timeout, [this, timer] { Clock::fire(timer); });
+        QObject::connect(qt.get(), &QTimer::timeout, [timer] { Clock::fire(timer); });
     }
     qt->start(static_cast<int>(std::max<qint64>(dueMs - nowMs(), 0)));
 }
