@@ -1,0 +1,286 @@
+#pragma once
+// The built program in a real X window (Xvfb), driven the way a user drives it: menu
+// accelerators, typed keys and mouse clicks through xdotool. quex-sim serves the drive on a
+// pseudo-terminal; between it and the program sits this test as a transparent relay, so that it
+// sees every byte the program sends. Removing the adapter is the relay dropping the program's
+// terminal and its line in QUEX-Ports.ini; its return is a new terminal and a new line.
+// Each test keeps a picture of the window it checks in the build tree (QUEX_SHOT_DIR).
+//
+// Missing Xvfb or xdotool fails the test: a skipped end-to-end run would look like a green one.
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+
+inline const QByteArray kDrive7Ini = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                              "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+                              "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+
+inline int openRaw(const QString& path)
+{
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    termios t{};
+    tcgetattr(fd, &t);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B19200);
+    cfsetospeed(&t, B19200);
+    tcsetattr(fd, TCSANOW, &t);
+    return fd;
+}
+
+class InWindow : public ::testing::Test
+{
+protected:
+    /// The drives quex-sim serves (its command-line options); a test fixture may serve others.
+    virtual QStringList simDrives() const { return {"--drive", "7:19200"}; }
+    /// The QUEX.ini the program starts with.
+    virtual QByteArray settings() const { return kDrive7Ini; }
+
+    void SetUp() override
+    {
+        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb not found: install it (scripts/install-deps.sh)";
+        ASSERT_FALSE(xdotool_.isEmpty()) << "xdotool not found: install it (scripts/install-deps.sh)";
+        ASSERT_TRUE(dir.isValid());
+        QDir().mkpath(QStringLiteral(QUEX_SHOT_DIR));
+
+        // The X server picks a free display and writes its number to us.
+        x.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(x.waitForStarted(5000));
+        QDeadlineTimer ready(10000);
+        QByteArray number;
+        while (!number.endsWith('\n') && !ready.hasExpired()) {
+            x.waitForReadyRead(200);
+            number += x.readAllStandardOutput();
+        }
+        ASSERT_TRUE(number.endsWith('\n')) << "Xvfb gave no display number";
+        display_ = ':' + QString::fromLatin1(number.trimmed());
+
+        ctl_ = dir.filePath(QStringLiteral("ctl"));
+        sim.setWorkingDirectory(dir.path());
+        sim.start(QStringLiteral(QUEX_SIM_BIN),
+                  QStringList{"--ports-file", "sim-ports.ini", "--com", "1", "--control", ctl_} + simDrives());
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(connectRelay()) << "quex-sim did not publish its terminal";
+
+        for (const char* name : {"QUEX-Texte.ini", "Par-dt.ini", "Par-engl.ini", "splash.jpg"})
+            QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/") + QLatin1String(name),
+                        dir.filePath(QLatin1String(name)));
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(settings());
+        ini.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        quex.setProcessEnvironment(env);
+        quex.setWorkingDirectory(dir.path());
+        quex.setProcessChannelMode(QProcess::ForwardedChannels);
+        quex.start(QStringLiteral(QUEX_BIN), {});
+        ASSERT_TRUE(quex.waitForStarted(5000));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&quex, &sim, &x}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(3000))
+                    p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+        dropRelay();
+    }
+
+    // ------------------------------------------------------------------ the line
+
+    /// A relay terminal of our own, named COM1 in the program's QUEX-Ports.ini, joined to the
+    /// terminal quex-sim publishes in its own ports file.
+    bool connectRelay()
+    {
+        QString simPath;
+        QDeadlineTimer published(5000);
+        while (simPath.isEmpty() && !published.hasExpired()) {
+            sim.waitForReadyRead(100);
+            QFile ports(dir.filePath(QStringLiteral("sim-ports.ini")));
+            if (ports.open(QIODevice::ReadOnly)) {
+                const QByteArray line = ports.readLine().trimmed();
+                if (line.startsWith("COM1="))
+                    simPath = QString::fromLocal8Bit(line.mid(5));
+            }
+        }
+        if (simPath.isEmpty() || (simFd = openRaw(simPath)) < 0)
+            return false;
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return false;
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        lastRate_ = 0;
+        QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+        if (!map.open(QIODevice::WriteOnly))
+            return false;
+        map.write(QByteArray("COM1=") + ptsname(master) + "\n");
+        return true;
+    }
+
+    /// The adapter is pulled: both terminals close and the map line goes.
+    void dropRelay()
+    {
+        for (int* fd : {&simFd, &master})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+        QFile::remove(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+    }
+
+    /// Moves bytes both ways until done() holds or ms milliseconds have passed.
+    bool pump(int ms, const std::function<bool()>& done)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired() || quex.state() == QProcess::NotRunning)
+                return false;
+            pollfd fds[2] = {{master, POLLIN, 0}, {simFd, POLLIN, 0}};
+            if (::poll(fds, 2, 50) <= 0)
+                continue;
+            char buf[512];
+            if (master >= 0 && (fds[0].revents & POLLIN)) {
+                followRate();
+                const ssize_t got = ::read(master, buf, sizeof buf);
+                if (got > 0) {
+                    fromProgram.append(buf, got);
+                    (void)!::write(simFd, buf, size_t(got));
+                }
+            }
+            if (simFd >= 0 && (fds[1].revents & POLLIN)) {
+                const ssize_t got = ::read(simFd, buf, sizeof buf);
+                if (got > 0)
+                    (void)!::write(master, buf, size_t(got));
+            }
+        }
+        return true;
+    }
+    /// The program's line settings live on its terminal; the relay gives quex-sim's terminal the
+    /// same rate, so a program that changes the rate (the search does) meets the drives only at
+    /// theirs.
+    void followRate()
+    {
+        termios t{};
+        if (::tcgetattr(master, &t) != 0 || cfgetospeed(&t) == lastRate_)
+            return;
+        termios s{};
+        if (::tcgetattr(simFd, &s) != 0)
+            return;
+        cfsetispeed(&s, cfgetospeed(&t));
+        cfsetospeed(&s, cfgetospeed(&t));
+        if (::tcsetattr(simFd, TCSANOW, &s) == 0)
+            lastRate_ = cfgetospeed(&t);
+    }
+    bool sent(const QByteArray& bytes, int ms)
+    {
+        return pump(ms, [&] { return fromProgram.contains(bytes); });
+    }
+
+    QByteArray control(const QByteArray& command)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(ctl_);
+        if (!socket.waitForConnected(2000))
+            return {};
+        socket.write(command + '\n');
+        socket.waitForBytesWritten(2000);
+        QByteArray answer;
+        while (!answer.endsWith('\n') && socket.waitForReadyRead(2000))
+            answer += socket.readAll();
+        return answer;
+    }
+
+    // ------------------------------------------------------------------ the window
+
+    QByteArray xdo(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(xdotool_, args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput().trimmed();
+    }
+    /// The first visible window whose title contains name, waiting for it while the line runs.
+    QString window(const QString& name, int ms = 8000)
+    {
+        QString id;
+        pump(ms, [&] {
+            id = QString::fromLatin1(xdo({"search", "--onlyvisible", "--name", name}).split('\n').value(0));
+            return !id.isEmpty();
+        });
+        return id;
+    }
+    /// Keys pressed as on a keyboard (XTEST) with the window holding the focus; there is no
+    /// window manager to activate it.
+    void keys(const QString& win, const QStringList& sequence)
+    {
+        xdo({"windowfocus", "--sync", win});
+        for (const QString& k : sequence) {
+            xdo({"key", k});
+            pump(150, [] { return false; });
+        }
+    }
+    /// The picture of a window, kept in the build tree.
+    void screenshot(const QString& win, const QString& name)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("import"), {"-window", win, QStringLiteral(QUEX_SHOT_DIR "/") + name + ".png"});
+        p.waitForFinished(10000);
+    }
+
+    /// The program is connected to drive 7, has read its parameters and polls.
+    QString connected()
+    {
+        const QString main = window(QStringLiteral("QUEX"));
+        if (main.isEmpty() || !sent("#7p1716=", 10000) || !sent("#7listp", 10000) || !sent("#7P51?", 15000))
+            return {};
+        return main;
+    }
+
+    QTemporaryDir dir;
+    QProcess x, sim, quex;
+    int master = -1;
+    int simFd = -1;
+    QByteArray fromProgram;
+
+private:
+    speed_t lastRate_ = 0;
+    QString xdotool_;
+    QString display_;
+    QString ctl_;
+};
+
