@@ -64,17 +64,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir().mkpath(QStringLiteral(QUEX_SHOT_DIR));
 
-        // The X server picks a free display and writes its number to us.
-        x.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(x.waitForStarted(5000));
-        QDeadlineTimer ready(10000);
-        QByteArray number;
-        while (!number.endsWith('\n') && !ready.hasExpired()) {
-            x.waitForReadyRead(200);
-            number += x.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.endsWith('\n')) << "Xvfb gave no display number";
-        display_ = ':' + QString::fromLatin1(number.trimmed());
+        // Two servers started at the same moment (tests run side by side) can race for the
+        // same display; a server that does not answer is replaced.
+        bool up = false;
+        for (int attempt = 0; attempt < 3 && !up; ++attempt)
+            up = startX(xvfb);
+        ASSERT_TRUE(up) << "Xvfb did not come up";
 
         ctl_ = dir.filePath(QStringLiteral("ctl"));
         sim.setWorkingDirectory(dir.path());
@@ -100,6 +95,29 @@ protected:
         quex.setProcessChannelMode(QProcess::ForwardedChannels);
         quex.start(QStringLiteral(QUEX_BIN), {});
         ASSERT_TRUE(quex.waitForStarted(5000));
+    }
+
+    /// The X server picks a free display and writes its number to us; it counts as up once a
+    /// client can ask it for its screen size.
+    bool startX(const QString& xvfb)
+    {
+        if (x.state() != QProcess::NotRunning) {
+            x.kill();
+            x.waitForFinished(3000);
+        }
+        x.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!x.waitForStarted(5000))
+            return false;
+        QDeadlineTimer ready(10000);
+        QByteArray number;
+        while (!number.endsWith('\n') && !ready.hasExpired() && x.state() == QProcess::Running) {
+            x.waitForReadyRead(200);
+            number += x.readAllStandardOutput();
+        }
+        if (!number.endsWith('\n'))
+            return false;
+        display_ = ':' + QString::fromLatin1(number.trimmed());
+        return xdo({"getdisplaygeometry"}) == "1024 768";
     }
 
     void TearDown() override
