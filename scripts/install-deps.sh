@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the run command need (as root).
+#   scripts/install-deps.sh [--fuzz]    --fuzz adds clang for the fuzz targets
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libjpeg-dev
           libudev-dev xvfb xauth fonts-dejavu-core xdotool imagemagick)
+[ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
