@@ -139,9 +139,10 @@ void Program::fillStartupHooks()
     };
     h.closeManualWindow = [this] { form2_->close(); };
     h.hideTerminal = [this] { view_->hideTerminal(); };
-    h.stopTimers = [&ctx] {
+    h.stopTimers = [this, &ctx] {
         for (Timer* t : {&ctx.linkWatchdog, &ctx.parameterLoadTimeout, &ctx.addressAckTimer, &ctx.searchStepTimer})
             t->stop();
+        link_->connection().stopTimers();
         ctx.stopStatusPolling();
     };
     h.dropQueue = [&ctx] { ctx.queue.drop(); };

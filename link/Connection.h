@@ -31,6 +31,13 @@ public:
     /// for example "COM2".
     void endManualConfiguration(const QString& portEntry);
 
+    /// Closing: the reconnect call and the delayed read must not fire into a closing window.
+    void stopTimers()
+    {
+        reconnectTimer_.stop();
+        delayedReadTimer_.stop();
+    }
+
     /// True until the parameter-load time-out has fired once in this process.
     bool Erster_Zeitablauf() const { return ersterZeitablauf_; }
 

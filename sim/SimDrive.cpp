@@ -22,8 +22,7 @@ bool isQuery(const QByteArray& t) { return t.endsWith('?'); }
 } // namespace
 
 SimDrive::SimDrive(quex::Clock& clock, const DriveConfig& config, bool rs485)
-    : clock_(clock)
-    , config_(config)
+    : config_(config)
     , axis_(clock)
     , program_(clock)
 {

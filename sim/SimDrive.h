@@ -94,7 +94,6 @@ private:
     int stateDigit() const;
     bool german() const;
 
-    quex::Clock& clock_;
     DriveConfig config_;
     SimParams params_;
     SimAxis axis_;
