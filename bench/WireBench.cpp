@@ -74,7 +74,13 @@ struct Session
         rig.connectToDrive1(baud);
         const bool ok = runUntil([this] { return rig.ctx().Verbunden && rig.paramsView.progress == 100; }, 30000);
         clock.advance(1000);
-        return ok;
+        return ok && quiet();
+    }
+    /// Waits for a pause in the status poll: a measured span that began with a query still in
+    /// flight would count its answer but not its command.
+    bool quiet()
+    {
+        return runUntil([this] { return !rig.ctx().queue.head() && !line.busy(); }, 5000);
     }
 
     int baud;

@@ -7,6 +7,7 @@
 
 #include "bench/ProcessBench.h"
 #include "bench/WireBench.h"
+#include "sim/SimConfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,8 +65,12 @@ int main(int argc, char* argv[])
     wire.resourceDir = QStringLiteral(QUEX_RESOURCES);
     wire.pollSeconds = smoke ? 5 : 60;
     wire.repeats = smoke ? 1 : 3;
-    std::printf("Exchanges with the simulated drive in virtual time; \"wire ms\" is the lower bound\n"
-                "(10 bits per character both ways plus the drive's turnaround per line).\n\n");
+    std::printf("Exchanges with the simulated drive in virtual time. \"wire ms\" is the lower bound: every\n"
+                "character of both directions at 10 bits, plus the drive's turnaround of %d ms per command\n"
+                "line. The simulated line hands each byte over at its exact arrival time, and the program's\n"
+                "own work takes no virtual time (its CPU time is the last column). The status poll waits for\n"
+                "its interval between batches, so its ratio is the line's idle share, not a loss.\n\n",
+                quexsim::LineConfig{}.turnaroundMs);
     printWire(quexbench::runWireBenchmarks(wire));
     std::fflush(stdout);
 

@@ -74,7 +74,9 @@ void SimLine::hostWrite(const QByteArray& bytes)
     if (faults_.linkLoss)
         return;
     const double now = static_cast<double>(clock_.nowMs());
-    double t = std::max(now, wireInFreeMs_);
+    // A host that answers what is being handed to it writes as soon as the last byte is in,
+    // not at the clock's next whole millisecond.
+    double t = std::max(handingOver_ ? handedOverAtMs_ : now, wireInFreeMs_);
     const double per = charMs(hostBaud_);
     for (char c : bytes) {
         t += per;
@@ -96,16 +98,16 @@ void SimLine::deliverLines()
 {
     const double now = static_cast<double>(clock_.nowMs());
     while (!lines_.empty() && lines_.front().doneMs <= now + 1e-9) {
-        const QByteArray line = lines_.front().line;
+        const Received line = lines_.front();
         lines_.pop_front();
         if (!faults_.linkLoss)
-            dispatch(line);
+            dispatch(line.line, line.doneMs);
     }
     if (!lines_.empty())
         lineTimer_.start(std::max<int>(1, static_cast<int>(std::ceil(lines_.front().doneMs - now))));
 }
 
-void SimLine::dispatch(const QByteArray& line)
+void SimLine::dispatch(const QByteArray& line, double atMs)
 {
     const int hash = line.indexOf('#');
     if (hash < 0)
@@ -119,7 +121,7 @@ void SimLine::dispatch(const QByteArray& line)
         for (auto& d : drives_) {
             if (!hears(*d))
                 continue;
-            answer(*d, echo, command, true, first);
+            answer(*d, echo, command, true, first, atMs);
             first = false;
         }
         return;
@@ -146,11 +148,11 @@ void SimLine::dispatch(const QByteArray& line)
         target = driveAt(selected_);
     }
     if (target && hears(*target))
-        answer(*target, echo, rest, false, true);
+        answer(*target, echo, rest, false, true, atMs);
 }
 
 void SimLine::answer(SimDrive& drive, const QByteArray& echo, const QByteArray& command,
-                     bool broadcast, bool firstSpeaker)
+                     bool broadcast, bool firstSpeaker, double atMs)
 {
     const bool echoes = drive.echoes(); // a write of P1017 changes it only after this answer
     QByteArray reply;
@@ -165,12 +167,12 @@ void SimLine::answer(SimDrive& drive, const QByteArray& echo, const QByteArray& 
     QByteArray bytes = (echoes && firstSpeaker) ? echo : QByteArray();
     bytes += reply;
     if (!bytes.isEmpty())
-        queueAnswer(bytes, !firstSpeaker);
+        queueAnswer(bytes, !firstSpeaker, atMs);
 }
 
 // --- sending ----------------------------------------------------------------------------------
 
-void SimLine::queueAnswer(const QByteArray& bytes, bool newSpeaker)
+void SimLine::queueAnswer(const QByteArray& bytes, bool newSpeaker, double atMs)
 {
     QByteArray data = bytes;
     if (faults_.garbage) {
@@ -182,7 +184,9 @@ void SimLine::queueAnswer(const QByteArray& bytes, bool newSpeaker)
     const double now = static_cast<double>(clock_.nowMs());
     const double per = charMs(hostBaud_) * std::max(1, faults_.slowFactor);
     const double delay = config_.turnaroundMs + faults_.extraDelayMs;
-    const double start = std::max(now + delay, outBusyUntilMs_ + (newSpeaker ? config_.turnaroundMs : 0));
+    // The turnaround counts from the command's carriage return, not from the millisecond in
+    // which the line was acted on.
+    const double start = std::max(atMs + delay, outBusyUntilMs_ + (newSpeaker ? config_.turnaroundMs : 0));
     out_.push_back({start, per, data, 0});
     outBusyUntilMs_ = start + per * data.size();
     if (!outTimer_.isActive())
@@ -202,9 +206,10 @@ void SimLine::pump()
             const QByteArray chunk = o.bytes.mid(o.sent, due - o.sent);
             o.sent = due;
             const bool done = o.sent == o.bytes.size();
+            const double lastByteInMs = o.startMs + due * o.charMs;
             if (done)
                 out_.pop_front();
-            emitChunked(chunk); // last: the receiver may write back at once
+            handOver(chunk, lastByteInMs); // last: the receiver may write back at once
             if (!done)
                 break;
             continue;
@@ -216,6 +221,14 @@ void SimLine::pump()
         const double next = o.startMs + (o.sent + 1) * o.charMs;
         outTimer_.start(std::max<int>(1, static_cast<int>(std::ceil(next - now - 1e-9))));
     }
+}
+
+void SimLine::handOver(const QByteArray& bytes, double lastByteInMs)
+{
+    handingOver_ = true;
+    handedOverAtMs_ = lastByteInMs;
+    emitChunked(bytes);
+    handingOver_ = false;
 }
 
 void SimLine::emitChunked(const QByteArray& bytes)

@@ -6,6 +6,12 @@
 // answer through onHostReceive, paced at the wire speed of the rate (10 bits per character)
 // in the time of the injected clock, so with a VirtualClock nothing happens until the test
 // advances time. Drives only understand the line while it runs at their own rate and 8N1.
+//
+// The line keeps its own times in fractions of a millisecond; the clock's whole milliseconds
+// only decide when bytes are handed over. The turnaround counts from the exact arrival of a
+// command's carriage return, and a host that writes back from within onHostReceive is taken to
+// write when the last byte handed to it arrived. So a round trip costs its wire time, not a
+// millisecond more for each step of the clock.
 
 #include "base/Clock.h"
 #include "sim/SimConfig.h"
@@ -81,11 +87,13 @@ private:
     };
 
     void deliverLines();
-    void dispatch(const QByteArray& line);
+    /// atMs: when the line's carriage return arrived.
+    void dispatch(const QByteArray& line, double atMs);
     void answer(SimDrive& drive, const QByteArray& echo, const QByteArray& command, bool broadcast,
-                bool firstSpeaker);
-    void queueAnswer(const QByteArray& bytes, bool newSpeaker);
+                bool firstSpeaker, double atMs);
+    void queueAnswer(const QByteArray& bytes, bool newSpeaker, double atMs);
     void pump();
+    void handOver(const QByteArray& bytes, double lastByteInMs);
     void emitChunked(const QByteArray& bytes);
     bool hears(const SimDrive& drive) const;
     double charMs(int baud) const { return 10000.0 / baud; }
@@ -110,6 +118,8 @@ private:
     std::deque<Outgoing> out_;
     double outBusyUntilMs_ = 0;
     quex::Timer outTimer_;
+    bool handingOver_ = false;     ///< onHostReceive is running
+    double handedOverAtMs_ = 0;    ///< when the last byte it was given arrived
     quint32 rng_ = 12345;
 };
 

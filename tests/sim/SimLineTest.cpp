@@ -149,6 +149,36 @@ TEST(SimLine, AnswerIsPacedAtWireSpeedAfterTheTurnaround)
     EXPECT_GT(b.chunks.size(), 4);
 }
 
+TEST(SimLine, AHostThatAnswersAtOnceLosesNoTimeToTheClocksMillisecondSteps)
+{
+    // A drive at 115200 baud: one round trip of "#1\r" and its 8-byte answer takes 11
+    // characters of 0.087 ms plus the 2 ms turnaround, which is no whole number of ms.
+    LineConfig c;
+    c.drives[0].baud = 115200;
+    SimBench b(c);
+    b.line.setHostLineSettings(115200);
+    constexpr int kTrips = 200;
+    int trips = 0;
+    qint64 lastAnswerAt = -1;
+    QByteArray reply;
+    b.line.onHostReceive = [&](const QByteArray& bytes) {
+        reply += bytes;
+        if (reply != "#1\r\nok\n\r")
+            return;
+        reply.clear();
+        lastAnswerAt = b.clock.nowMs();
+        if (++trips < kTrips)
+            b.line.hostWrite("#1\r"); // the next command goes out as the answer is in
+    };
+    b.line.hostWrite("#1\r");
+    b.clock.advance(2000);
+
+    ASSERT_EQ(trips, kTrips);
+    const double wireMs = kTrips * (11 * 10000.0 / 115200 + c.turnaroundMs);
+    EXPECT_GE(static_cast<double>(lastAnswerAt), wireMs);
+    EXPECT_LT(static_cast<double>(lastAnswerAt), wireMs + 1);
+}
+
 TEST(SimLine, Faults)
 {
     SimBench b;
