@@ -11,7 +11,7 @@ SECONDS_EACH=${1:-20}
 shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_answers fuzz_listing fuzz_texte_ini fuzz_par_ini fuzz_quex_ini
-                                     fuzz_program_file fuzz_dispatcher)
+                                     fuzz_program_file fuzz_par_file fuzz_dispatcher)
 BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
 CLANG=$(command -v clang++ || true)
 if [ -z "$CLANG" ]; then
