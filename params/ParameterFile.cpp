@@ -45,10 +45,12 @@ std::optional<QString> readLine(QFile& file, bool& failed)
     const bool complete = line.endsWith('\n');
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    if (!complete && !file.atEnd()) {
-        char c;
-        while (file.getChar(&c) && c != '\n') {
-        }
+    // The rest of an over-long line is skipped in blocks, so a file without line breaks is
+    // passed over at reading speed.
+    while (!complete && !file.atEnd()) {
+        const QByteArray rest = file.readLine(1 << 16);
+        if (rest.isEmpty() || rest.endsWith('\n'))
+            break;
     }
     return fromCp1252(line);
 }

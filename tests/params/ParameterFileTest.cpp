@@ -155,6 +155,18 @@ TEST(ParameterFile, RefusedFilesLeaveTheTableAsItWas)
     EXPECT_EQ(f.view.errors.size(), 1);
 }
 
+TEST(ParameterFile, AnOverlongRowIsCutAndTheNextRowReadWhole)
+{
+    FileRig f;
+    const QByteArray bytes = "QUEX-Parameter\r\nt1:P1=" + QByteArray(300000, '7') + "\r\nt2:P2=2\r\n";
+    f.writeBytes(f.path("wide.par"), bytes);
+    EXPECT_TRUE(f.file.openFrom(f.path("wide.par")));
+    EXPECT_EQ(f.grid.cell(1, C::NameColumn), QStringLiteral("P1"));
+    EXPECT_LT(f.grid.cell(1, C::ValueColumn).size(), 5000);
+    EXPECT_EQ(f.grid.cell(2, C::NameColumn), QStringLiteral("P2"));
+    EXPECT_EQ(f.grid.cell(2, C::ValueColumn), QStringLiteral("2"));
+}
+
 TEST(ParameterFile, ReadsTheFirst200RowsOfALongFileAndSaysSo)
 {
     FileRig f;
