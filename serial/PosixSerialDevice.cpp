@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include <fcntl.h>
@@ -119,7 +120,7 @@ private:
             gone_ = true;
     }
     bool setLine(int bit, bool on) { return check(::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit)); }
-    void drainLocked();
+    void drainLocked(qint64 limit = std::numeric_limits<qint64>::max());
     quint32 waitForWakeOnly();
 
     const int fd_;
@@ -198,12 +199,13 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
     return SerialError::None;
 }
 
-void PosixSerialDevice::drainLocked()
+void PosixSerialDevice::drainLocked(qint64 limit)
 {
     char chunk[4096];
-    while (buffered_.size() < kMaxBuffered && !gone_) {
-        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    while (buffered_.size() < kMaxBuffered && !gone_ && limit > 0) {
+        const ssize_t n = ::read(fd_, chunk, size_t(std::min<qint64>(qint64(sizeof chunk), limit)));
         if (n > 0) {
+            limit -= n;
             if (eliminateNull_) {
                 for (ssize_t i = 0; i < n; ++i)
                     if (chunk[i] != '\0')
@@ -235,7 +237,11 @@ qint64 PosixSerialDevice::read(char* buffer, qint64 count, int waitMs)
         {
             std::lock_guard lock(mutex_);
             wasFull = buffered_.size() >= kMaxBuffered;
-            drainLocked();
+            // Only what this call hands back is taken from the terminal: bytes that arrived
+            // after the caller counted them stay there, so the event thread still sees them
+            // and announces them. Taken into the buffer here, nobody would announce them, and
+            // the end of a reply could wait unread until more bytes come.
+            drainLocked(count - got - buffered_.size());
             const qint64 take = std::min<qint64>(buffered_.size(), count - got);
             std::memcpy(buffer + got, buffered_.constData(), size_t(take));
             buffered_.remove(0, take);

@@ -2,6 +2,7 @@
 // the test plays the far end on the master side.
 
 #include "serial/PortProbe.h"
+#include "serial/SerialDevice.h"
 #include "serial/TCOMManager.h"
 #include "serial/TSerial.h"
 
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -152,6 +155,39 @@ TEST_F(PtyPort, RoundTripWithNotificationsOnTheUiThread)
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, int(reply.size()));
     EXPECT_EQ(serial.RecCount(), 0);
+}
+
+// A reader that takes fewer bytes than have arrived (it counted before the rest came) must
+// leave the rest announced: otherwise the end of a reply waits unread until more bytes come.
+TEST_F(PtyPort, BytesArrivedAfterTheCountAreStillAnnounced)
+{
+    SerialError error = SerialError::None;
+    std::unique_ptr<SerialDevice> device = openSystemSerialDevice(a.slavePath, &error);
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->configure(LineSettings {}), SerialError::None);
+    device->setEventMask(EvRxChar);
+    ASSERT_EQ(::write(a.master, "ok\r", 3), 3);
+    int received = 0, toSend = 0;
+    QDeadlineTimer arrived(5000);
+    while (device->queueCounts(received, toSend) && received < 3 && !arrived.hasExpired())
+        QThread::msleep(1);
+    ASSERT_EQ(received, 3);
+
+    char first = 0;
+    ASSERT_EQ(device->read(&first, 1, 0), 1);
+    EXPECT_EQ(first, 'o');
+    std::atomic<quint32> events {0};
+    std::thread waiter([&] { events = device->waitEvents(); });
+    QDeadlineTimer announced(2000);
+    while (events == 0 && !announced.hasExpired())
+        QThread::msleep(1);
+    if (events == 0)
+        device->wake();  // releases the waiter of a device that missed the bytes
+    waiter.join();
+    EXPECT_TRUE(events & EvRxChar);
+    char rest[8] = {};
+    EXPECT_EQ(device->read(rest, sizeof rest, 0), 2);
+    EXPECT_EQ(QByteArray(rest, 2), "k\r");
 }
 
 TEST_F(PtyPort, SecondOpenerIsRefusedEvenAsRoot)
