@@ -45,7 +45,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: running the program under Xvfb (a virtual X server)."
   d=99
   while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-  Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp &
+  Xvfb ":$d" -screen 0 1024x768x24 -nolisten tcp -noreset &
   pids+=($!)
   export DISPLAY=":$d"
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done

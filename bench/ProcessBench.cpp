@@ -123,7 +123,7 @@ public:
                 continue;
             display_ = QStringLiteral(":%1").arg(n);
             if (!server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
                                QDir::tempPath(), QProcessEnvironment::systemEnvironment()))
                 return false;
             for (int i = 0; i < 200 && server_.running(); ++i) {

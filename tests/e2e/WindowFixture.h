@@ -65,7 +65,8 @@ protected:
         QDir().mkpath(QStringLiteral(QUEX_SHOT_DIR));
 
         // Two servers started at the same moment (tests run side by side) can race for the
-        // same display; a server that does not answer is replaced.
+        // same display; a server that does not answer is replaced. -noreset: a server resets
+        // when its last client leaves (here the check below) and refuses connections meanwhile.
         bool up = false;
         for (int attempt = 0; attempt < 3 && !up; ++attempt)
             up = startX(xvfb);
@@ -105,7 +106,7 @@ protected:
             x.kill();
             x.waitForFinished(3000);
         }
-        x.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        x.start(xvfb, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
         if (!x.waitForStarted(5000))
             return false;
         QDeadlineTimer ready(10000);

@@ -57,6 +57,19 @@ TEST_F(InWindow, JogsTheDriveFromTheManualWindow)
     EXPECT_TRUE(moved) << "the drive did not move; the program sent: " << fromProgram.right(400).toStdString();
 }
 
+TEST_F(InWindow, IdleLinkKeepsPollingWithoutTheWatchdogCalling)
+{
+    const QString main = connected();
+    ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
+    // Replies come in pieces through the real terminal; every piece must reach the program, or
+    // the poll stalls until the watchdog calls the drive again.
+    fromProgram.clear();
+    const bool called = pump(14000, [&] { return fromProgram.contains("#7\r"); });
+    EXPECT_FALSE(called) << fromProgram.right(600).toStdString();
+    EXPECT_GE(fromProgram.count("#7P51?"), 14) << fromProgram.right(600).toStdString();
+    screenshot(main, QStringLiteral("idle-polling"));
+}
+
 TEST_F(InWindow, LostLinkIsCalledAgainAndRegained)
 {
     const QString main = connected();
