@@ -270,6 +270,18 @@ protected:
             pump(150, [] { return false; });
         }
     }
+    /// A menu of the menu bar opened by a click on its title, then items chosen by their keys.
+    /// (A menu opened by the keyboard highlights its first item, and the submenu of that item
+    /// opens by itself after a moment, taking the keys meant for the menu.)
+    void menuKeys(const QString& win, int titleX, const QStringList& sequence)
+    {
+        xdo({"mousemove", "--window", win, QString::number(titleX), "8"});
+        xdo({"click", "1"});
+        pump(300, [] { return false; });
+        keys(win, sequence);
+    }
+    static constexpr int kParameterMenuX = 182; // the title "Parameter" in the menu bar
+
     /// The picture of a window, kept in the build tree.
     void screenshot(const QString& win, const QString& name)
     {

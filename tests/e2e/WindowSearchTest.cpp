@@ -32,7 +32,7 @@ TEST_F(SearchInWindow, FindsThreeDrivesOnOneRs485LineFromTheMenu)
 
     // Parameter > Schnittstelle > "QUEX Automatisch suchen".
     fromProgram.clear();
-    keys(main, {"alt+p", "Right", "s", "a"});
+    menuKeys(main, kParameterMenuX, {"s", "a"});
     // The scan starts at 19200 baud and meets the drives at 38400, where one broadcast asks
     // every drive for its address.
     ASSERT_TRUE(sent("#*P1050?\r", 15000)) << fromProgram.toStdString();

@@ -12,10 +12,9 @@ TEST_F(InWindow, StartsWithTheRememberedDriveAndReadsItsParametersAgainFromTheMe
     EXPECT_TRUE(fromProgram.startsWith("#7quit\r#7P265?\r")) << fromProgram.toStdString();
     screenshot(main, QStringLiteral("connected"));
 
-    // Parameter > QUEX Parameter > "neu aus QUEX Lesen", by the keyboard.
+    // Parameter > QUEX Parameter > "neu aus QUEX Lesen".
     fromProgram.clear();
-    // Alt+P opens "Programm" first (both menus carry the P); Right moves on to "Parameter".
-    keys(main, {"alt+p", "Right", "e", "Down", "Down", "Return"});
+    menuKeys(main, kParameterMenuX, {"e", "Down", "Down", "Return"});
     EXPECT_TRUE(sent("#7listp", 8000)) << fromProgram.toStdString();
     pump(3000, [] { return false; });
     screenshot(main, QStringLiteral("parameters-read-again"));
