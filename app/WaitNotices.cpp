@@ -1,5 +1,6 @@
 #include "app/WaitNotices.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -25,8 +26,20 @@ WaitNotices::WaitNotices(QWidget* parent) : QObject(parent)
     percent = label(parent, QStringLiteral("0 %"), "Prozent", QRect(310, 24, 40, 14));
     percent->setAccessibleName(tr("progress percentage"));
 
-    masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 86, 16));
-    programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 86, 16));
+    // Up to the address box at x = 455; the font gives a little where the text is still wider.
+    masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 98, 16));
+    programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 98, 16));
+    for (QLabel* l : {masterRunning, programRunning})
+        shrinkFontToFit(l);
+}
+
+void WaitNotices::shrinkFontToFit(QLabel* l)
+{
+    QFont f = l->font();
+    const qreal smallest = f.pointSizeF() * 0.85;
+    while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() - 0.5 >= smallest)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    l->setFont(f);
 }
 
 QLabel* WaitNotices::label(QWidget* parent, const QString& text, const char* objectName, QRect where)

@@ -26,6 +26,7 @@ public:
 
 private:
     QLabel* label(QWidget* parent, const QString& text, const char* objectName, QRect where);
+    static void shrinkFontToFit(QLabel* l);
 };
 
 } // namespace quex
