@@ -176,7 +176,7 @@ protected:
         QFile::remove(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
     }
 
-    /// Moves bytes both ways until done() holds or ms milliseconds have passed.
+    /// Moves bytes both ways, keeping a copy of each direction, until done() holds or ms milliseconds have passed.
     bool pump(int ms, const std::function<bool()>& done)
     {
         QDeadlineTimer deadline(ms);
@@ -197,8 +197,10 @@ protected:
             }
             if (simFd >= 0 && (fds[1].revents & POLLIN)) {
                 const ssize_t got = ::read(simFd, buf, sizeof buf);
-                if (got > 0)
+                if (got > 0) {
+                    fromDrive.append(buf, got);
                     (void)!::write(master, buf, size_t(got));
+                }
             }
         }
         return true;
@@ -306,7 +308,8 @@ protected:
     QProcess x, sim, quex;
     int master = -1;
     int simFd = -1;
-    QByteArray fromProgram;
+    QByteArray fromProgram; // every byte the program sent
+    QByteArray fromDrive;   // every byte the drives sent
 
 private:
     speed_t lastRate_ = 0;

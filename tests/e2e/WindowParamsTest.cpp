@@ -27,43 +27,13 @@ protected:
     static constexpr QPoint kBasicViewItem{469, 51}; // under "QUEX Parameter"
     static constexpr QPoint kReadItem{452, 95};
 
-    /// Like pump(), keeping what the drive sends in fromDrive.
-    bool relay(int ms, const std::function<bool()>& done)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!done()) {
-            if (deadline.hasExpired() || quex.state() == QProcess::NotRunning)
-                return false;
-            pollfd fds[2] = {{master, POLLIN, 0}, {simFd, POLLIN, 0}};
-            if (::poll(fds, 2, 50) <= 0)
-                continue;
-            char buf[512];
-            if (fds[0].revents & POLLIN) {
-                followRate();
-                const ssize_t got = ::read(master, buf, sizeof buf);
-                if (got > 0) {
-                    fromProgram.append(buf, got);
-                    (void)!::write(simFd, buf, size_t(got));
-                }
-            }
-            if (fds[1].revents & POLLIN) {
-                const ssize_t got = ::read(simFd, buf, sizeof buf);
-                if (got > 0) {
-                    fromDrive.append(buf, got);
-                    (void)!::write(master, buf, size_t(got));
-                }
-            }
-        }
-        return true;
-    }
-
     /// The drive's complete answer to the program's "listp", empty until it has come. Drive
     /// messages ("**…") that arrive meanwhile are confirmed in their notice, as a user would.
     QByteArray listing(int ms)
     {
         QByteArray answer;
         qsizetype confirmed = 0;
-        relay(ms, [&] {
+        pump(ms, [&] {
             const qsizetype messages = fromDrive.count("**");
             if (messages > confirmed) {
                 confirmNotice();
@@ -82,7 +52,7 @@ protected:
     void confirmNotice()
     {
         QString notice;
-        relay(8000, [&] {
+        pump(8000, [&] {
             notice = QString::fromLatin1(
                 xdo({"search", "--onlyvisible", "--name", "Meldung der QUEX"}).split('\n').value(0));
             return !notice.isEmpty();
@@ -101,7 +71,7 @@ protected:
     {
         xdo({"mousemove", "--window", win, QString::number(x), QString::number(y)});
         xdo({"click", "1"});
-        relay(300, [] { return false; });
+        pump(300, [] { return false; });
     }
     /// A menu item chosen by the mouse. (By the keyboard, the first item's submenu of
     /// "Parameter" opens after a delay and then takes the keys meant for the menu.)
@@ -171,7 +141,6 @@ protected:
             && pump(8000, [&] { return QFile::exists(path); });
     }
 
-    QByteArray fromDrive;
     int notices = 0;
 };
 
