@@ -2,6 +2,8 @@
 // What the fuzz targets share: a QApplication on the offscreen platform (the features own
 // widgets) and a scratch file for the loaders, which read from paths.
 
+#include "link/LinkPort.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,22 @@ inline QString scratchFile(const uint8_t* data, size_t size, const char* suffix)
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     return path;
 }
+
+/// A closed port for targets that only load files: nothing goes out, nothing comes in.
+class NullPort final : public quex::LinkPort
+{
+public:
+    void TrmString(const QByteArray&) override {}
+    QByteArray RecString() override { return {}; }
+    bool Active() const override { return false; }
+    void setActive(bool) override {}
+    int COMPort() const override { return 1; }
+    void setCOMPort(int) override {}
+    int Baudrate() const override { return 19200; }
+    void setBaudrate(int) override {}
+    void setHandshakeRtsCts(bool) override {}
+    int inventoryCount() const override { return 1; }
+};
 
 /// Reads the input front to back.
 class Input

@@ -7,27 +7,11 @@
 // (the same in English); one starts with 0x98 (the bit-mask rows 77..84).
 #include "bench/harness/FeatureRig.h"
 #include "fuzz/FuzzSupport.h"
-#include "link/LinkPort.h"
 #include "params/ParameterFile.h"
 
 #include <algorithm>
 
 namespace {
-
-class NullPort final : public quex::LinkPort
-{
-public:
-    void TrmString(const QByteArray&) override {}
-    QByteArray RecString() override { return {}; }
-    bool Active() const override { return false; }
-    void setActive(bool) override {}
-    int COMPort() const override { return 1; }
-    void setCOMPort(int) override {}
-    int Baudrate() const override { return 19200; }
-    void setBaudrate(int) override {}
-    void setHandshakeRtsCts(bool) override {}
-    int inventoryCount() const override { return 1; }
-};
 
 class SilentDialogs final : public quex::ParameterFileDialogs
 {
@@ -49,7 +33,7 @@ struct Rig
     }
 
     quex::VirtualClock clock;
-    NullPort port;
+    quexfuzz::NullPort port;
     quexharness::FeatureRig features{clock, port, QStringLiteral(QUEX_RESOURCES)};
     SilentDialogs dialogs;
     quex::ParameterFile file{features.ctx(), features.catalogue, features.table, features.paramsView,
