@@ -5,11 +5,12 @@
 // terminal, the relay drops the program's terminal and its line in QUEX-Ports.ini as well, as
 // an unplugged adapter would; the program must carry on.
 
+#include "e2e/RelayLine.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,15 +33,7 @@ struct OwnPty
     int master = -1;
     QString slavePath;
 
-    bool open()
-    {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return false;
-        slavePath = QString::fromLocal8Bit(ptsname(master));
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        return true;
-    }
+    bool open() { return (master = e2e::openRelayMaster(slavePath)) >= 0; }
     void close()
     {
         if (master >= 0)
@@ -48,34 +41,6 @@ struct OwnPty
         master = -1;
     }
 };
-
-int openRaw(const QString& path, speed_t speed)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
-    tcsetattr(fd, TCSANOW, &t);
-    return fd;
-}
-
-QByteArray control(const QString& socketPath, const QByteArray& command)
-{
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(2000))
-        return {};
-    socket.write(command + '\n');
-    socket.waitForBytesWritten(2000);
-    QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(2000))
-        answer += socket.readAll();
-    return answer;
-}
 
 class Binaries : public ::testing::Test
 {
@@ -163,7 +128,7 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
         }
     }
     ASSERT_FALSE(simPath.isEmpty()) << "quex-sim did not publish its terminal";
-    simFd = openRaw(simPath, B19200);
+    simFd = e2e::openRaw(simPath);
     ASSERT_GE(simFd, 0);
 
     ASSERT_TRUE(relay.open());
@@ -191,7 +156,7 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
         << "the program sent: " << fromProgram.toStdString();
     EXPECT_EQ(quex.state(), QProcess::Running);
 
-    EXPECT_EQ(control(ctl, "remove"), "ok\n");
+    EXPECT_EQ(e2e::simControl(ctl, "remove"), "ok\n");
     EXPECT_TRUE(pump(3000, [&] { return simFd < 0; })) << "the relay did not see the removal";
     // The program notices the unplugged port and keeps running.
     pump(2000, [] { return false; });

@@ -8,11 +8,13 @@
 //
 // Missing Xvfb or xdotool fails the test: a skipped end-to-end run would look like a green one.
 
+#include "e2e/RelayLine.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,20 +34,6 @@
 inline const QByteArray kDrive7Ini = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
                               "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
                               "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
-
-inline int openRaw(const QString& path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    cfsetispeed(&t, B19200);
-    cfsetospeed(&t, B19200);
-    tcsetattr(fd, TCSANOW, &t);
-    return fd;
-}
 
 class InWindow : public ::testing::Test
 {
@@ -151,17 +139,14 @@ protected:
                     simPath = QString::fromLocal8Bit(line.mid(5));
             }
         }
-        if (simPath.isEmpty() || (simFd = openRaw(simPath)) < 0)
+        QString relayPath;
+        if (simPath.isEmpty() || (simFd = e2e::openRaw(simPath)) < 0 || (master = e2e::openRelayMaster(relayPath)) < 0)
             return false;
-        master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-            return false;
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
         lastRate_ = 0;
         QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
         if (!map.open(QIODevice::WriteOnly))
             return false;
-        map.write(QByteArray("COM1=") + ptsname(master) + "\n");
+        map.write("COM1=" + relayPath.toLocal8Bit() + "\n");
         return true;
     }
 
@@ -226,19 +211,7 @@ protected:
         return pump(ms, [&] { return fromProgram.contains(bytes); });
     }
 
-    QByteArray control(const QByteArray& command)
-    {
-        QLocalSocket socket;
-        socket.connectToServer(ctl_);
-        if (!socket.waitForConnected(2000))
-            return {};
-        socket.write(command + '\n');
-        socket.waitForBytesWritten(2000);
-        QByteArray answer;
-        while (!answer.endsWith('\n') && socket.waitForReadyRead(2000))
-            answer += socket.readAll();
-        return answer;
-    }
+    QByteArray control(const QByteArray& command) { return e2e::simControl(ctl_, command); }
 
     // ------------------------------------------------------------------ the window
 
@@ -269,7 +242,7 @@ protected:
         xdo({"windowfocus", "--sync", win});
         for (const QString& k : sequence) {
             xdo({"key", k});
-            pump(150, [] { return false; });
+            idle(150);
         }
     }
     /// A menu of the menu bar opened by a click on its title, then items chosen by their keys.
@@ -277,11 +250,19 @@ protected:
     /// opens by itself after a moment, taking the keys meant for the menu.)
     void menuKeys(const QString& win, int titleX, const QStringList& sequence)
     {
-        xdo({"mousemove", "--window", win, QString::number(titleX), "8"});
-        xdo({"click", "1"});
-        pump(300, [] { return false; });
+        click(win, {titleX, 8});
         keys(win, sequence);
     }
+    /// A left click at a point of the window, then a moment for the window to answer while the
+    /// line keeps running.
+    void click(const QString& win, QPoint at)
+    {
+        xdo({"mousemove", "--window", win, QString::number(at.x()), QString::number(at.y())});
+        xdo({"click", "1"});
+        idle(300);
+    }
+    /// The line runs for ms milliseconds.
+    void idle(int ms) { pump(ms, [] { return false; }); }
     static constexpr int kParameterMenuX = 182; // the title "Parameter" in the menu bar
 
     /// The picture of a window, kept in the build tree.

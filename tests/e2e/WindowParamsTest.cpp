@@ -65,14 +65,6 @@ protected:
         xdo({"key", "Return"});
     }
 
-    /// A click where a user clicks; the line keeps running and recorded meanwhile.
-    void click(const QString& win, QPoint at) { click(win, at.x(), at.y()); }
-    void click(const QString& win, int x, int y)
-    {
-        xdo({"mousemove", "--window", win, QString::number(x), QString::number(y)});
-        xdo({"click", "1"});
-        pump(300, [] { return false; });
-    }
     /// A menu item chosen by the mouse. (By the keyboard, the first item's submenu of
     /// "Parameter" opens after a delay and then takes the keys meant for the menu.)
     void menu(const QString& main, std::initializer_list<QPoint> path)
@@ -88,7 +80,7 @@ protected:
     /// Chooses the row P1010 of the basic view and confirms the typed value with Enter.
     void editP1010(const QString& main, const QString& value, const QString& shot)
     {
-        click(main, kTableX, kRowP1010Y);
+        click(main, {kTableX, kRowP1010Y});
         screenshot(main, shot);
         QStringList typed{"ctrl+a"};
         for (const QChar c : value)
@@ -148,7 +140,7 @@ TEST_F(InWindowParams, EditedValueReachesTheDriveAndTheSavedFile)
 {
     const QString main = connected();
     ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
-    pump(1500, [] { return false; }); // the picture goes, the basic view shows
+    idle(1500); // the picture goes, the basic view shows
 
     // The value box opens on the row P1010; the typed value goes to the drive on Enter.
     fromProgram.clear();
@@ -163,14 +155,14 @@ TEST_F(InWindowParams, EditedValueReachesTheDriveAndTheSavedFile)
     EXPECT_TRUE(listed.contains("\rP1010=1500 ")) << listed.toStdString();
     fromProgram.clear();
     ASSERT_TRUE(sent("#7P51?", 8000)) << "the read did not end: " << fromProgram.toStdString();
-    pump(1000, [] { return false; });
+    idle(1000);
     showValueColumn(main);
     screenshot(main, QStringLiteral("params-read-after-edit"));
 
     // Parameter > "Parameter in File Speichern", the path typed into the file dialog.
     const QString path = dir.filePath(QStringLiteral("drive7.par"));
     ASSERT_TRUE(saveParameterFile(main, path)) << "no file written";
-    pump(500, [] { return false; });
+    idle(500);
     screenshot(main, QStringLiteral("params-saved"));
 
     QFile file(path);
@@ -189,7 +181,7 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
 {
     const QString main = connected();
     ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
-    pump(1500, [] { return false; });
+    idle(1500);
 
     // The file keeps the drive's values (P1010 at 2000); then the drive gets another value.
     const QString path = dir.filePath(QStringLiteral("kept.par"));
@@ -198,19 +190,19 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
     fromProgram.clear();
     editP1010(main, QStringLiteral("1800"), QStringLiteral("params-editor-before-open"));
     ASSERT_TRUE(sent("#7P1010=1800\r", 5000)) << programState();
-    pump(1000, [] { return false; });
+    idle(1000);
 
     // Parameter > "Parameter-File öffnen": the table shows the file's rows.
     menu(main, {kParameterMenu, kOpenItem});
     ASSERT_TRUE(chooseFile(QStringLiteral("Open"), path)) << "no open dialog";
-    pump(1000, [] { return false; });
+    idle(1000);
     showValueColumn(main);
     screenshot(main, QStringLiteral("params-file-opened"));
 
     // "Parameter in QUEX übertragen" writes the rows; its end reads the drive again.
     fromProgram.clear();
     fromDrive.clear();
-    click(main, kTransferX, kTransferY);
+    click(main, {kTransferX, kTransferY});
     const QByteArray listed = listing(30000);
     // A status query may still be on its way when the button is pressed; the write follows it.
     const qsizetype troff = fromProgram.indexOf("#7TROFF\r");
@@ -219,7 +211,7 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
     ASSERT_FALSE(listed.isEmpty()) << "no read after the write; the drive sent: "
                                    << fromDrive.right(400).toStdString();
     EXPECT_TRUE(listed.contains("\rP1010=2000 ")) << listed.toStdString();
-    pump(1500, [] { return false; });
+    idle(1500);
     screenshot(main, QStringLiteral("params-written"));
 }
 

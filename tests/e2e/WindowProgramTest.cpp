@@ -47,15 +47,6 @@ protected:
         });
     }
 
-    void idle(int ms) { pump(ms, [] { return false; }); }
-
-    void click(const QString& win, QPoint at)
-    {
-        xdo({"mousemove", "--window", win, QString::number(at.x()), QString::number(at.y())});
-        xdo({"click", "1"});
-        idle(300);
-    }
-
     /// An item of the menu "&Programm", opened by a click on its title (Alt+P is shared with
     /// "&Parameter" and cycles between the two), chosen by the keys given.
     void programMenu(const QString& main, const QStringList& item)

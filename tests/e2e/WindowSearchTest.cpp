@@ -56,11 +56,10 @@ TEST_F(SearchInWindow, FindsThreeDrivesOnOneRs485LineFromTheMenu)
     // "Antriebsadr." shows the address list with the three drives in address order; a click on
     // the second one makes drive 5 current.
     keys(main, {"alt+a"});
-    pump(500, [] { return false; });
+    idle(500);
     screenshot(main, QStringLiteral("search-address-list"));
     fromProgram.clear();
-    xdo({"mousemove", "--window", main, "465", QString::number(kAddressListTop + kAddressRow * 3 / 2)});
-    xdo({"click", "1"});
+    click(main, {465, kAddressListTop + kAddressRow * 3 / 2});
     EXPECT_TRUE(sent("#5\r#5ver\r", 5000)) << fromProgram.toStdString();
     EXPECT_TRUE(sent("#5P51?", 10000)) << fromProgram.toStdString();
     screenshot(main, QStringLiteral("search-drive-5"));

@@ -16,7 +16,7 @@ TEST_F(InWindow, StartsWithTheRememberedDriveAndReadsItsParametersAgainFromTheMe
     fromProgram.clear();
     menuKeys(main, kParameterMenuX, {"e", "Down", "Down", "Return"});
     EXPECT_TRUE(sent("#7listp", 8000)) << fromProgram.toStdString();
-    pump(3000, [] { return false; });
+    idle(3000);
     screenshot(main, QStringLiteral("parameters-read-again"));
 }
 
@@ -26,9 +26,8 @@ TEST_F(InWindow, TerminalSendsEachTypedCharacter)
     ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
     keys(main, {"alt+t"});
     // A click into the input field ("ASCII input", right of the table) gives it the focus.
-    xdo({"mousemove", "--window", main, "500", "305"});
-    xdo({"click", "1"});
-    pump(500, [] { return false; });
+    click(main, {500, 305});
+    idle(500);
     fromProgram.clear();
     keys(main, {"Q"});
     pump(1000, [&] { return fromProgram.contains("Q"); });
@@ -46,11 +45,9 @@ TEST_F(InWindow, JogsTheDriveFromTheManualWindow)
     const QByteArray before = control("status");
 
     // "ON" (the power stage), then "Links-langsam", clicked at their places in the window.
-    xdo({"mousemove", "--window", manual, "50", "20"});
-    xdo({"click", "1"});
-    pump(500, [] { return false; });
-    xdo({"mousemove", "--window", manual, "50", "46"});
-    xdo({"click", "1"});
+    click(manual, {50, 20});
+    idle(500);
+    click(manual, {50, 46});
     const bool moved = pump(8000, [&] { return control("status") != before; });
     screenshot(manual, QStringLiteral("manual-jog"));
     EXPECT_TRUE(moved) << "the drive did not move; the program sent: " << fromProgram.right(400).toStdString();
@@ -91,7 +88,7 @@ TEST_F(InWindow, AdapterRemovedAndReturned)
     const QString main = connected();
     ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
     dropRelay();
-    pump(3000, [] { return false; });
+    idle(3000);
     ASSERT_EQ(quex.state(), QProcess::Running) << "exit code " << quex.exitCode();
     screenshot(main, QStringLiteral("adapter-removed"));
 
