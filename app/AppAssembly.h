@@ -13,6 +13,8 @@ class DriveLink;
 class LanguageSwitch;
 class LinkContext;
 class MainWindowLinkView;
+class ManualFeature;
+class ProgramFeature;
 class ParCatalogue;
 class ParamsFeature;
 class ParamsWindow;
@@ -51,6 +53,10 @@ struct AppAssembly
     // The parameter feature and its view, for the features wired after it.
     ParamsFeature* params = nullptr;
     ParamsWindow* paramsWindow = nullptr;
+    // Set by the later wiring functions; an earlier one reaches them through here when it
+    // runs, never while wiring.
+    ManualFeature* manual = nullptr;
+    ProgramFeature* program = nullptr;
 
     /// Keeps a feature's objects alive as long as the program runs.
     template <class T>

@@ -147,7 +147,7 @@ void LanguageSwitch::selectWindowHelpFile()
 void LanguageSwitch::tellDrive(const char* value)
 {
     if (link_.Verbunden)
-        link_.queue.send("#" + link_.Antriebsadresse + "P265=" + value + "\r", 0);
+        link_.send(QByteArray("P265=") + value, CommandKind::Plain);
 }
 
 void LanguageSwitch::Deutsch1Click()

@@ -1,5 +1,6 @@
 #include "app/ManualConfiguration.h"
 
+#include "base/Callbacks.h"
 #include "app/SerialSeams.h"
 #include "app/Terminal.h"
 #include "link/LinkContext.h"

@@ -1,5 +1,6 @@
 #include "app/MasterMode.h"
 
+#include "base/Callbacks.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 

@@ -13,6 +13,7 @@
 #include "link/TSerialLinkPort.h"
 #include "manual/TForm2.h"
 #include "params/ParCatalogue.h"
+#include "params/ParamsFeature.h"
 #include "params/ParameterGrid.h"
 #include "params/TForm4.h"
 #include "program/TOKBottomDlg.h"
@@ -95,7 +96,7 @@ Program::Program(Clock& clock, const Options& options)
 
     // The shell's own duties first; a feature's wiring may take a hook over.
     fillStartupHooks();
-    fillLinkHooks();
+    connectLinkEvents();
     connectMenus();
     connectAddressChoice();
 
@@ -140,8 +141,10 @@ void Program::fillStartupHooks()
     h.closeManualWindow = [this] { form2_->close(); };
     h.hideTerminal = [this] { view_->hideTerminal(); };
     h.stopTimers = [this, &ctx] {
-        for (Timer* t : {&ctx.linkWatchdog, &ctx.parameterLoadTimeout, &ctx.addressAckTimer, &ctx.searchStepTimer})
+        for (Timer* t : {&ctx.linkWatchdog, &ctx.addressAckTimer, &ctx.searchStepTimer})
             t->stop();
+        if (assembly_->params)
+            assembly_->params->read().loadTimeout().stop();
         link_->connection().stopTimers();
         ctx.stopStatusPolling();
     };
@@ -150,14 +153,14 @@ void Program::fillStartupHooks()
     h.deactivatePorts = [this] { linkPort_->setActive(false); };
 }
 
-void Program::fillLinkHooks()
+void Program::connectLinkEvents()
 {
-    LinkHooks& h = link_->context().hooks;
-    h.formCreate = [this] { form1_->FormCreate(); };
-    h.readSettingsFile = [this] { readSettingsFile(); };
-    h.writeSettingsFile = [this] { writeSettingsFile(); };
-    h.applyLanguage = [this] { language_->applyDriveLanguage(); };
-    h.selectHelpFileForLanguage = [this] { language_->selectWindowHelpFile(); };
+    LinkEvents& events = link_->context().events;
+    QObject* owner = form1_.get();
+    QObject::connect(&events, &LinkEvents::settingsReloadRequested, owner, [this] { readSettingsFile(); });
+    QObject::connect(&events, &LinkEvents::settingsSaveRequested, owner, [this] { writeSettingsFile(); });
+    QObject::connect(&events, &LinkEvents::languageChanged, owner, [this] { language_->applyDriveLanguage(); });
+    QObject::connect(&events, &LinkEvents::searchCancelled, owner, [this] { language_->selectWindowHelpFile(); });
 }
 
 void Program::readSettingsFile()

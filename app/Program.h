@@ -61,7 +61,7 @@ public:
 
 private:
     void fillStartupHooks();
-    void fillLinkHooks();
+    void connectLinkEvents();
     void connectMenus();
     void connectAddressChoice();
     void confirmAddress();

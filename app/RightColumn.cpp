@@ -44,4 +44,11 @@ QWidget* RightColumn::group(const char* objectName, const QString& accessibleNam
     return w;
 }
 
+void RightColumn::hideParameterEditors()
+{
+    for (QObject* child : parameterEditors_->children())
+        if (auto* w = qobject_cast<QWidget*>(child))
+            w->hide();
+}
+
 } // namespace quex

@@ -24,6 +24,8 @@ public:
     QLabel* positionValue() const { return positionValue_; }
     QWidget* terminal() const { return terminal_; }
     QWidget* parameterEditors() const { return parameterEditors_; }
+    /// Hides every editor placed in the parameter-editor area.
+    void hideParameterEditors();
 
 private:
     QWidget* group(const char* objectName, const QString& accessibleName);

@@ -15,9 +15,9 @@ void linkIntoSettings(const LinkContext& ctx, QuexSettings& s)
     s.RS485_Betrieb = ctx.RS485_Betrieb;
     s.Verbindungstext = ctx.Verbindungstext;
     s.Masteradresse_vorhanden = ctx.Masteradresse_vorhanden;
-    s.timings.statusPollMs = ctx.statusPollTimer.interval();
+    s.timings.statusPollMs = ctx.timings.statusPollMs;
     s.timings.linkWatchdogMs = ctx.linkWatchdog.interval();
-    s.timings.parameterLoadTimeoutMs = ctx.parameterLoadTimeout.interval();
+    s.timings.parameterLoadTimeoutMs = ctx.timings.parameterLoadTimeoutMs;
     s.timings.addressAckMs = ctx.addressAckTimer.interval();
 }
 
@@ -35,9 +35,9 @@ void settingsIntoLink(const QuexSettings& s, LinkContext& ctx)
     ctx.RS485_Betrieb = s.RS485_Betrieb;
     ctx.Verbindungstext = s.Verbindungstext;
     ctx.Masteradresse_vorhanden = s.Masteradresse_vorhanden;
-    ctx.statusPollTimer.setInterval(s.timings.statusPollMs);
+    ctx.timings.statusPollMs = s.timings.statusPollMs;
     ctx.linkWatchdog.setInterval(s.timings.linkWatchdogMs);
-    ctx.parameterLoadTimeout.setInterval(s.timings.parameterLoadTimeoutMs);
+    ctx.timings.parameterLoadTimeoutMs = s.timings.parameterLoadTimeoutMs;
     ctx.addressAckTimer.setInterval(s.timings.addressAckMs);
 }
 

@@ -9,7 +9,6 @@ namespace quex {
 
 namespace {
 
-constexpr quint8 kTerminalInput = 1;
 const QString kStop = QStringLiteral("RS232 Stop");
 const QString kStart = QStringLiteral("RS232 Start");
 
@@ -60,7 +59,7 @@ void Terminal::inputFocusLost()
 void Terminal::typed(char byte)
 {
     // Sent without checking for a drive: with the port closed it stays in the queue.
-    ctx_.queue.send(QByteArray(1, byte), kTerminalInput);
+    ctx_.queue.send(QByteArray(1, byte), CommandKind::TerminalCharacter);
     ctx_.queue.Liste_aktualisieren();
 }
 

@@ -1,5 +1,6 @@
 #include "app/VersionDisplay.h"
 
+#include "base/Callbacks.h"
 #include "link/LinkContext.h"
 
 #include <QLabel>

@@ -174,7 +174,7 @@ WireFigure programWrite(const WireOptions& o, int baud)
         const bool sent = std::any_of(s.log.begin() + static_cast<std::ptrdiff_t>(start.writes), s.log.end(),
                                       [](const Write& w) { return w.bytes.endsWith("quit\r"); });
         const quex::Senden_Zeichenliste* head = s.rig.ctx().queue.head();
-        return sent && (!head || head->Kommandoart != 19);
+        return sent && (!head || head->Kommandoart != quex::CommandKind::ProgramQuit);
     };
     ok = s.runUntil(quitDone, 600000) && ok;
     const Mark end = s.mark();

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int queued = 1 + in.byte() % 3;
     for (int i = 0; i < queued; ++i) {
         const uint8_t k = in.byte();
-        ctx.queue.send(kCommands[k % std::size(kCommands)], static_cast<quint8>(k % 24));
+        ctx.queue.send(kCommands[k % std::size(kCommands)], quex::commandKindOf(static_cast<int>(k % quex::kCommandKindCount)));
     }
     while (!in.empty()) {
         const uint8_t h = in.byte();

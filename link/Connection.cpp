@@ -12,13 +12,22 @@ namespace quex {
 namespace {
 
 constexpr int kTextLinkLost = 74;
-constexpr int kTextParametersTimedOut = 146;
 constexpr int kTextConfigureNotice = 178;
 constexpr int kStartRate = 19200;
 
 QString portLabel(int port)
 {
     return QStringLiteral("COM%1:").arg(port);
+}
+
+// Every drive on the line answers "quit": one numbered and one plain acknowledgement are
+// needed before the connection sequence goes on.
+bool quitAnswered(const QByteArray& puffer)
+{
+    bool numbered = false;
+    for (char digit = '0'; digit <= '4'; ++digit)
+        numbered = numbered || puffer.contains(QByteArray("quit\rok") + digit + '\r');
+    return numbered && puffer.contains("quit\rok\r");
 }
 
 } // namespace
@@ -32,13 +41,17 @@ Connection::Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSea
     delayedReadTimer_.setCallback([this] { onDelayedRead(); });
     ctx_.addressAckTimer.setCallback([this] { onAddressAckTimeout(); });
     ctx_.linkWatchdog.setCallback([this] { onLinkWatchdog(); });
-    ctx_.parameterLoadTimeout.setCallback([this] { onParameterLoadTimeout(); });
 
-    dispatcher.setExactAckCompletion(8, [this] { onAddressAcknowledged(); });
-    dispatcher.setExactAckCompletion(11, [this] { onReconnected(); });
-    dispatcher.setKindHandler(9, [this](QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
-        onLanguageOrFormatAnswer(puffer);
-    });
+    dispatcher.setExactAckCompletion(CommandKind::AddressConfirm, [this] { onAddressAcknowledged(); });
+    dispatcher.setExactAckCompletion(CommandKind::Reconnect, [this] { onReconnected(); });
+    dispatcher.setKindHandler(CommandKind::ConnectionQuery,
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+                                  return onLanguageOrFormatAnswer(puffer);
+                              });
+    dispatcher.setKindHandler(CommandKind::ConnectQuit,
+                              [](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+                                  return quitAnswered(puffer) ? Reply::Complete : Reply::Incomplete;
+                              });
 }
 
 QString Connection::connectionRateText(int rate)
@@ -73,7 +86,7 @@ void Connection::QUEX_Daten_Initialisieren()
     ctx_.Masteradresse_vorhanden = false;
 
     if (!ctx_.Suche_aus_Menue)
-        call(ctx_.hooks.readSettingsFile);
+        emit ctx_.events.settingsReloadRequested();
     if (ctx_.Autoscan == 1)
         search_.start();
 
@@ -81,7 +94,7 @@ void Connection::QUEX_Daten_Initialisieren()
     ctx_.linkWatchdog.stop();
     view.hideTerminal();
     view.setToolTipDuration(5000);
-    call(ctx_.hooks.clearProgramWriteFlag);
+    emit ctx_.events.connecting();
     if (!ctx_.Masteradresse_vorhanden)
         view.setMasterMenuEnabled(false);
     if (ctx_.Autoscan == 1)
@@ -93,10 +106,10 @@ void Connection::connectToRememberedDrive()
 {
     LinkView& view = ctx_.view;
     view.setCancelButtonVisible(false);
-    ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+    ctx_.Antriebsadresse = addressText(ctx_.QUEX_Adressen[1]);
     if (ctx_.Antriebsadresse == "200")
-        ctx_.Serial1.TrmString("#200\r#*quit\r");
-    queueConnectionSequence(ctx_.Antriebsadresse, 13);
+        ctx_.Serial1.TrmString(frame("200", "") + frame("*", "quit"));
+    queueConnectionSequence(ctx_.Antriebsadresse, CommandKind::ConnectQuit);
 
     ctx_.Einstellungen_schreiben = false;
     delayedReadTimer_.start();
@@ -108,23 +121,23 @@ void Connection::connectToRememberedDrive()
     ctx_.Verbunden = true;
     const int port = ctx_.Serial1.COMPort();
     view.setBaudrateLabel(portLabel(port) + connectionRateText(ctx_.Serial1.Baudrate()), LinkView::Colour::Window);
-    call(ctx_.hooks.startProgramRead);
+    emit ctx_.events.rememberedDriveAddressed();
 }
 
-void Connection::queueConnectionSequence(const QByteArray& a, quint8 quitKind)
+void Connection::queueConnectionSequence(const QByteArray& a, CommandKind quitKind)
 {
     SendQueue& q = ctx_.queue;
-    q.send("#" + a + "quit\r", quitKind);
-    q.send("#" + a + "P265?\r", 9);
-    q.send("#" + a + "P1017?\r", 9);
-    if (quitKind == 13) {
+    q.send(a, "quit", quitKind);
+    q.send(a, "P265?", CommandKind::ConnectionQuery);
+    q.send(a, "P1017?", CommandKind::ConnectionQuery);
+    if (quitKind == CommandKind::ConnectQuit) {
         // The connection to the remembered drive also asks for the firmware version.
-        q.send("#" + a + "ver\r", 15);
+        q.send(a, "ver", CommandKind::FirmwareVersion);
         ctx_.Gesamtliste = ctx_.Anzahl_QUEX < 2 || ctx_.RS485_Betrieb;
     }
-    q.send("#" + a + "P1028=" + ctx_.P1028_Wert + "\r", 0);
-    q.send("#" + a + "p1035=0\r", 0);
-    q.send("#" + a + "p1716=" + ctx_.accessValue + "\r", 0);
+    q.send(a, "P1028=" + ctx_.P1028_Wert, CommandKind::Plain);
+    q.send(a, "p1035=0", CommandKind::Plain);
+    q.send(a, "p1716=" + ctx_.accessValue, CommandKind::Plain);
 }
 
 void Connection::onDelayedRead()
@@ -136,31 +149,30 @@ void Connection::onDelayedRead()
                           LinkView::Colour::Window);
     view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
     ctx_.startStatusPolling();
-    call(ctx_.hooks.readAllParameters);
+    emit ctx_.events.connected();
 }
 
 // ------------------------------------------------------------------ answers of kind 9
 
-void Connection::onLanguageOrFormatAnswer(QByteArray& puffer)
+Reply Connection::onLanguageOrFormatAnswer(const QByteArray& puffer)
 {
     // Complete once the value line is: an "=" with a carriage return after it. The echo
     // line alone, or a value line cut after its "=", must not decide the language.
     const qsizetype eq = puffer.indexOf('=');
     if (eq < 0 || puffer.indexOf('\r', eq) < 0)
-        return;
+        return Reply::Incomplete;
     const bool language = puffer.contains("P265");
     if (!language && !puffer.contains("P1017"))
-        return;
+        return Reply::Incomplete;
     QByteArray value = puffer.mid(eq + 1);
     value.remove(value.indexOf('\r'), 1);
     if (language) {
         ctx_.texts.setSprachindex(value == "0" ? 1 : 2);
-        call(ctx_.hooks.applyLanguage);
+        emit ctx_.events.languageChanged();
     } else {
         ctx_.Listenformat_P1017 = value == "2";
     }
-    puffer.clear();
-    ctx_.queue.Liste_aktualisieren();
+    return Reply::Complete;
 }
 
 // ------------------------------------------------------------------ address choice
@@ -188,15 +200,15 @@ void Connection::QUEX_ini_file_schreiben()
     adresswahlHandbetrieb_ = false;
 
     const QByteArray& a = ctx_.Antriebsadresse;
-    ctx_.queue.send("#" + a + "\r", 8);
-    ctx_.queue.send("#" + a + "ver\r", 15);
+    ctx_.queue.send(a, "", CommandKind::AddressConfirm);
+    ctx_.queue.send(a, "ver", CommandKind::FirmwareVersion);
     view.setAddressChoiceVisible(false);
     ctx_.addressAckTimer.start();
 
     if (ctx_.Einstellungen_schreiben) {
-        queueConnectionSequence(a, 0);
+        queueConnectionSequence(a, CommandKind::Plain);
         ctx_.Einstellungen_schreiben = false;
-        call(ctx_.hooks.writeSettingsFile);
+        emit ctx_.events.settingsSaveRequested();
     }
 }
 
@@ -222,7 +234,7 @@ void Connection::onAddressAckTimeout()
 
 void Connection::onLinkWatchdog()
 {
-    if (ask(ctx_.hooks.encoderSetupRunning))
+    if (ctx_.watchdogHeld)
         return;
     LinkView& view = ctx_.view;
     view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
@@ -236,6 +248,7 @@ void Connection::onLinkWatchdog()
     reconnectTimer_.start();
     view.hideWaitNotices();
     ctx_.queue.drop();
+    emit ctx_.events.linkLost();
 }
 
 void Connection::reconnectTick()
@@ -243,7 +256,7 @@ void Connection::reconnectTick()
     // Whatever waited is given up: the call to the last drive starts a fresh queue.
     ctx_.queue.drop();
     ctx_.Empfangspuffer.clear();
-    ctx_.queue.send("#" + ctx_.Letzte_Antriebsadresse + "\r", 11);
+    ctx_.queue.send(ctx_.Letzte_Antriebsadresse, "", CommandKind::Reconnect);
 }
 
 void Connection::onReconnected()
@@ -258,28 +271,7 @@ void Connection::onReconnected()
     view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
     view.setLinkPictureVisible(true);
     view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
-    ctx_.queue.send("#" + ctx_.Antriebsadresse + "p1035=0\r", 0);
-}
-
-void Connection::onParameterLoadTimeout()
-{
-    LinkView& view = ctx_.view;
-    ctx_.parameterLoadTimeout.stop();
-    call(ctx_.hooks.stopBlinkTimer);
-    view.hideWaitNotices();
-    if (!ersterZeitablauf_)
-        view.showMessage(ctx_.text(kTextParametersTimedOut), LinkView::Icon::Error);
-    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
-    view.setAddressLabel(QString());
-    view.setPercentLabelVisible(false);
-    view.setWindowEnabled(true);
-    ctx_.startStatusPolling();
-    if (ersterZeitablauf_) {
-        ersterZeitablauf_ = false;
-        call(ctx_.hooks.formCreate);
-    } else {
-        view.setSearchAgainButtonVisible(true);
-    }
+    ctx_.send("p1035=0", CommandKind::Plain);
 }
 
 // ------------------------------------------------------------------ manual configuration
@@ -293,7 +285,7 @@ void Connection::endManualConfiguration(const QString& portEntry)
         view.endPortList();
     }
     view.setNotice(true, ctx_.text(kTextConfigureNotice));
-    call(ctx_.hooks.runSerialSettingsDialog);
+    emit ctx_.events.serialSettingsRequested();
     view.setNotice(false, QString());
     view.setAddressBoxText(QStringLiteral("1"));
     Achse1Click();
@@ -321,10 +313,10 @@ void Connection::applyManualRate(int rate)
             continue;
         label += QLatin1String(row.text);
         ctx_.searchStepTimer.setInterval(row.step);
-        ctx_.statusPollTimer.setInterval(row.poll);
+        ctx_.timings.statusPollMs = row.poll;
         if (row.watchdog > 0)
             ctx_.linkWatchdog.setInterval(row.watchdog);
-        ctx_.parameterLoadTimeout.setInterval(2000);
+        ctx_.timings.parameterLoadTimeoutMs = 2000;
     }
     ctx_.view.setBaudrateLabel(label, LinkView::Colour::Window);
     ctx_.Verbindungstext = label;

@@ -4,6 +4,7 @@
 // configuration, and the timers that notice a drive which stopped answering.
 
 #include "base/Clock.h"
+#include "link/ReceiveDispatcher.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,6 @@ namespace quex {
 
 class DriveSearch;
 class LinkContext;
-class ReceiveDispatcher;
 
 class Connection
 {
@@ -38,22 +38,18 @@ public:
         delayedReadTimer_.stop();
     }
 
-    /// True until the parameter-load time-out has fired once in this process.
-    bool Erster_Zeitablauf() const { return ersterZeitablauf_; }
-
     /// "9600 Baud - address " and so on, as the connection shows it; empty for other rates.
     static QString connectionRateText(int rate);
 
 private:
     void connectToRememberedDrive();
-    void queueConnectionSequence(const QByteArray& address, quint8 quitKind);
-    void onLanguageOrFormatAnswer(QByteArray& puffer);
+    void queueConnectionSequence(const QByteArray& address, CommandKind quitKind);
+    Reply onLanguageOrFormatAnswer(const QByteArray& puffer);
     void onAddressAcknowledged();
     void onReconnected();
     void onAddressAckTimeout();
     void onLinkWatchdog();
     void reconnectTick();
-    void onParameterLoadTimeout();
     void onDelayedRead();
     void applyManualRate(int rate);
 
@@ -62,7 +58,6 @@ private:
     Timer reconnectTimer_;
     Timer delayedReadTimer_;
     bool adresswahlHandbetrieb_ = false;
-    bool ersterZeitablauf_ = true;
 };
 
 } // namespace quex

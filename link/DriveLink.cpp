@@ -11,13 +11,8 @@ DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& v
 {
     installVersionHandler(dispatcher_, ctx_);
     port.setReceiveHandler([this] { dispatcher_.Serial1EventChar(); });
-    ctx_.queue.setHeadAdvanced([this](const Senden_Zeichenliste& head) {
-        if (head.Kommandoart != 4)
-            return;
-        call(ctx_.hooks.startProgramWriteTimeout);
-        if (ask(ctx_.hooks.programWriteActive))
-            ctx_.linkWatchdog.stop();
-    });
+    ctx_.queue.setHeadAdvanced(
+        [this](const Senden_Zeichenliste& head) { emit ctx_.events.headAdvanced(head.Kommandoart); });
 }
 
 void DriveLink::init_daten()

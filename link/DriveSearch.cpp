@@ -86,7 +86,7 @@ void DriveSearch::start()
     suchschritt_ = 0;
     ctx_.Serial1.setActive(true);
     ctx_.view.setSearchStatus(true, QStringLiteral("QUEX werden gesucht"));
-    ctx_.Serial1.TrmString("#200\r#*quit\r");
+    ctx_.Serial1.TrmString(frame("200", "") + frame("*", "quit"));
     ctx_.searchStepTimer.start(400);
     ctx_.view.setMainMenusEnabled(false);
     ctx_.view.setMasterMenuEnabled(false);
@@ -100,7 +100,7 @@ void DriveSearch::Button17Click()
         kurzprobe_ = false;
         suchschritt_ = kFailedStep;
     }
-    call(ctx_.hooks.selectHelpFileForLanguage);
+    emit ctx_.events.searchCancelled();
 }
 
 void DriveSearch::onSearchStepTimer()
@@ -149,7 +149,9 @@ void DriveSearch::scanTick()
     ctx_.view.setBaudrateLabel(QStringLiteral("COM%1:%2").arg(port.COMPort()).arg(port.Baudrate()),
                                LinkView::Colour::Window);
     port.setActive(true);
-    port.TrmString(kurzprobe_ ? QByteArray("#*quit\r") : QByteArray("#*quit\r#200quit\r#200\r"));
+    // The long probe also wakes a master drive at 200 that may hold the line.
+    const QByteArray probe = frame("*", "quit");
+    port.TrmString(kurzprobe_ ? probe : probe + frame("200", "quit") + frame("200", ""));
     ctx_.searchStepTimer.start();
 }
 
@@ -171,11 +173,11 @@ void DriveSearch::detect()
     const int s = std::min(suchschritt_, kFailedStep - 1);
     const RateGroup& group = groupOf(s);
     ctx_.Verbindungstext = slotName(s % 4 + 1) + QLatin1String(group.text);
-    ctx_.statusPollTimer.setInterval(group.pollMs);
+    ctx_.timings.statusPollMs = group.pollMs;
     busScanTimer_.setInterval(group.busScanMs);
     if (group.watchdogMs > 0)
         ctx_.linkWatchdog.setInterval(group.watchdogMs);
-    ctx_.parameterLoadTimeout.setInterval(2000);
+    ctx_.timings.parameterLoadTimeoutMs = 2000;
     ctx_.view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
     ctx_.view.setLinkPictureVisible(true);
     ctx_.Verbindungszustand = 2;
@@ -213,7 +215,7 @@ void DriveSearch::onBusScanTimer()
     busScanTimer_.stop();
     if (busabfrageschritt_ == 0) {
         ctx_.Empfangspuffer.clear();
-        ctx_.Serial1.TrmString("#*P1050?\r");
+        ctx_.Serial1.TrmString(frame("*", "P1050?"));
         busabfrageschritt_ = 1;
         busScanTimer_.start();
         return;
@@ -237,18 +239,18 @@ void DriveSearch::evaluateAddresses()
     }
     ctx_.view.setAddresses(shown);
 
-    ctx_.parameterLoadTimeout.setInterval(n == 1 ? 10000 : n * 1000);
+    ctx_.timings.parameterLoadTimeoutMs = n == 1 ? 10000 : n * 1000;
     if (n > 1) {
         ctx_.addressAckTimer.setInterval(n * 500);
         ctx_.linkWatchdog.setInterval(n * 2000);
     }
-    ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+    ctx_.Antriebsadresse = addressText(ctx_.QUEX_Adressen[1]);
     ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
     ctx_.Empfangspuffer.clear();
     ctx_.view.setSearchAgainButtonVisible(false);
     ctx_.Verbindungszustand = 0;
 
-    ctx_.queue.send("#" + ctx_.Antriebsadresse + "ver\r", 21);
+    ctx_.send("ver", CommandKind::SearchVersion);
     versionsindex_ = 1;
     versionsliste_[0] = n;
     versionTimer_.start();
@@ -258,10 +260,7 @@ void DriveSearch::evaluateAddresses()
 
 void DriveSearch::onVersionKinds()
 {
-    const auto* head = ctx_.queue.head();
-    if (!head)
-        return;
-    if (head->Kommandoart == 21) {
+    if (ctx_.queue.headIs(CommandKind::SearchVersion)) {
         QByteArray& puffer = ctx_.Empfangspuffer;
         const qsizetype at = puffer.indexOf("Version");
         if (at < 0 || puffer.indexOf('\r', at) < 0)
@@ -277,22 +276,19 @@ void DriveSearch::onVersionKinds()
         }
         takeVersion(number.value_or(0));
     }
-    head = ctx_.queue.head();
-    if (head && head->Kommandoart == 22)
+    if (ctx_.queue.headIs(CommandKind::SearchClose))
         closeAfterVersions();
 }
 
 void DriveSearch::onVersionTimeout()
 {
     versionTimer_.stop();
-    const auto* head = ctx_.queue.head();
-    if (!head || head->Kommandoart != 21 || ctx_.Verbindungszustand != 0)
+    if (!ctx_.queue.headIs(CommandKind::SearchVersion) || ctx_.Verbindungszustand != 0)
         return;
     // The drive never answered: keep it as unknown and go on with the next one.
     ctx_.Empfangspuffer.clear();
     takeVersion(0);
-    head = ctx_.queue.head();
-    if (head && head->Kommandoart == 22)
+    if (ctx_.queue.headIs(CommandKind::SearchClose))
         closeAfterVersions();
 }
 
@@ -307,7 +303,7 @@ void DriveSearch::askNextOrConclude()
     SendQueue& q = ctx_.queue;
     if (versionsindex_ < ctx_.Anzahl_QUEX) {
         ++versionsindex_;
-        q.send("#" + LinkContext::addressText(ctx_.QUEX_Adressen[static_cast<size_t>(versionsindex_)]) + "ver\r", 21);
+        q.send(addressText(ctx_.QUEX_Adressen[static_cast<size_t>(versionsindex_)]), "ver", CommandKind::SearchVersion);
         q.Liste_aktualisieren();
         versionTimer_.start();
         return;
@@ -324,10 +320,10 @@ void DriveSearch::askNextOrConclude()
         if (!isNewFirmware(versionsliste_[static_cast<size_t>(k)]))
             continue;
         last = ctx_.QUEX_Adressen[static_cast<size_t>(k)];
-        q.send("#" + LinkContext::addressText(last) + "P1127=1\r", 0);
+        q.send(addressText(last), "P1127=1", CommandKind::Plain);
         q.Liste_aktualisieren();
     }
-    q.send("#" + LinkContext::addressText(last) + "\r", 22);
+    q.send(addressText(last), "", CommandKind::SearchClose);
     q.Liste_aktualisieren();
 }
 
@@ -355,14 +351,14 @@ void DriveSearch::finish()
     if (!ctx_.Serial1.Active())
         ctx_.Serial1.setActive(true);
     if (n > 0) {
-        ctx_.Antriebsadresse = LinkContext::addressText(ctx_.QUEX_Adressen[1]);
+        ctx_.Antriebsadresse = addressText(ctx_.QUEX_Adressen[1]);
         const QString shown = QString::fromLatin1(ctx_.Antriebsadresse);
         view.setAddressLabel(shown);
         view.setAddressBoxText(shown);
         view.setManualWindowAddress(shown);
     }
-    ctx_.statusPollTimer.setInterval(ctx_.statusPollTimer.interval() * n);
-    ctx_.parameterLoadTimeout.setInterval(n * 2000);
+    ctx_.timings.statusPollMs *= n;
+    ctx_.timings.parameterLoadTimeoutMs = n * 2000;
     ctx_.linkWatchdog.setInterval(n * 2000);
     if (n > 1)
         view.setManualWindowAddressVisible(true);
@@ -372,31 +368,18 @@ void DriveSearch::finish()
         const QByteArray& a = ctx_.Antriebsadresse;
         SendQueue& q = ctx_.queue;
         ctx_.Empfangspuffer.clear();
-        q.send("#" + a + "ver\r", 15);
-        q.send("#" + a + "P265?\r", 9);
-        q.send("#" + a + "P1017?\r", 9);
-        q.send("#*P1028=" + ctx_.P1028_Wert + "\r", 0);
-        q.send("#*p1035=0\r", 0);
-        q.send("#*p1716=" + ctx_.accessValue + "\r", 0);
+        q.send(a, "ver", CommandKind::FirmwareVersion);
+        q.send(a, "P265?", CommandKind::ConnectionQuery);
+        q.send(a, "P1017?", CommandKind::ConnectionQuery);
+        q.send("*", "P1028=" + ctx_.P1028_Wert, CommandKind::Plain);
+        q.send("*", "p1035=0", CommandKind::Plain);
+        q.send("*", "p1716=" + ctx_.accessValue, CommandKind::Plain);
     }
     view.setCancelButtonVisible(false);
-    call(ctx_.hooks.resetParameterReadCounters);
-    if (ctx_.Gesamtliste)
-        call(ctx_.hooks.startSingleListingRead);
-    else
-        queueParameterRead();
     view.showProgressStart();
-    call(ctx_.hooks.stopBlinkTimer);
-    ctx_.parameterLoadTimeout.start();
+    // The parameter read of the first drive follows; it arms its own load time-out.
+    emit ctx_.events.searchFinished(ctx_.Gesamtliste);
     ctx_.Verbunden = false;
-}
-
-void DriveSearch::queueParameterRead()
-{
-    const QByteArray& a = ctx_.Antriebsadresse;
-    ctx_.queue.send("#" + a + "listp1.20\r", 16);
-    for (int i = 1; i <= 11; ++i)
-        ctx_.queue.send("#" + a + "listp" + QByteArray::number(20 * i + 1) + ".20\r", i < 11 ? 17 : 18);
 }
 
 } // namespace quex

@@ -55,7 +55,6 @@ private:
     void closeAfterVersions();
     void onVersionTimeout();
     void finish();
-    void queueParameterRead();
     void fail();
     QString slotName(int slot) const;
 

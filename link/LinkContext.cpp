@@ -9,12 +9,9 @@ namespace quex {
 
 LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v)
     : clock(c), texts(t), Serial1(port), view(v), queue(port), accessValue(configuredAccessValue()),
-      statusPollTimer(c), linkWatchdog(c), parameterLoadTimeout(c), addressAckTimer(c),
-      searchStepTimer(c)
+      linkWatchdog(c), addressAckTimer(c), searchStepTimer(c)
 {
-    statusPollTimer.setInterval(50);
     linkWatchdog.setInterval(2000);
-    parameterLoadTimeout.setInterval(20000);
     addressAckTimer.setInterval(1000);
     searchStepTimer.setInterval(400);
     queue.setWaitingShown([this](int waiting) { view.setQueueLengthLabel(waiting); });
@@ -22,22 +19,14 @@ LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v)
 
 void LinkContext::startStatusPolling()
 {
-    if (hooks.startStatusPolling) {
-        hooks.startStatusPolling();
-        return;
-    }
-    statusPollTimer.setEnabled(true);
     Statusabfrage_aktiv = true;
+    emit events.statusPollWanted(true);
 }
 
 void LinkContext::stopStatusPolling()
 {
-    if (hooks.stopStatusPolling) {
-        hooks.stopStatusPolling();
-        return;
-    }
-    statusPollTimer.stop();
     Statusabfrage_aktiv = false;
+    emit events.statusPollWanted(false);
 }
 
 void LinkContext::resetWorkingData()

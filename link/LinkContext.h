@@ -1,17 +1,17 @@
 #pragma once
-// The state that the drive link shares with the features built on it (parameters, program,
-// manual operation, application shell). Everything here lives on the user-interface thread,
-// so nothing is locked. Features read and write the flags directly and reach the link's
-// shared timers and the status poll through this one object.
+// What the drive link is: its port, send queue, receive buffer, the selected drive and the
+// line's state, the link's own timers, and the events through which features hear what
+// happens on the line. Everything here lives on the user-interface thread, so nothing is
+// locked. Features keep their own state and timers; the link knows none of them.
 
 #include "base/Clock.h"
+#include "link/LinkEvents.h"
 #include "link/SendQueue.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <array>
-#include <functional>
 
 namespace quex {
 
@@ -26,32 +26,13 @@ struct PortSlot
     int number = 0; // 0 while the slot is unused
 };
 
-/// Operations of other subsystems that the link triggers. Each is optional; an empty one
-/// does nothing (or, for the status poll, switches the shared poll timer).
-struct LinkHooks
+/// Intervals that follow from the line's rate and the number of drives on it. The link sets
+/// them when it finds or configures a line; the status poll and the parameter read take
+/// their own timers' intervals from here each time they start them.
+struct LineTimings
 {
-    std::function<void()> startStatusPolling;
-    std::function<void()> stopStatusPolling;
-
-    std::function<void()> readAllParameters;          // a full parameter read from the drive
-    std::function<void()> startSingleListingRead;     // the read with one listing
-    std::function<void()> resetParameterReadCounters;
-    std::function<void()> stopBlinkTimer;
-
-    std::function<void()> startProgramRead;           // reading the program after connecting
-    std::function<void()> startProgramWriteTimeout;
-    std::function<void()> stopProgramWriteTimeout;
-    std::function<bool()> programWriteActive;
-    std::function<void()> clearProgramWriteFlag;
-
-    std::function<bool()> encoderSetupRunning;
-
-    std::function<void()> formCreate;                 // the main window's creation sequence
-    std::function<void()> readSettingsFile;           // QUEX_ini_file_lesen
-    std::function<void()> writeSettingsFile;
-    std::function<void()> applyLanguage;              // without reloading the parameter texts
-    std::function<void()> runSerialSettingsDialog;
-    std::function<void()> selectHelpFileForLanguage;
+    int statusPollMs = 50;            // the status poll, before a rate is known
+    int parameterLoadTimeoutMs = 20000;
 };
 
 class LinkContext
@@ -103,34 +84,28 @@ public:
     /// from the build configuration (see AccessValue.h); it is never shown or logged.
     QByteArray accessValue;
 
-    // Timers that several subsystems start, stop or re-time. Each owner sets the callback.
-    Timer statusPollTimer;       // the status poll's tick (50 ms until a rate sets it)
+    LineTimings timings;
+    /// The encoder set-up measures with long silences; meanwhile the watchdog holds still.
+    bool watchdogHeld = false;
+
+    // The link's own timers. Features stop and re-arm the watchdog around their exchanges.
     Timer linkWatchdog;          // 2000 ms at start
-    Timer parameterLoadTimeout;  // 20000 ms at start
     Timer addressAckTimer;       // 1000 ms
     Timer searchStepTimer;       // 400 ms
 
-    LinkHooks hooks;
+    LinkEvents events;
 
+    /// The cyclic status poll is wanted from now on (Statusabfrage_aktiv) or must pause.
     void startStatusPolling();
     void stopStatusPolling();
     /// Puts the link's working data back to its initial state (part of init_daten).
     void resetWorkingData();
     /// Textliste entry n in the current language.
     QString text(int n) const;
-    /// Drive address as the decimal text that goes into commands.
-    static QByteArray addressText(int address) { return QByteArray::number(address); }
+    /// A command line to the selected drive: "#" + Antriebsadresse + text + "\r".
+    QByteArray command(QByteArrayView text) const { return frame(Antriebsadresse, text); }
+    /// Queues text for the selected drive.
+    void send(QByteArrayView text, CommandKind kind) { queue.send(command(text), kind); }
 };
-
-/// Runs an optional hook.
-inline void call(const std::function<void()>& fn)
-{
-    if (fn)
-        fn();
-}
-inline bool ask(const std::function<bool()>& fn)
-{
-    return fn ? fn() : false;
-}
 
 } // namespace quex

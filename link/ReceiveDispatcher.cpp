@@ -18,33 +18,23 @@ bool holdsDriveMessage(const QByteArray& puffer)
 
 } // namespace
 
-ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx) : ctx_(ctx), noticeDelay_(ctx.clock)
+ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx) : ctx_(ctx) {}
+
+void ReceiveDispatcher::setKindHandler(CommandKind kind, KindHandler handler)
 {
-    noticeDelay_.setSingleShot(true);
-    noticeDelay_.setInterval(10);
-    noticeDelay_.setCallback([this] {
-        if (messageHooks_.showNotice)
-            messageHooks_.showNotice(pendingMessage_);
-    });
+    handlers_[static_cast<size_t>(kindIndex(kind))] = std::move(handler);
 }
 
-void ReceiveDispatcher::setKindHandler(int kind, KindHandler handler)
+void ReceiveDispatcher::setExactAckCompletion(CommandKind kind, std::function<void()> completion)
 {
-    if (kind >= 0 && kind < static_cast<int>(handlers_.size()))
-        handlers_[static_cast<size_t>(kind)] = std::move(handler);
-}
-
-void ReceiveDispatcher::setExactAckCompletion(int kind, std::function<void()> completion)
-{
-    if (kind >= 0 && kind < static_cast<int>(exactCompletions_.size()))
-        exactCompletions_[static_cast<size_t>(kind)] = std::move(completion);
+    exactCompletions_[static_cast<size_t>(kindIndex(kind))] = std::move(completion);
 }
 
 void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate,
-                                          std::function<void()> kinds21And22)
+                                          std::function<void()> versionKinds)
 {
     searchEvaluate_ = std::move(evaluate);
-    searchKinds_ = std::move(kinds21And22);
+    searchKinds_ = std::move(versionKinds);
 }
 
 bool ReceiveDispatcher::normalMode() const
@@ -86,8 +76,8 @@ void ReceiveDispatcher::Serial1EventChar()
     completeTerminalInput();
     if (driveMessage && normalMode())
         handleDriveMessage();
-    if (const auto* head = ctx_.queue.head();
-        head && (head->Kommandoart == 21 || head->Kommandoart == 22) && normalMode() && searchKinds_)
+    if ((ctx_.queue.headIs(CommandKind::SearchVersion) || ctx_.queue.headIs(CommandKind::SearchClose))
+        && normalMode() && searchKinds_)
         searchKinds_();
 }
 
@@ -141,11 +131,11 @@ void ReceiveDispatcher::retire()
 void ReceiveDispatcher::complete(const QByteArray& chunk)
 {
     const Senden_Zeichenliste head = *ctx_.queue.head(); // the head may be retired below
-    QByteArray& puffer = ctx_.Empfangspuffer;
+    const QByteArray& puffer = ctx_.Empfangspuffer;
     const QByteArray acknowledged = head.text + "ok\r";
 
     if (puffer == acknowledged || (ctx_.RS485_Betrieb && puffer == "ok\r")) {
-        if (const auto& completion = exactCompletions_[head.Kommandoart])
+        if (const auto& completion = exactCompletions_[static_cast<size_t>(kindIndex(head.Kommandoart))])
             completion();
         retire();
         return;
@@ -154,46 +144,24 @@ void ReceiveDispatcher::complete(const QByteArray& chunk)
         retire();
         return;
     }
-    if (head.Kommandoart == 4) {
-        if (puffer.contains("pgm\r")) {
-            puffer.clear();
-            call(ctx_.hooks.stopProgramWriteTimeout);
-            ctx_.queue.Liste_aktualisieren();
-        }
-        return;
-    }
-    runKindHandler(head, chunk);
+    if (evaluateKind(head, chunk) != Reply::Incomplete)
+        retire();
 }
 
-bool ReceiveDispatcher::runKindHandler(const Senden_Zeichenliste& head, const QByteArray& chunk)
+Reply ReceiveDispatcher::evaluateKind(const Senden_Zeichenliste& head, const QByteArray& chunk)
 {
-    QByteArray& puffer = ctx_.Empfangspuffer;
-    const int kind = head.Kommandoart;
-    if (kind == 13) {
-        bool numbered = false;
-        for (char digit = '0'; digit <= '4'; ++digit)
-            numbered = numbered || puffer.contains(QByteArray("quit\rok") + digit + '\r');
-        if (numbered && puffer.contains("quit\rok\r"))
-            retire();
-        return true;
-    }
-    if (kind == 15 && !puffer.contains("Version"))
-        return false;
-    if (kind == 12 && !puffer.contains("ok\r"))
-        return false;
-    KindHandler handler = handlers_[head.Kommandoart];
-    if (!handler && kind == 10)
-        handler = handlers_[6]; // kind 10 is read like the output query
+    KindHandler handler = handlers_[static_cast<size_t>(kindIndex(head.Kommandoart))];
+    if (!handler && head.Kommandoart == CommandKind::OutputQueryAlias)
+        handler = handlers_[static_cast<size_t>(kindIndex(CommandKind::OutputQuery))];
     if (!handler)
-        return false;
-    handler(puffer, head, chunk);
-    return true;
+        return Reply::Incomplete;
+    return handler(ctx_.Empfangspuffer, head, chunk);
 }
 
 void ReceiveDispatcher::completeTerminalInput()
 {
     const auto* head = ctx_.queue.head();
-    if (!head || head->Kommandoart != 1)
+    if (!head || head->Kommandoart != CommandKind::TerminalCharacter)
         return;
     const QByteArray& puffer = ctx_.Empfangspuffer;
     if (puffer.contains("ok\r") || puffer == head->text + "ok\r" || puffer == head->text)
@@ -212,27 +180,16 @@ void ReceiveDispatcher::handleDriveMessage()
     // One notice per message: further chunks while it is open only collect.
     if (noticeOpen_)
         return;
-    call(ctx_.hooks.stopProgramWriteTimeout);
     puffer.chop(1);
-    QByteArray message = puffer;
-    const auto* head = ctx_.queue.head();
-    if (head && (head->Kommandoart == 4 || head->Kommandoart == 7) && messageHooks_.addProgramLine)
-        message = messageHooks_.addProgramLine(message, *head);
     ctx_.linkWatchdog.stop();
-    if (message.contains("label"))
-        call(messageHooks_.programWriteEnded);
-    if (head && head->Kommandoart == 20)
-        call(messageHooks_.valueRefused);
     noticeOpen_ = true;
-    pendingMessage_ = message;
-    noticeDelay_.start();
+    const QByteArray message = puffer;
+    emit ctx_.events.driveMessage(message, ctx_.queue.head());
 }
 
 void ReceiveDispatcher::resetWorkingData()
 {
-    noticeDelay_.stop();
     noticeOpen_ = false;
-    pendingMessage_.clear();
 }
 
 void ReceiveDispatcher::confirmDriveMessage()
@@ -240,14 +197,16 @@ void ReceiveDispatcher::confirmDriveMessage()
     noticeOpen_ = false;
     ctx_.Empfangspuffer.clear();
     const auto* head = ctx_.queue.head();
-    const bool statusQuery = head && head->Kommandoart == kStatusQueryKind;
+    const CommandKind held = head ? head->Kommandoart : CommandKind::Plain;
     if (head)
         ctx_.queue.Liste_aktualisieren();
     // The status cycle repeats only on the answer to its last query, and the message stopped
     // the link watchdog. If the message answered that last query, nothing would ever ask the
     // drive again: pick the cycle up here.
-    if (statusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv && !ctx_.Terminal_offen)
+    if (held == CommandKind::StatusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv
+        && !ctx_.Terminal_offen)
         ctx_.startStatusPolling();
+    emit ctx_.events.driveMessageConfirmed(held);
 }
 
 } // namespace quex

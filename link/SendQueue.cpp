@@ -9,7 +9,7 @@ SendQueue::SendQueue(LinkPort& port) : port_(port) {}
 void SendQueue::Senden_Zeichensatz(const QByteArray& text)
 {
     const bool wasEmpty = entries_.empty();
-    entries_.push_back({text, 0});
+    entries_.push_back({text, CommandKind::Plain});
     if (!wasEmpty) {
         if (waitingShown_)
             waitingShown_(waitingCount());
@@ -20,13 +20,13 @@ void SendQueue::Senden_Zeichensatz(const QByteArray& text)
         port_.TrmString(text);
 }
 
-void SendQueue::markNewest(quint8 kind)
+void SendQueue::markNewest(CommandKind kind)
 {
     if (!entries_.empty())
         entries_.back().Kommandoart = kind;
 }
 
-void SendQueue::send(const QByteArray& text, quint8 kind)
+void SendQueue::send(const QByteArray& text, CommandKind kind)
 {
     Senden_Zeichensatz(text);
     markNewest(kind);

@@ -2,6 +2,8 @@
 // The send queue: exactly one command of normal operation is on the wire at a time, so that
 // the undivided stream of replies can be matched to the command it answers.
 
+#include "link/Command.h"
+
 #include <QByteArray>
 
 #include <deque>
@@ -14,8 +16,8 @@ class LinkPort;
 /// One entry of the send queue. The text never changes once queued.
 struct Senden_Zeichenliste
 {
-    QByteArray text;          // from "#" up to and including the closing "\r"
-    quint8 Kommandoart = 0;   // how the reply is evaluated, 0..23
+    QByteArray text;                             // from "#" up to and including the closing "\r"
+    CommandKind Kommandoart = CommandKind::Plain; // how the reply is evaluated
 };
 
 class SendQueue
@@ -26,10 +28,12 @@ public:
     /// Queues a complete command line; on an empty queue it is transmitted at once (if the
     /// port is active). The caller marks it with markNewest() before doing anything else.
     void Senden_Zeichensatz(const QByteArray& text);
-    /// Sets the Kommandoart of the entry queued last.
-    void markNewest(quint8 kind);
-    /// Senden_Zeichensatz followed by markNewest, the usual way to queue.
-    void send(const QByteArray& text, quint8 kind);
+    /// Sets the kind of the entry queued last.
+    void markNewest(CommandKind kind);
+    /// Senden_Zeichensatz followed by markNewest, the usual way to queue a framed line.
+    void send(const QByteArray& text, CommandKind kind);
+    /// Frames text for address and queues it.
+    void send(QByteArrayView address, QByteArrayView text, CommandKind kind) { send(frame(address, text), kind); }
 
     /// Retires the head and transmits its successor.
     void Liste_aktualisieren();
@@ -39,13 +43,14 @@ public:
     bool isEmpty() const { return entries_.empty(); }
     /// The command in flight, or nullptr.
     const Senden_Zeichenliste* head() const { return entries_.empty() ? nullptr : &entries_.front(); }
+    /// True when a command of this kind is in flight.
+    bool headIs(CommandKind kind) const { return !entries_.empty() && entries_.front().Kommandoart == kind; }
     /// Entries behind the head.
     int waitingCount() const { return entries_.empty() ? 0 : static_cast<int>(entries_.size()) - 1; }
 
     /// Shows the waiting count when it grows (the queue-length label).
     void setWaitingShown(std::function<void(int)> fn) { waitingShown_ = std::move(fn); }
-    /// Called when an entry becomes head through Liste_aktualisieren (program lines start
-    /// their time-out there).
+    /// Called when an entry becomes head through Liste_aktualisieren.
     void setHeadAdvanced(std::function<void(const Senden_Zeichenliste&)> fn) { headAdvanced_ = std::move(fn); }
 
 private:

@@ -62,10 +62,13 @@ std::optional<VersionAnswer> parseVersionText(const QByteArray& text)
 
 void installVersionHandler(ReceiveDispatcher& dispatcher, LinkContext& ctx)
 {
-    dispatcher.setKindHandler(15, [&ctx](QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+    dispatcher.setKindHandler(CommandKind::FirmwareVersion, [&ctx](const QByteArray& puffer,
+                                                                   const Senden_Zeichenliste&, const QByteArray&) {
+        if (!puffer.contains("Version"))
+            return Reply::Incomplete;
         const auto text = completeVersionText(puffer, ctx.RS485_Betrieb);
         if (!text)
-            return; // wait for the rest of the answer
+            return Reply::Incomplete; // wait for the rest of the answer
         // A code in another layout leaves the version data as it was; the reply is complete.
         if (const auto answer = parseVersionText(*text)) {
             ctx.Versionstext = answer->text;
@@ -75,9 +78,9 @@ void installVersionHandler(ReceiveDispatcher& dispatcher, LinkContext& ctx)
             if (ctx.Firmwarenummer > kForeignFirmware)
                 ctx.Firmwarenummer = 0;
             ctx.Erweiterte_Variante = answer->extended;
+            emit ctx.events.versionKnown(answer->text);
         }
-        puffer.clear();
-        ctx.queue.Liste_aktualisieren();
+        return Reply::Complete;
     });
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 // The manual-operation feature assembled: the status poll, what it shows, and the manual
 // window's commands, connected to the drive link and the window. The application creates one
-// in its wiring; other features reach it through ManualFeature::of(form2) to fill the poll's
-// hooks (trace step release, terminal and encoder flags).
+// in its wiring and hands it to the other features' wiring, which fill the poll's hooks (trace
+// step release, terminal and encoder flags).
 
 #include "manual/ManualOperation.h"
 #include "manual/StatusDisplay.h"
 #include "manual/StatusPoll.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -30,15 +29,11 @@ public:
     ManualOperation& operation() { return operation_; }
     StatusDisplay& display() { return display_; }
 
-    /// The feature that serves this window; null when none was created.
-    static ManualFeature* of(const TForm2& form);
-
 private:
     std::unique_ptr<ManualHost> host_;
     StatusDisplay display_;
     StatusPoll poll_;
     ManualOperation operation_;
-    QPointer<TForm2> form_;
 };
 
 } // namespace quex

@@ -70,7 +70,7 @@ bool ManualOperation::portOpen() const
 
 void ManualOperation::send(const QByteArray& command)
 {
-    ctx_.queue.send("#" + manuellAdresse_ + command + "\r", 0);
+    ctx_.queue.send(manuellAdresse_, command, CommandKind::Plain);
 }
 
 // ------------------------------------------------------------------ buttons
@@ -99,7 +99,7 @@ void ManualOperation::outputClicked(int n)
 {
     if (n < 1 || n > TForm2::kOutputs || !ctx_.Verbunden || !portOpen())
         return;
-    ctx_.queue.send("#" + manuellAdresse_ + "O" + QByteArray::number(n) + "?\r", 6);
+    ctx_.queue.send(manuellAdresse_, "O" + QByteArray::number(n) + "?", CommandKind::OutputQuery);
 }
 
 // ------------------------------------------------------------------ value fields
@@ -131,7 +131,7 @@ void ManualOperation::commitField(int n)
         return;
     const ValueFieldDef& def = valueFields()[static_cast<size_t>(n - 1)];
     // The values always go to the main window's drive, whatever this window's address.
-    ctx_.queue.send("#" + ctx_.Antriebsadresse + def.command + "=" + text.toLatin1() + "\r", 0);
+    ctx_.send(def.command + ("=" + text.toLatin1()), CommandKind::Plain);
 
     if (const int row = catalogue_.parameterzeilen()[def.zeile]; row != 0)
         catalogue_.setPar_Text(1, row, ParCatalogue::Wert, text);

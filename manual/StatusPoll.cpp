@@ -13,7 +13,6 @@ namespace quex {
 
 namespace {
 
-constexpr quint8 kStatusKind = 5;
 constexpr int kNoAdcUpToFirmware = 300;
 
 QString shown(const QByteArray& bytes)
@@ -25,22 +24,32 @@ QString shown(const QByteArray& bytes)
 
 StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
                        StatusView& view)
-    : ctx_(ctx), dispatcher_(dispatcher), catalogue_(catalogue), view_(view), animation_(ctx.clock, view)
+    : ctx_(ctx), dispatcher_(dispatcher), catalogue_(catalogue), view_(view), timer_(ctx.clock),
+      animation_(ctx.clock, view)
 {
-    ctx_.statusPollTimer.setCallback([this] { tick(); });
-    dispatcher.setKindHandler(kStatusKind, [this](QByteArray& puffer, const Senden_Zeichenliste&,
-                                                  const QByteArray&) { completeStatus(puffer); });
-    auto output = [this](QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
-        completeOutput(puffer, head);
+    timer_.setInterval(ctx.timings.statusPollMs);
+    timer_.setCallback([this] { tick(); });
+    QObject::connect(&ctx.events, &LinkEvents::statusPollWanted, &linkEvents_, [this](bool on) {
+        if (!on) {
+            timer_.stop();
+        } else if (!timer_.isActive()) {
+            timer_.setInterval(ctx_.timings.statusPollMs); // the line's rate may have changed
+            timer_.start();
+        }
+    });
+    dispatcher.setKindHandler(CommandKind::StatusQuery, [this](const QByteArray& puffer, const Senden_Zeichenliste&,
+                                                               const QByteArray&) { return completeStatus(puffer); });
+    auto output = [this](const QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
+        return completeOutput(puffer, head);
     };
-    dispatcher.setKindHandler(6, output);
-    dispatcher.setKindHandler(10, output); // nothing queues 10; it is read like an output query
+    dispatcher.setKindHandler(CommandKind::OutputQuery, output);
+    // Nothing queues the alias; it is read like an output query.
+    dispatcher.setKindHandler(CommandKind::OutputQueryAlias, output);
 }
 
 StatusPoll::~StatusPoll()
 {
-    ctx_.statusPollTimer.setCallback({});
-    for (int kind : {int(kStatusKind), 6, 10})
+    for (CommandKind kind : {CommandKind::StatusQuery, CommandKind::OutputQuery, CommandKind::OutputQueryAlias})
         dispatcher_.setKindHandler(kind, {});
 }
 
@@ -49,11 +58,13 @@ QByteArrayList StatusPoll::batch() const
     QByteArrayList b;
     b.reserve(12);
     // Only the first query names the drive; the others go to the drive addressed last.
-    b << "#" + ctx_.Antriebsadresse + "P51?\r" << "#P336?\r" << "#P11?\r" << "#P12?\r"
-      << "#O1?\r" << "#O2?\r" << "#O3?\r" << "#O4?\r";
+    b << ctx_.command("P51?");
+    for (const char* query : {"P336?", "P11?", "P12?", "O1?", "O2?", "O3?", "O4?"})
+        b << frame("", query);
     if (ctx_.Firmwarenummer > kNoAdcUpToFirmware)
-        b << "#ADC?\r";
-    b << "#P134?\r" << "#P0?\r" << "#P1300?\r";
+        b << frame("", "ADC?");
+    for (const char* query : {"P134?", "P0?", "P1300?"})
+        b << frame("", query);
     return b;
 }
 
@@ -76,29 +87,23 @@ void StatusPoll::tick()
         watchdog.start();
         return;
     }
-    ctx_.statusPollTimer.stop();
+    timer_.stop();
     watchdog.stop();
     watchdog.setInterval(kBatchWatchdogMs);
     if (!flag(hooks_.programReading) && !flag(hooks_.terminalInput) && !flag(hooks_.rs232Stopped))
         watchdog.start();
     for (const QByteArray& query : batch())
-        ctx_.queue.send(query, kStatusKind);
+        ctx_.queue.send(query, CommandKind::StatusQuery);
 }
 
 // ------------------------------------------------------------------ kind 5
 
-void StatusPoll::completeStatus(QByteArray& puffer)
+Reply StatusPoll::completeStatus(const QByteArray& puffer)
 {
     if (!status::statusReplyComplete(puffer, ctx_.RS485_Betrieb))
-        return; // wait for the rest; the watchdog ends a reply that never completes
+        return Reply::Incomplete; // wait for the rest; the watchdog ends a reply that never completes
     act(puffer);
-    retire(puffer);
-}
-
-void StatusPoll::retire(QByteArray& puffer)
-{
-    puffer.clear();
-    ctx_.queue.Liste_aktualisieren();
+    return Reply::Complete;
 }
 
 void StatusPoll::act(const QByteArray& puffer)
@@ -196,7 +201,7 @@ void StatusPoll::inputsArrived(const QByteArray& value, int firstInput, bool tel
             view_.showInput(firstInput + k, (*bits >> k) & 1);
     }
     const bool terminal = flag(hooks_.terminalInput) || flag(hooks_.rs232Stopped);
-    const bool encoder = tellsEncoder && ask(ctx_.hooks.encoderSetupRunning);
+    const bool encoder = tellsEncoder && flag(hooks_.encoderRunning);
     if (!terminal && !encoder)
         ctx_.startStatusPolling(); // this is what makes the cycle repeat
     if (terminal) {
@@ -211,17 +216,17 @@ void StatusPoll::inputsArrived(const QByteArray& value, int firstInput, bool tel
 
 // ------------------------------------------------------------------ kinds 6 and 10
 
-void StatusPoll::completeOutput(QByteArray& puffer, const Senden_Zeichenliste& head)
+Reply StatusPoll::completeOutput(const QByteArray& puffer, const Senden_Zeichenliste& head)
 {
     if (!status::outputReplyComplete(puffer, ctx_.RS485_Betrieb))
-        return;
-    const QByteArray name = status::outputName(puffer, head.text);
+        return Reply::Incomplete;
+    const QByteArray name = status::outputName(puffer, head.text); // "#" + address + output
     const bool wasOff = status::valueOf(puffer) == "0";
     const QByteArray next = wasOff ? "1" : "0";
-    ctx_.queue.send(name + "=" + next + "\r", 0);
+    ctx_.queue.send(frame("", name.mid(1) + "=" + next), CommandKind::Plain);
     if (const int row = outputO1Row(); row > 0)
         catalogue_.setPar_Text(1, row, ParCatalogue::Wert, QString::fromLatin1(next));
-    retire(puffer);
+    return Reply::Complete;
 }
 
 int StatusPoll::outputO1Row() const

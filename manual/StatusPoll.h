@@ -5,14 +5,17 @@
 // starts the poll timer again. The poll also completes the output-toggle queries (kinds 6
 // and 10) that the manual window's output buttons send.
 //
-// The poll owns LinkContext::statusPollTimer (its tick) and re-arms LinkContext::linkWatchdog
-// with every batch, so a drive that stops answering is noticed by the link's watchdog.
+// The poll owns its timer, which runs while the link wants the poll (statusPollWanted) at the
+// line's interval, and re-arms the link watchdog with every batch, so a drive that stops
+// answering is noticed by the link's watchdog.
 
-#include "link/SendQueue.h"
+#include "base/Clock.h"
+#include "link/ReceiveDispatcher.h"
 #include "manual/MotionAnimation.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QObject>
 
 #include <functional>
 
@@ -20,7 +23,6 @@ namespace quex {
 
 class LinkContext;
 class ParCatalogue;
-class ReceiveDispatcher;
 class StatusView;
 
 /// What the poll reads from or tells the other features. Every hook is optional: an empty
@@ -36,6 +38,8 @@ struct StatusPollHooks
     std::function<bool()> terminalInput;   // the terminal takes typed input
     std::function<bool()> rs232Stopped;    // the terminal stopped the line
 
+    /// The encoder set-up is running: a completed cycle is its next step, not the next batch.
+    std::function<bool()> encoderRunning;
     /// The encoder set-up has already been told of the first completed poll cycle.
     std::function<bool()> encoderTold;
     /// Tells the running encoder set-up that a poll cycle completed (its next step).
@@ -61,7 +65,7 @@ public:
     static constexpr int kBatchWatchdogMs = 10000;
     static constexpr int kMaxWaiting = 10;
 
-    /// Takes over the poll timer's tick and registers the completions of kinds 5, 6 and 10.
+    /// Listens to the link for when to poll and registers the status and output replies.
     StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
                StatusView& view);
     /// Hands the poll timer and the three kinds back; the link outlives the poll.
@@ -71,16 +75,17 @@ public:
 
     StatusPollHooks& hooks() { return hooks_; }
     MotionAnimation& animation() { return animation_; }
+    Timer& timer() { return timer_; }
 
     /// The batch for the current address and firmware, in the order it is queued.
     QByteArrayList batch() const;
 
     /// The poll timer's tick: queue a batch, or wait and keep the link watchdog from firing.
     void tick();
-    /// Kind 5: one status reply; Empfangspuffer is cleared and the head retired when complete.
-    void completeStatus(QByteArray& puffer);
-    /// Kinds 6 and 10: the output's current state arrived; queue its opposite.
-    void completeOutput(QByteArray& puffer, const Senden_Zeichenliste& head);
+    /// One status reply.
+    Reply completeStatus(const QByteArray& puffer);
+    /// An output query: the output's current state arrived; queue its opposite.
+    Reply completeOutput(const QByteArray& puffer, const Senden_Zeichenliste& head);
 
 private:
     bool mayStartBatch() const;
@@ -88,7 +93,6 @@ private:
     void showInPosition(const QByteArray& value);
     void showPowerStage(const QByteArray& value);
     void inputsArrived(const QByteArray& value, int firstInput, bool tellsEncoder);
-    void retire(QByteArray& puffer);
     int outputO1Row() const;
     bool flag(const std::function<bool()>& fn) const { return fn ? fn() : false; }
 
@@ -97,7 +101,9 @@ private:
     ParCatalogue& catalogue_;
     StatusView& view_;
     StatusPollHooks hooks_;
+    Timer timer_;
     MotionAnimation animation_;
+    QObject linkEvents_; // scope of the link-event subscriptions
 };
 
 } // namespace quex

@@ -15,7 +15,6 @@ namespace {
 
 using Cells = ParameterGridCells;
 
-constexpr quint8 kEncoderAnswer = 23;
 constexpr double kTestMove = 360.0;
 constexpr double kLinesPerFactor = 50.0;
 
@@ -104,13 +103,15 @@ EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterGridCells& grid, EncoderWi
 
 void EncoderSetup::registerKinds(ReceiveDispatcher& dispatcher)
 {
-    dispatcher.setKindHandler(kEncoderAnswer, [this](QByteArray& puffer, const Senden_Zeichenliste& head,
-                                                     const QByteArray&) { onAnswer(puffer, head); });
+    dispatcher.setKindHandler(CommandKind::EncoderQuery,
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste& head,
+                                     const QByteArray&) { return onAnswer(puffer, head); });
 }
 
-QByteArray EncoderSetup::command(const QByteArray& text) const
+void EncoderSetup::setRunning(bool running)
 {
-    return "#" + ctx_.Antriebsadresse + text + "\r";
+    Encoder_Setup = running;
+    ctx_.watchdogHeld = running; // the measuring run answers slowly
 }
 
 bool EncoderSetup::saveSettings()
@@ -150,17 +151,16 @@ void EncoderSetup::start()
     }
     ctx_.linkWatchdog.stop();
     ctx_.linkWatchdog.setInterval(kWatchdogMs);
-    Encoder_Setup = true;
+    setRunning(true);
     Encoder_gestartet = false;
     giveUpTimer_.start();
 }
 
 void EncoderSetup::EncoderAutoset_Strings()
 {
-    SendQueue& q = ctx_.queue;
     for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
                              "V=100 W=360 E"})
-        q.send(command(text), 0);
+        ctx_.send(text, CommandKind::Plain);
     Encoder_Schritt = 0;
     encoderTimer_.setSingleShot(true);
     encoderTimer_.start(kFirstQueryMs);
@@ -172,40 +172,40 @@ void EncoderSetup::onEncoderTimer()
     encoderTimer_.stop();
     if (!Encoder_Setup)
         return;
-    ctx_.queue.send(command(Encoder_Schritt == 0 ? "P12?" : "P51?"), kEncoderAnswer);
+    ctx_.send(Encoder_Schritt == 0 ? "P12?" : "P51?", CommandKind::EncoderQuery);
 }
 
-void EncoderSetup::onAnswer(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
+Reply EncoderSetup::onAnswer(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
 {
     if (head.text.contains("P12?"))
-        onP12(Empfangspuffer);
-    else if (head.text.contains("P51?"))
-        onP51(Empfangspuffer);
+        return onP12(Empfangspuffer);
+    if (head.text.contains("P51?"))
+        return onP51(Empfangspuffer);
+    return Reply::Incomplete;
 }
 
-void EncoderSetup::onP12(QByteArray& puffer)
+Reply EncoderSetup::onP12(const QByteArray& puffer)
 {
     const qsizetype at = puffer.indexOf("P12=");
     const qsizetype cr = at < 0 ? -1 : puffer.indexOf('\r', at);
     if (cr < 0)
-        return; // the value line is not complete yet
+        return Reply::Incomplete; // the value line is not complete yet
     bool ok = false;
     const int value = puffer.mid(at + 4, cr - at - 4).trimmed().toInt(&ok);
     Position_vorher = positionText_ ? withoutTrailingMark(positionText_()) : QString();
     if (ok && value == 32)
-        ctx_.queue.send(command("P12=0"), 0);
+        ctx_.send("P12=0", CommandKind::Plain);
     Encoder_Schritt = 1;
     encoderTimer_.start(kSecondQueryMs);
-    puffer.clear();
-    ctx_.queue.Liste_aktualisieren();
+    return Reply::Complete;
 }
 
-void EncoderSetup::onP51(QByteArray& puffer)
+Reply EncoderSetup::onP51(const QByteArray& puffer)
 {
     if (!puffer.contains("P51") || !puffer.endsWith('\r'))
-        return;
+        return Reply::Incomplete;
     if (puffer.count('\r') < 2 && !ctx_.RS485_Betrieb)
-        return; // the echo has come, the value line not yet
+        return Reply::Incomplete; // the echo has come, the value line not yet
     const qsizetype eq = puffer.indexOf('=', puffer.indexOf("P51"));
     const qsizetype cr = eq < 0 ? -1 : puffer.indexOf('\r', eq);
     const std::optional<double> m =
@@ -213,33 +213,30 @@ void EncoderSetup::onP51(QByteArray& puffer)
     const int lang = ctx_.texts.Sprachindex();
     if (!m) {
         // Nothing is written into P1054: a factor from an unreadable answer would be wrong.
-        finish(puffer, notice(lang, "Encoder: Messung ungültig", "Encoder: invalid measurement"));
-        return;
+        finish(notice(lang, "Encoder: Messung ungültig", "Encoder: invalid measurement"));
+        return Reply::Refused;
     }
     const EncoderResult result = encoderResult(*m, lang);
-    ctx_.queue.send(command("P1054=" + result.p1054.toLatin1()), 0);
+    ctx_.send("P1054=" + result.p1054.toLatin1(), CommandKind::Plain);
     for (int r = 1; r <= Cells::kMaxRow; ++r) {
         if (grid_.cell(r, Cells::NameColumn) == QLatin1StringView("P1054")) {
             grid_.setCell(r, Cells::ValueColumn, result.p1054);
             break;
         }
     }
-    finish(puffer, result.message);
+    finish(result.message);
+    return Reply::Complete;
 }
 
-void EncoderSetup::finish(QByteArray& puffer, const QString& message)
+void EncoderSetup::finish(const QString& message)
 {
-    SendQueue& q = ctx_.queue;
-    q.send(command("P44=" + savedP44.toLatin1() + "P76=" + savedP76.toLatin1() + "P160="
-                   + savedP160.toLatin1()),
-           0);
+    ctx_.send("P44=" + savedP44.toLatin1() + "P76=" + savedP76.toLatin1() + "P160=" + savedP160.toLatin1(),
+              CommandKind::Plain);
     if (!Position_vorher.isEmpty())
-        q.send(command("P51=" + Position_vorher.toLatin1()), 0);
+        ctx_.send("P51=" + Position_vorher.toLatin1(), CommandKind::Plain);
     window_.showEncoderMessage(message);
 
-    puffer.clear();
-    q.Liste_aktualisieren();
-    Encoder_Setup = false;
+    setRunning(false);
     giveUpTimer_.stop();
     ctx_.startStatusPolling();
     ctx_.linkWatchdog.setInterval(kWatchdogMs);
@@ -253,7 +250,7 @@ void EncoderSetup::giveUp()
         return;
     // The drive stopped answering: hand the line back to the poll, whose link watchdog then
     // reports the lost link as usual.
-    Encoder_Setup = false;
+    setRunning(false);
     encoderTimer_.stop();
     window_.showEncoderMessage(notice(ctx_.texts.Sprachindex(), "Encoder: keine Antwort", "Encoder: no answer"));
     ctx_.startStatusPolling();
@@ -265,7 +262,7 @@ void EncoderSetup::init_daten()
 {
     encoderTimer_.stop();
     giveUpTimer_.stop();
-    Encoder_Setup = false;
+    setRunning(false);
     Encoder_gestartet = false;
     Encoder_Schritt = 0;
 }

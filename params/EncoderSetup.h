@@ -9,6 +9,7 @@
 // link watchdog ignores its expiry.
 
 #include "base/Clock.h"
+#include "link/ReceiveDispatcher.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,6 @@ namespace quex {
 
 class LinkContext;
 class ParameterGridCells;
-class ReceiveDispatcher;
 struct Senden_Zeichenliste;
 
 /// What a measured position M (after the 360-unit move) means.
@@ -75,7 +75,7 @@ public:
     void init_daten();
 
     /// Kind 23: the answers to "P12?" and "P51?".
-    void onAnswer(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head);
+    Reply onAnswer(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head);
 
     bool Encoder_Setup = false;
     bool Encoder_gestartet = false;
@@ -86,11 +86,11 @@ public:
 private:
     bool saveSettings();
     void onEncoderTimer();
-    void onP12(QByteArray& puffer);
-    void onP51(QByteArray& puffer);
-    void finish(QByteArray& puffer, const QString& message);
+    Reply onP12(const QByteArray& puffer);
+    Reply onP51(const QByteArray& puffer);
+    void finish(const QString& message);
+    void setRunning(bool running);
     void giveUp();
-    QByteArray command(const QByteArray& text) const;
 
     LinkContext& ctx_;
     ParameterGridCells& grid_;

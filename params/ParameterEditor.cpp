@@ -73,6 +73,13 @@ ParameterEditor::ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, Para
     : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), panel_(panel), choices_(choices)
 {
     choices_.setInit([this](bool choice) { init_parameter_aendern(choice); });
+    QObject::connect(&ctx.events, &LinkEvents::driveMessage, &linkEvents_,
+                     [this](const QByteArray&, const Senden_Zeichenliste* head) {
+                         if (head && head->Kommandoart == CommandKind::ParameterWrite)
+                             valueRefused();
+                     });
+    QObject::connect(&ctx.events, &LinkEvents::driveMessageConfirmed, &linkEvents_,
+                     [this] { noticeConfirmed(); });
 }
 
 QString ParameterEditor::currentName() const
@@ -149,7 +156,7 @@ void ParameterEditor::chooseRow()
         if (ctx_.Terminal_offen)
             return;
         if (view_.confirm(ctx_.text(kResetQuestion)) && view_.warnOkCancel(ctx_.text(kResetWarning)))
-            ctx_.queue.send("#" + ctx_.Antriebsadresse + "P1004=3\r", 0);
+            ctx_.send("P1004=3", CommandKind::Plain);
         return;
     }
     choices_.open(number, ChoiceEditors::wholeNumber(value));
@@ -179,10 +186,9 @@ void ParameterEditor::ok()
     Vorheriger_Wert = grid_.cell(grid_.currentRow(), Cells::ValueColumn);
     grid_.setCell(grid_.currentRow(), Cells::ValueColumn, value);
 
-    const QByteArray a = "#" + ctx_.Antriebsadresse;
     if (number == 1152)
-        ctx_.queue.send(a + "P1053=0\r", 0);
-    ctx_.queue.send(a + "P" + toCp1252(numberText) + "=" + toCp1252(value) + "\r", 20);
+        ctx_.send("P1053=0", CommandKind::Plain);
+    ctx_.send("P" + toCp1252(numberText) + "=" + toCp1252(value), CommandKind::ParameterWrite);
 }
 
 void ParameterEditor::cancel()
@@ -215,7 +221,7 @@ void ParameterEditor::enterOnTable()
     const int number = name.mid(1).toInt(&isNumber);
     if (!isNumber || !isResendParameter(number))
         return;
-    ctx_.queue.send("#" + ctx_.Antriebsadresse + toCp1252(name) + "=" + toCp1252(value) + "\r", 0);
+    ctx_.send(toCp1252(name) + "=" + toCp1252(value), CommandKind::Plain);
 }
 
 void ParameterEditor::noticeConfirmed()

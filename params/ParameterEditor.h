@@ -4,6 +4,7 @@
 // the catalogue and the table and writes it into the drive, Cancel closes without a trace. A
 // value the drive refuses is put back into the table once the user confirmed the notice.
 
+#include <QObject>
 #include <QString>
 
 namespace quex {
@@ -30,7 +31,8 @@ public:
     /// Enter on the table: the current row's value is sent again.
     void enterOnTable();
 
-    /// The drive answered the single write with a drive message.
+    /// The drive answered the single write with a drive message (the editor hears it from
+    /// the link; public for the views that show the notice without a link).
     void valueRefused() { Wert_abgelehnt = true; }
     /// The user confirmed the drive's notice: a refused value is put back into the table.
     void noticeConfirmed();
@@ -55,6 +57,7 @@ private:
     ChoiceEditors& choices_;
     bool open_ = false;
     bool numeric_ = false;
+    QObject linkEvents_; // scope of the link-event subscriptions
 };
 
 /// Parameters edited in the value box.

@@ -210,7 +210,7 @@ void ParameterFile::applyLanguageOf(const QList<ParameterFileRow>& rows)
     for (const ParameterFileRow& row : rows) {
         if (row.name == QLatin1StringView("P265")) {
             ctx_.texts.setSprachindex(row.value == QLatin1StringView("0") ? 1 : 2);
-            call(ctx_.hooks.applyLanguage);
+            emit ctx_.events.languageChanged();
         }
     }
 }

@@ -17,6 +17,8 @@ namespace quex {
 namespace {
 
 constexpr int kSingleListingDelay = 50;
+constexpr int kTextLinkLost = 74;
+constexpr int kTextParametersTimedOut = 146;
 constexpr int kBlinkInterval = 300;
 constexpr int kBlocks = 11;            // blocks after the first
 constexpr double kListingBytes = 1800; // a typical whole listing, for the progress
@@ -39,29 +41,60 @@ bool holdsFinalOk(QByteArrayView text)
 ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
                              ParamsView& view, TableViews& views)
     : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), views_(views),
-      parser_(catalogue, grid), singleListingTimer_(ctx.clock), blinkTimer_(ctx.clock)
+      parser_(catalogue, grid), singleListingTimer_(ctx.clock), blinkTimer_(ctx.clock), loadTimeout_(ctx.clock)
 {
     singleListingTimer_.setInterval(kSingleListingDelay);
     singleListingTimer_.setCallback([this] {
         singleListingTimer_.stop();
-        ctx_.queue.send(command("P1028=" + ctx_.P1028_Wert), 0);
-        ctx_.queue.send(command("listp"), 14);
+        ctx_.send("P1028=" + ctx_.P1028_Wert, CommandKind::Plain);
+        ctx_.send("listp", CommandKind::ParameterListing);
     });
     blinkTimer_.setInterval(kBlinkInterval);
     blinkTimer_.setCallback([this] { onBlink(); });
+    loadTimeout_.setInterval(ctx.timings.parameterLoadTimeoutMs);
+    loadTimeout_.setCallback([this] { onLoadTimeout(); });
+
+    LinkEvents& events = ctx.events;
+    QObject::connect(&events, &LinkEvents::connected, &linkEvents_, [this] { readAll(); });
+    QObject::connect(&events, &LinkEvents::searchFinished, &linkEvents_,
+                     [this](bool singleListing) { afterSearch(singleListing); });
 }
 
 void ParameterRead::registerKinds(ReceiveDispatcher& dispatcher)
 {
-    for (int kind : {14, 16, 17, 18}) {
-        dispatcher.setKindHandler(kind, [this](QByteArray& puffer, const Senden_Zeichenliste& head,
-                                               const QByteArray&) { onListing(puffer, head); });
+    for (CommandKind kind : {CommandKind::ParameterListing, CommandKind::ListingFirstPart,
+                             CommandKind::ListingMiddlePart, CommandKind::ListingLastPart}) {
+        dispatcher.setKindHandler(kind, [this](const QByteArray& puffer, const Senden_Zeichenliste& head,
+                                               const QByteArray&) { return onListing(puffer, head); });
     }
 }
 
-QByteArray ParameterRead::command(const QByteArray& text) const
+void ParameterRead::afterSearch(bool singleListing)
 {
-    return "#" + ctx_.Antriebsadresse + text + "\r";
+    resetCounters();
+    if (singleListing)
+        startSingleListingRead();
+    else
+        queueListingRequests();
+    blinkTimer_.stop();
+    startLoadTimeout();
+}
+
+void ParameterRead::queueListingRequests()
+{
+    if (ctx_.Gesamtliste) {
+        ctx_.send("listp", CommandKind::ParameterListing);
+        return;
+    }
+    ctx_.send("listp1.20", CommandKind::ListingFirstPart);
+    for (int i = 1; i <= kBlocks; ++i)
+        ctx_.send("listp" + QByteArray::number(20 * i + 1) + ".20",
+                  i < kBlocks ? CommandKind::ListingMiddlePart : CommandKind::ListingLastPart);
+}
+
+void ParameterRead::startLoadTimeout()
+{
+    loadTimeout_.start(ctx_.timings.parameterLoadTimeoutMs);
 }
 
 void ParameterRead::readAll()
@@ -89,44 +122,37 @@ void ParameterRead::QUEX_Parameter_Neu_Lesen()
     view_.setTransferButtonVisible(false);
     view_.showParameterView();
 
-    SendQueue& q = ctx_.queue;
-    q.send(command("TROFF"), 0);
+    ctx_.send("TROFF", CommandKind::Plain);
     if (ctx_.Trace_Modus)
-        q.send(command("s"), 0);
+        ctx_.send("s", CommandKind::Plain);
     ctx_.Trace_Modus = false;
-    q.send(command("p1028=" + ctx_.P1028_Wert), 0);
+    ctx_.send("p1028=" + ctx_.P1028_Wert, CommandKind::Plain);
     parser_.resetCounters();
-    if (ctx_.Gesamtliste) {
-        q.send(command("listp"), 14);
-    } else {
-        q.send(command("listp1.20"), 16);
-        for (int i = 1; i <= kBlocks; ++i)
-            q.send(command("listp" + QByteArray::number(20 * i + 1) + ".20"), i < kBlocks ? 17 : 18);
-    }
+    queueListingRequests();
 
     view_.setProgressVisible(true);
     view_.setProgress(0);
     blinkTimer_.stop();
-    ctx_.parameterLoadTimeout.start();
+    startLoadTimeout();
     view_.setTitle(QStringLiteral("QUEX-EEProm Parameter - address ")
                    + QString::fromLatin1(ctx_.Antriebsadresse));
 }
 
 void ParameterRead::restartLoadTimeout()
 {
-    ctx_.parameterLoadTimeout.stop();
+    loadTimeout_.stop();
     if (!ctx_.Statusabfrage_aktiv)
-        ctx_.parameterLoadTimeout.start();
+        startLoadTimeout();
 }
 
-void ParameterRead::onListing(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
+Reply ParameterRead::onListing(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
 {
-    const int kind = head.Kommandoart;
-    if (kind == 14)
+    const CommandKind kind = head.Kommandoart;
+    if (kind == CommandKind::ParameterListing)
         view_.setProgress(percent(static_cast<double>(Empfangspuffer.size()), kListingBytes));
     restartLoadTimeout();
     if (!holdsFinalOk(Empfangspuffer))
-        return;
+        return Reply::Incomplete;
 
     // The lines start after the echo of the request.
     QByteArrayView listentext(Empfangspuffer);
@@ -134,24 +160,23 @@ void ParameterRead::onListing(QByteArray& Empfangspuffer, const Senden_Zeichenli
     const QByteArrayView marker = blocks ? QByteArrayView(".20\r\r") : QByteArrayView("listp\r\r");
     const qsizetype at = listentext.indexOf(marker);
     if (at < 0 && blocks)
-        return;
+        return Reply::Incomplete;
     if (at >= 0)
         listentext = listentext.sliced(at + marker.size());
     if (!holdsFinalOk(listentext))
-        return;
+        return Reply::Incomplete;
 
-    if (kind == 14 || kind == 16)
+    if (kind == CommandKind::ParameterListing || kind == CommandKind::ListingFirstPart)
         parser_.resetCounters();
-    const bool last = kind == 14 || kind == 18;
+    const bool last = kind == CommandKind::ParameterListing || kind == CommandKind::ListingLastPart;
     parser_.parse(fromCp1252(listentext.toByteArray()), ctx_.texts.Sprachindex());
 
-    Empfangspuffer.clear();
-    ctx_.parameterLoadTimeout.stop();
-    ctx_.queue.Liste_aktualisieren();
+    loadTimeout_.stop();
     ctx_.linkWatchdog.start();
     view_.setProgress(percent(parser_.Bitnamenzaehler(), 200));
     if (last)
         finish();
+    return Reply::Complete;
 }
 
 void ParameterRead::finish()
@@ -159,11 +184,11 @@ void ParameterRead::finish()
     view_.setParameterLoadingNoticeVisible(false);
     view_.setProgress(100);
     blinkTimer_.start();
-    ctx_.parameterLoadTimeout.stop();
+    loadTimeout_.stop();
     ctx_.view.setPositionDisplayVisible(true);
     ctx_.Verbunden = true;
 
-    ctx_.queue.send(command("ver"), 15);
+    ctx_.send("ver", CommandKind::FirmwareVersion);
     ctx_.startStatusPolling();
 
     ctx_.view.setWindowEnabled(true);
@@ -183,6 +208,28 @@ void ParameterRead::finish()
     catalogue_.Parameter_Sichern(grid_, n);
     catalogue_.Sortieren_Parameter(grid_, n, ctx_.texts.Sprachindex());
     views_.showCurrentView();
+}
+
+void ParameterRead::onLoadTimeout()
+{
+    LinkView& view = ctx_.view;
+    loadTimeout_.stop();
+    blinkTimer_.stop();
+    view.hideWaitNotices();
+    if (!ersterZeitablauf_)
+        view.showMessage(ctx_.text(kTextParametersTimedOut), LinkView::Icon::Error);
+    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    view.setAddressLabel(QString());
+    view.setPercentLabelVisible(false);
+    view.setWindowEnabled(true);
+    ctx_.startStatusPolling();
+    if (ersterZeitablauf_) {
+        ersterZeitablauf_ = false;
+        if (firstTimeout_)
+            firstTimeout_();
+    } else {
+        view.setSearchAgainButtonVisible(true);
+    }
 }
 
 void ParameterRead::onBlink()

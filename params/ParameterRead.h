@@ -2,13 +2,19 @@
 // Reading every parameter from the drive: the requests (one listing, or twelve blocks of 20
 // when several drives share a line without RS485), the answers parsed as they arrive inside
 // the receive dispatcher, the progress, and the finish that stores the table into the
-// catalogue and shows it. Also the single-listing timer started after a connection and the
-// blink timer of the waiting labels.
+// catalogue and shows it. Also the single-listing timer started after a connection, the
+// blink timer of the waiting labels, and the load time-out that gives up a read the drive
+// does not answer. The read starts by itself when the link reports a connection or the end of
+// a search.
 
 #include "base/Clock.h"
+#include "link/ReceiveDispatcher.h"
 #include "params/ListingParser.h"
 
 #include <QByteArray>
+#include <QObject>
+
+#include <functional>
 
 namespace quex {
 
@@ -16,9 +22,7 @@ class LinkContext;
 class ParCatalogue;
 class ParameterGridCells;
 class ParamsView;
-class ReceiveDispatcher;
 class TableViews;
-struct Senden_Zeichenliste;
 
 class ParameterRead
 {
@@ -37,17 +41,26 @@ public:
     void resetCounters() { parser_.resetCounters(); }
     void stopBlinkTimer() { blinkTimer_.stop(); }
 
-    /// The answer of a listing request; completes it when its "ok" line has arrived.
-    void onListing(QByteArray& Empfangspuffer, const Senden_Zeichenliste& head);
+    /// The answer of a listing request; complete when its "ok" line has arrived.
+    Reply onListing(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head);
 
     const ListingParser& parser() const { return parser_; }
     Timer& blinkTimer() { return blinkTimer_; }
+    Timer& loadTimeout() { return loadTimeout_; }
+    /// True until the load time-out has fired once in this process.
+    bool Erster_Zeitablauf() const { return ersterZeitablauf_; }
+    /// Run when the load time-out fires for the first time (the start-up without a drive
+    /// goes on with the main window's creation).
+    void setFirstTimeout(std::function<void()> fn) { firstTimeout_ = std::move(fn); }
 
 private:
+    void afterSearch(bool singleListing);
+    void queueListingRequests();
     void finish();
+    void startLoadTimeout();
     void restartLoadTimeout();
+    void onLoadTimeout();
     void onBlink();
-    QByteArray command(const QByteArray& text) const;
 
     LinkContext& ctx_;
     ParCatalogue& catalogue_;
@@ -57,6 +70,10 @@ private:
     ListingParser parser_;
     Timer singleListingTimer_;
     Timer blinkTimer_;
+    Timer loadTimeout_;
+    bool ersterZeitablauf_ = true;
+    std::function<void()> firstTimeout_;
+    QObject linkEvents_; // scope of the link-event subscriptions
 };
 
 } // namespace quex

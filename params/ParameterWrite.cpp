@@ -21,7 +21,6 @@ using Cells = ParameterGridCells;
 constexpr int kResetQuestion = 102;
 constexpr int kResetWarning = 103;
 constexpr int kNoConnection = 74;
-constexpr quint8 kLastWrite = 7;
 
 // Rows the drive only shows or that would disturb it (position, registers, reset).
 const std::array<const char*, 18> kNeverWritten = {
@@ -51,16 +50,13 @@ ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue,
 {
     stallGuard_.setInterval(kStallMs);
     stallGuard_.setCallback([this] { onStallCheck(); });
+    QObject::connect(&ctx.events, &LinkEvents::driveMessageConfirmed, &linkEvents_,
+                     [this] { noticeConfirmed(); });
 }
 
 void ParameterWrite::registerKinds(ReceiveDispatcher& dispatcher)
 {
-    dispatcher.setExactAckCompletion(kLastWrite, [this] { onLastWriteAcknowledged(); });
-}
-
-QByteArray ParameterWrite::command(const QByteArray& text) const
-{
-    return "#" + ctx_.Antriebsadresse + text + "\r";
+    dispatcher.setExactAckCompletion(CommandKind::LastParameterWrite, [this] { onLastWriteAcknowledged(); });
 }
 
 void ParameterWrite::writeAll()
@@ -74,9 +70,9 @@ void ParameterWrite::writeAll()
     ctx_.view.setWindowEnabled(false);
 
     SendQueue& q = ctx_.queue;
-    q.send(command("TROFF"), 0);
+    ctx_.send("TROFF", CommandKind::Plain);
     if (ctx_.Trace_Modus)
-        q.send(command("s"), 0);
+        ctx_.send("s", CommandKind::Plain);
     ctx_.Trace_Modus = false;
     writeView_.hideTraceControls();
 
@@ -85,12 +81,12 @@ void ParameterWrite::writeAll()
         Parameter_wert_check(name);
         const QString value = grid_.cell(r, Cells::ValueColumn);
         if (!skippedInTableWrite(name, value))
-            q.send(command(toCp1252(name + u'=' + value)), 0);
+            ctx_.send(toCp1252(name + u'=' + value), CommandKind::Plain);
         if (grid_.cell(r + 1, Cells::TextColumn).isEmpty() || r == catalogue_.Zeilenanzahl
             || r >= Cells::kMaxRow)
             break;
     }
-    q.markNewest(kLastWrite);
+    q.markNewest(CommandKind::LastParameterWrite);
 
     writing_ = true;
     lastHead_.clear();
@@ -100,21 +96,20 @@ void ParameterWrite::writeAll()
 
 void ParameterWrite::onLastWriteAcknowledged()
 {
-    endWrite();
-    call(ctx_.hooks.clearProgramWriteFlag);
+    endWrite(true);
     // The dispatcher retires the acknowledged entry after this, which lets the read go out.
     if (fullRead_)
         fullRead_();
 }
 
-void ParameterWrite::endWrite()
+void ParameterWrite::endWrite(bool acknowledged)
 {
     writing_ = false;
     stallGuard_.stop();
-    call(ctx_.hooks.stopBlinkTimer);
     writeView_.hideProgramWritingNotice();
     writeView_.setWritingNoticeVisible(false);
-    call(ctx_.hooks.stopProgramWriteTimeout);
+    if (writeEnded_)
+        writeEnded_(acknowledged);
     ctx_.startStatusPolling();
     ctx_.view.setWindowEnabled(true);
 }
@@ -153,14 +148,14 @@ void ParameterWrite::onStallCheck()
 void ParameterWrite::store()
 {
     if (ctx_.Verbunden && ctx_.Serial1.Active())
-        ctx_.queue.send(command("psave"), 0);
+        ctx_.send("psave", CommandKind::Plain);
 }
 
 void ParameterWrite::reset()
 {
     if (!ctx_.Terminal_offen && view_.confirm(ctx_.text(kResetQuestion))
         && view_.warnOkCancel(ctx_.text(kResetWarning)))
-        ctx_.queue.send(command("P1004=3"), 0);
+        ctx_.send("P1004=3", CommandKind::Plain);
     if (fullRead_)
         fullRead_();
 }

@@ -7,6 +7,7 @@
 #include "base/Clock.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -51,6 +52,10 @@ public:
     void registerKinds(ReceiveDispatcher& dispatcher);
     /// The full read that follows a write and a reset.
     void setFullRead(std::function<void()> fn) { fullRead_ = std::move(fn); }
+    /// Run when a whole-table write ends: the waiting notices' blink and the program
+    /// write's time-out stop with it; acknowledged is true when the drive confirmed the last
+    /// command (a program write that shared the line counts as over then).
+    void setWriteEnded(std::function<void(bool acknowledged)> fn) { writeEnded_ = std::move(fn); }
 
     /// The button "Parameter in QUEX übertragen".
     void writeAll();
@@ -59,16 +64,15 @@ public:
     /// The menu item "Reset Parameter".
     void reset();
 
-    /// The user confirmed a drive message. When it refused the write's last command, that
-    /// command is gone without its completion; the write ends here instead.
+    /// The user confirmed a drive message (heard from the link). When it refused the write's
+    /// last command, that command is gone without its completion; the write ends here instead.
     void noticeConfirmed();
     bool writing() const { return writing_; }
 
 private:
     void onLastWriteAcknowledged();
-    void endWrite();
+    void endWrite(bool acknowledged = false);
     void onStallCheck();
-    QByteArray command(const QByteArray& text) const;
 
     LinkContext& ctx_;
     const ParCatalogue& catalogue_;
@@ -76,10 +80,12 @@ private:
     ParamsView& view_;
     ParameterWriteView& writeView_;
     std::function<void()> fullRead_;
+    std::function<void(bool)> writeEnded_;
     bool writing_ = false;
     Timer stallGuard_;
     QByteArray lastHead_;
     int lastWaiting_ = -1;
+    QObject linkEvents_; // scope of the link-event subscriptions
 };
 
 } // namespace quex

@@ -15,12 +15,6 @@ ParamsFeature::ParamsFeature(LinkContext& ctx, ReceiveDispatcher& dispatcher, Pa
     views_.setFullRead([this] { read_.readAll(); });
     choices_.setSelectRow([&table](int row) { table.selectRow(row); });
 
-    LinkHooks& hooks = ctx.hooks;
-    hooks.readAllParameters = [this] { read_.readAll(); };
-    hooks.startSingleListingRead = [this] { read_.startSingleListingRead(); };
-    hooks.resetParameterReadCounters = [this] { read_.resetCounters(); };
-    hooks.stopBlinkTimer = [this] { read_.stopBlinkTimer(); };
-
     QObject::connect(&table, &ParameterTable::rowChosen, &panel_, [this] { editor_.chooseRow(); });
     QObject::connect(&table, &ParameterTable::enterPressed, &panel_, [this] { editor_.enterOnTable(); });
     QObject::connect(&panel_, &EditorPanel::okRequested, &panel_, [this] { editor_.ok(); });

@@ -1,5 +1,6 @@
 #include "params/ParamsFileDialogs.h"
 
+#include "base/Callbacks.h"
 #include "link/LinkContext.h"
 
 #include <QFileDialog>

@@ -2,6 +2,7 @@
 // The parameter file's dialogs on the desktop: the standard open and save dialogs (".par",
 // asking before a file is overwritten) and the error and warning boxes.
 
+#include "base/Callbacks.h"
 #include "params/ParameterFile.h"
 
 class QWidget;

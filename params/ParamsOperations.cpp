@@ -15,7 +15,6 @@ ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatch
     write_.registerKinds(dispatcher);
     write_.setFullRead([&feature] { feature.read().readAll(); });
     encoder_.registerKinds(dispatcher);
-    ctx.hooks.encoderSetupRunning = [this] { return encoder_.Encoder_Setup; };
 }
 
 } // namespace quex

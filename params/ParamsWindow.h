@@ -72,6 +72,7 @@ public:
     int mainHelpContext() const { return mainHelp_; }
     int tableHelpContext() const { return tableHelp_; }
     QLabel* titleLabel() const { return title_; }
+    QWidget* table() const { return w_.table; }
     QPushButton* closeButton() const { return close_; }
     QPushButton* storeButton() const { return store_; }
     QPushButton* transferButton() const { return transfer_; }

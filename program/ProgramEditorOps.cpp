@@ -1,5 +1,6 @@
 #include "program/ProgramEditorOps.h"
 
+#include "base/Callbacks.h"
 #include "base/TextFile.h"
 #include "link/LinkPort.h"
 #include "program/ProgramSession.h"

@@ -26,33 +26,29 @@ ProgramFeature::~ProgramFeature() = default;
 
 void ProgramFeature::connectLink(DriveLink& link)
 {
-    LinkHooks& h = link.context().hooks;
-    h.startProgramRead = [this] { transfer_.startDelayedRead(); };
-    h.startProgramWriteTimeout = [this] { transfer_.startWriteTimeout(); };
-    h.stopProgramWriteTimeout = [this] { transfer_.stopWriteTimeout(); };
-    h.programWriteActive = [this] { return session_.Programm_schreiben; };
-    h.clearProgramWriteFlag = [this] { session_.Programm_schreiben = false; };
+    LinkEvents& events = link.context().events;
+    connect(&events, &LinkEvents::rememberedDriveAddressed, this, [this] { transfer_.startDelayedRead(); });
+    connect(&events, &LinkEvents::connecting, this, [this] { session_.Programm_schreiben = false; });
+    connect(&events, &LinkEvents::headAdvanced, this, [this](CommandKind kind) { transfer_.onHeadAdvanced(kind); });
+    connect(&events, &LinkEvents::driveMessage, this,
+            [this](const QByteArray& message, const Senden_Zeichenliste* head) {
+                transfer_.onDriveMessage(message, head);
+            });
 
     ReceiveDispatcher& d = link.dispatcher();
-    d.setKindHandler(3, [this](QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
-        transfer_.onListing(puffer, head);
-    });
-    d.setKindHandler(12, [this](QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
-        trace_.onListDot(puffer, head);
-    });
-    d.setExactAckCompletion(19, [this] { transfer_.onQuitAcknowledged(); });
-
-    ReceiveDispatcher::DriveMessageHooks m;
-    m.addProgramLine = [this](const QByteArray& message, const Senden_Zeichenliste& head) {
-        return transfer_.addProgramLine(message, head);
-    };
-    m.programWriteEnded = [this] { transfer_.programWriteEnded(); };
-    m.valueRefused = [this] {
-        if (session_.dialog.onValueRefused)
-            session_.dialog.onValueRefused();
-    };
-    m.showNotice = [this](const QByteArray& message) { transfer_.showNotice(message); };
-    d.setDriveMessageHooks(std::move(m));
+    d.setKindHandler(CommandKind::ProgramListing,
+                     [this](const QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
+                         return transfer_.onListing(puffer, head);
+                     });
+    d.setKindHandler(CommandKind::ProgramLine,
+                     [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+                         return transfer_.onProgramLineReply(puffer);
+                     });
+    d.setKindHandler(CommandKind::TraceList,
+                     [this](const QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
+                         return trace_.onListDot(puffer, head);
+                     });
+    d.setExactAckCompletion(CommandKind::ProgramQuit, [this] { transfer_.onQuitAcknowledged(); });
 }
 
 void ProgramFeature::connectControls(const Triggers& t)

@@ -29,9 +29,9 @@ void ProgramSession::highlight(int start, int length)
 
 void ProgramSession::switchTraceOffInDrive()
 {
-    queue("TROFF", 0);
+    queue("TROFF", CommandKind::Plain);
     if (ctx.Trace_Modus)
-        queue("s", 0);
+        queue("s", CommandKind::Plain);
     ctx.Trace_Modus = false;
     view.setTraceControlsVisible(false);
     // Trace mode is over, so the editor takes input again and the button offers it anew.

@@ -3,6 +3,7 @@
 // rest of the program they use. One object, owned by ProgramFeature; each concept (editor and
 // file, transfer, trace) keeps its own operations in its own class.
 
+#include "base/Callbacks.h"
 #include "link/LinkContext.h"
 #include "link/LinkView.h"
 #include "program/ProgramEditorView.h"
@@ -28,6 +29,7 @@ struct ProgramHooks
     std::function<QString()> askSavePath;
     std::function<QString()> positionText;         // the main window's position display
     std::function<void()> startNoticeBlink;        // the blink timer of the parameter read
+    std::function<void()> stopNoticeBlink;
     // The parameter view, which shares the work area with the editor.
     std::function<bool()> parameterTableShown;
     std::function<void()> hideParameterTable;      // the table and its caption label
@@ -54,16 +56,14 @@ struct ProgramSession
     bool writeFailed = false; // the drive refused a line or the program during this write
 
     ProgramEditor& editor() const;
-    /// "#" + Antriebsadresse + text + "\r".
-    QByteArray command(const QByteArray& text) const { return "#" + ctx.Antriebsadresse + text + "\r"; }
-    void queue(const QByteArray& text, quint8 kind) { ctx.queue.send(command(text), kind); }
+    void queue(QByteArrayView text, CommandKind kind) { ctx.send(text, kind); }
 
     void setMainWindowEnabled(bool enabled) { ctx.view.setWindowEnabled(enabled); }
     bool mainWindowEnabled() const { return !hooks.mainWindowEnabled || hooks.mainWindowEnabled(); }
     void showError(const QString& text) { ctx.view.showMessage(text, LinkView::Icon::Error); }
     void setHelpContext(int context) { if (hooks.setHelpContext) hooks.setHelpContext(context); }
     void startNoticeBlink() { call(hooks.startNoticeBlink); }
-    void stopNoticeBlink() { call(ctx.hooks.stopBlinkTimer); }
+    void stopNoticeBlink() { call(hooks.stopNoticeBlink); }
     /// Shows the editor and gives it the focus, if it is enabled.
     void focusEditor();
     /// Puts the caret or the trace highlight at Trace_Position.

@@ -21,13 +21,13 @@ ProgramTrace::ProgramTrace(ProgramSession& session) : s_(session), stepTimer_(se
 void ProgramTrace::startClick()
 {
     if (s_.ctx.Verbunden && s_.ctx.Serial1.Active())
-        s_.queue("run", 0);
+        s_.queue("run", CommandKind::Plain);
 }
 
 void ProgramTrace::stopClick()
 {
     if (s_.ctx.Serial1.Active())
-        s_.queue("s", 0);
+        s_.queue("s", CommandKind::Plain);
 }
 
 void ProgramTrace::runLineClick()
@@ -40,7 +40,7 @@ void ProgramTrace::runLineClick()
     s_.highlight(e.lineStart(index), static_cast<int>(line.size()));
     const QByteArray bytes = toCp1252(line);
     // A line typed with its own address goes out as it is; any other to the drive addressed last.
-    s_.ctx.queue.send((line.startsWith(QLatin1Char('#')) ? bytes : "#" + bytes) + "\r", 0);
+    s_.ctx.queue.send(frame("", line.startsWith(QLatin1Char('#')) ? bytes.mid(1) : bytes), CommandKind::Plain);
 }
 
 void ProgramTrace::teachInClick()
@@ -71,12 +71,12 @@ void ProgramTrace::traceOn()
     e.setReadOnly(true);
     e.setEnabled(true);
     s_.view.setTraceModeCaption(true);
-    s_.queue("TRON", 0);
+    s_.queue("TRON", CommandKind::Plain);
     s_.ctx.Trace_Modus = true;
-    s_.queue("RUN", 0);
+    s_.queue("RUN", CommandKind::Plain);
     s_.view.setTraceControlsVisible(true);
     s_.view.stepButton()->setEnabled(true);
-    s_.queue("List.", 12);
+    s_.queue("List.", CommandKind::TraceList);
     traceSpalte_ = 0;
     s_.highlight(0, 1);
     s_.highlight(0, 0);
@@ -92,8 +92,8 @@ void ProgramTrace::traceOff()
     e.setReadOnly(false);
     e.setEnabled(true);
     s_.view.setTraceModeCaption(false);
-    s_.queue("S", 0);
-    s_.queue("TROFF", 0);
+    s_.queue("S", CommandKind::Plain);
+    s_.queue("TROFF", CommandKind::Plain);
     s_.ctx.Trace_Modus = false;
     s_.view.setTraceControlsVisible(false);
 }
@@ -107,8 +107,8 @@ void ProgramTrace::stepClick()
         setStepButtonsEnabled(true, false);
         stepTimer_.start(*wait);
     }
-    s_.queue("TR", 0);
-    s_.queue("List.", 12);
+    s_.queue("TR", CommandKind::Plain);
+    s_.queue("List.", CommandKind::TraceList);
 
     switch (TraceCommand::classify(c, !ruecksprungstapel_.empty())) {
     case TraceCommand::Kind::Jump:
@@ -142,13 +142,15 @@ void ProgramTrace::stepClick()
     s_.view.stepButton()->setEnabled(false);
 }
 
-void ProgramTrace::onListDot(QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
+Reply ProgramTrace::onListDot(const QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
 {
+    if (!puffer.contains("ok\r"))
+        return Reply::Incomplete;
     const qsizetype echo = puffer.indexOf("List.");
     const QByteArray body = puffer.mid(echo < 0 ? 0 : echo + 7); // the echo and an empty line
     const bool ended = body == "ok\r";
     if (!ended && !body.endsWith("\rok\r"))
-        return; // the "ok" seen so far belongs to the command text; its line is still coming
+        return Reply::Incomplete; // the "ok" seen so far belongs to the command text; its line is still coming
     const QString next = ended ? QString() : fromCp1252(body.left(body.size() - 4));
     s_.view.currentCommand()->setText(next);
     if (next.isEmpty()) {
@@ -157,9 +159,8 @@ void ProgramTrace::onListDot(QByteArray& puffer, const Senden_Zeichenliste& /*he
     } else {
         highlightNext(next);
     }
-    puffer.clear();
-    s_.ctx.queue.Liste_aktualisieren();
     stepTimer_.setEnabled(true);
+    return Reply::Complete;
 }
 
 void ProgramTrace::highlightNext(const QString& next)

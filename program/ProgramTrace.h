@@ -4,7 +4,7 @@
 // command it will execute next.
 
 #include "base/Clock.h"
-#include "link/SendQueue.h"
+#include "link/ReceiveDispatcher.h"
 #include "program/TraceCommand.h"
 
 #include <QByteArray>
@@ -30,7 +30,7 @@ public:
     void traceOff();
     void stepClick();         // "Trace": one step
     /// Kind 12: the reply to "List." names the command the drive executes next.
-    void onListDot(QByteArray& puffer, const Senden_Zeichenliste& head);
+    Reply onListDot(const QByteArray& puffer, const Senden_Zeichenliste& head);
     /// The status poll found the drive in position.
     void onInPosition();
     void startStepTimer() { stepTimer_.setEnabled(true); }

@@ -1,5 +1,6 @@
 #include "program/ProgramTransfer.h"
 
+#include "base/Callbacks.h"
 #include "base/Cp1252.h"
 #include "link/LinkPort.h"
 #include "program/ProgramEditor.h"
@@ -23,14 +24,13 @@ void hide(QLabel* label)
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
-      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock)
+      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock)
 {
     quitWatch_.setSingleShot(true);
     quitWatch_.setInterval(0);
     quitWatch_.setCallback([this] {
         quitWatch_.stop();
-        const auto* head = s_.ctx.queue.head();
-        if (s_.Programm_schreiben && head && head->Kommandoart == 19)
+        if (s_.Programm_schreiben && s_.ctx.queue.headIs(CommandKind::ProgramQuit))
             startWriteTimeout();
     });
     endOfWrite_.setSingleShot(true);
@@ -45,6 +45,9 @@ ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dis
     readDelay_.setSingleShot(true);
     readDelay_.setInterval(kReadDelayMs);
     readDelay_.setCallback([this] { QUEX_oeffnen(); });
+    noticeDelay_.setSingleShot(true);
+    noticeDelay_.setInterval(kNoticeDelayMs);
+    noticeDelay_.setCallback([this] { showNotice(pendingNotice_); });
 
     TOKBottomDlg& d = s_.dialog;
     d.onWriteConfirmed = [this] {
@@ -79,12 +82,12 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     s_.Programm_schreiben = true;
     s_.writeFailed = false;
     s_.switchTraceOffInDrive();
-    s_.queue("S", 0);
+    s_.queue("S", CommandKind::Plain);
     s_.Programm_neu = false;
     s_.ctx.stopStatusPolling();
     s_.ctx.linkWatchdog.stop();
     s_.ctx.Verbindungszustand = 0;
-    s_.queue("new", 4);
+    s_.queue("new", CommandKind::ProgramLine);
 
     ProgramEditor& editor = s_.editor();
     const QStringList lines = editor.lines();
@@ -99,7 +102,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
         }
         // A line of only the address prefix leaves nothing to send; it is skipped.
         if (!(line.isEmpty() && lines.at(i).startsWith(QLatin1Char('#')))) {
-            s_.queue(toCp1252(line), 4);
+            s_.queue(toCp1252(line), CommandKind::ProgramLine);
             ++queued;
         }
         if (queued >= kMaxLines || i + 1 >= lines.size())
@@ -111,7 +114,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     if (shortened)
         s_.view.setLamp(ProgramEditorView::Lamp::File, false); // the text no longer equals the file
 
-    s_.queue("quit", 19);
+    s_.queue("quit", CommandKind::ProgramQuit);
     endOfWrite_.start();
     if (QLabel* notice = s_.view.regions().programWritingNotice) {
         notice->setText(s_.ctx.text(20));
@@ -143,8 +146,8 @@ void ProgramTransfer::endOfWrite()
 
 bool ProgramTransfer::writeInFlight() const
 {
-    const auto* head = s_.ctx.queue.head();
-    return head && (head->Kommandoart == 4 || head->Kommandoart == 19);
+    const SendQueue& q = s_.ctx.queue;
+    return q.headIs(CommandKind::ProgramLine) || q.headIs(CommandKind::ProgramQuit);
 }
 
 void ProgramTransfer::stopWriteTimeout()
@@ -153,6 +156,36 @@ void ProgramTransfer::stopWriteTimeout()
     // "quit" gets no time-out from the queue; it is armed once the dispatcher has moved on.
     if (s_.Programm_schreiben)
         quitWatch_.start();
+}
+
+Reply ProgramTransfer::onProgramLineReply(const QByteArray& puffer)
+{
+    // The drive's prompt for the next line.
+    if (!puffer.contains("pgm\r"))
+        return Reply::Incomplete;
+    stopWriteTimeout();
+    return Reply::Complete;
+}
+
+void ProgramTransfer::onHeadAdvanced(CommandKind kind)
+{
+    if (kind != CommandKind::ProgramLine)
+        return;
+    startWriteTimeout();
+    if (s_.Programm_schreiben)
+        s_.ctx.linkWatchdog.stop();
+}
+
+void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Zeichenliste* head)
+{
+    stopWriteTimeout();
+    QByteArray message = received;
+    if (head)
+        message = addProgramLine(message, *head); // names the failing line of a program write
+    if (message.contains("label"))
+        programWriteEnded();
+    pendingNotice_ = message;
+    noticeDelay_.start();
 }
 
 void ProgramTransfer::onQuitAcknowledged()
@@ -178,7 +211,7 @@ void ProgramTransfer::onWriteTimeout()
     writeTimeout_.stop();
     if (!writeInFlight())
         return; // the write ended by a reply that ran no completion
-    s_.ctx.Serial1.TrmString(s_.command("quit"));
+    s_.ctx.Serial1.TrmString(s_.ctx.command("quit"));
     // Everything is put back before the message box opens, so that replies arriving while it
     // is open meet an empty queue.
     s_.writeFailed = true;
@@ -196,18 +229,13 @@ void ProgramTransfer::onWriteTimeout()
 QByteArray ProgramTransfer::addProgramLine(const QByteArray& message, const Senden_Zeichenliste& head)
 {
     // Only program lines are looked up; the last command of a parameter transfer is none.
-    if (head.Kommandoart != 4)
+    if (head.Kommandoart != CommandKind::ProgramLine)
         return message;
     s_.writeFailed = true;
     s_.view.setLamp(ProgramEditorView::Lamp::Drive, false);
     if (message.contains("label"))
         return message;
-    QByteArray failing = head.text;
-    if (failing.endsWith('\r'))
-        failing.chop(1);
-    const QByteArray prefix = "#" + s_.ctx.Antriebsadresse;
-    if (failing.startsWith(prefix))
-        failing.remove(0, prefix.size());
+    const QByteArray failing = unframed(head.text, s_.ctx.Antriebsadresse);
 
     ProgramEditor& editor = s_.editor();
     const QString wanted = fromCp1252(failing);
@@ -274,8 +302,8 @@ void ProgramTransfer::QUEX_oeffnen()
         s_.ctx.Serial1.setActive(true);
 
     s_.switchTraceOffInDrive();
-    s_.queue("p1028=" + s_.ctx.P1028_Wert, 0);
-    s_.queue("list", 3);
+    s_.queue("p1028=" + s_.ctx.P1028_Wert, CommandKind::Plain);
+    s_.queue("list", CommandKind::ProgramListing);
     listing_.reset(s_.ctx.Listenformat_P1017);
     readTimeout_.start();
 
@@ -301,22 +329,20 @@ void ProgramTransfer::readAgainClick()
         QUEX_oeffnen(); // the drive lamp turns green once the listing is in
 }
 
-void ProgramTransfer::onListing(QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
+Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
 {
     readTimeout_.start(); // the listing is still coming
     std::optional<QStringList> lines = listing_.take(puffer);
     if (!lines) {
         if (puffer.size() > kMaxListingBytes)
             onReadTimeout();
-        return;
+        return Reply::Incomplete;
     }
     ProgramEditor& editor = s_.editor();
     editor.setProgramText(*lines);
 
     readTimeout_.stop();
     endReadDisplay();
-    puffer.clear();
-    s_.ctx.queue.Liste_aktualisieren();
     s_.Programm_lesen = false;
     s_.ctx.startStatusPolling();
 
@@ -327,6 +353,7 @@ void ProgramTransfer::onListing(QByteArray& puffer, const Senden_Zeichenliste& /
     editor.clearModified();
     s_.view.setLamp(ProgramEditorView::Lamp::Drive, true);
     s_.Erstes_Lesen = false;
+    return Reply::Complete;
 }
 
 void ProgramTransfer::endReadDisplay()
@@ -357,6 +384,7 @@ void ProgramTransfer::reset()
     readTimeout_.stop();
     readDelay_.stop();
     quitWatch_.stop();
+    noticeDelay_.stop();
     s_.writeFailed = false;
 }
 

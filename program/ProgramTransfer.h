@@ -21,6 +21,8 @@ public:
     /// Silence after which a program read that has not ended is given up.
     static constexpr int kReadTimeoutMs = 4000;
     static constexpr int kReadDelayMs = 100;
+    /// The notice of a drive message opens this long after the message is complete.
+    static constexpr int kNoticeDelayMs = 10;
     /// A drive holds at most 1000 program lines; a listing far beyond is no listing.
     static constexpr qsizetype kMaxListingBytes = 512 * 1024;
 
@@ -36,9 +38,13 @@ public:
     /// The read 100 ms after a connection has been established.
     void startDelayedRead() { readDelay_.start(); }
 
-    // Receive dispatcher.
-    void onListing(QByteArray& puffer, const Senden_Zeichenliste& head);  // kind 3
-    void onQuitAcknowledged();                                             // kind 19
+    // Receive dispatcher and link events.
+    Reply onListing(const QByteArray& puffer, const Senden_Zeichenliste& head);
+    Reply onProgramLineReply(const QByteArray& puffer);
+    void onQuitAcknowledged();
+    void onHeadAdvanced(CommandKind kind);
+    /// A drive message: the failing program line is added and the notice opens shortly.
+    void onDriveMessage(const QByteArray& message, const Senden_Zeichenliste* head);
     QByteArray addProgramLine(const QByteArray& message, const Senden_Zeichenliste& head);
     void programWriteEnded();
     void showNotice(const QByteArray& message);
@@ -66,6 +72,8 @@ private:
     Timer readTimeout_;
     Timer readDelay_;
     Timer quitWatch_; // arms the watchdog for "quit" once the last line is through
+    Timer noticeDelay_;
+    QByteArray pendingNotice_;
     ProgramListing listing_;
     std::function<void()> startStepTimer_;
 };

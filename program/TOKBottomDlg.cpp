@@ -118,8 +118,6 @@ void TOKBottomDlg::okClick()
         setQuestionBackground(false);
         if (onNoticeDone)
             onNoticeDone();
-        if (onConfirmed)
-            onConfirmed();
     } else {
         hide();
         if (onWriteConfirmed)

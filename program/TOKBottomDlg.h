@@ -5,12 +5,8 @@
 //
 // Because the main window is disabled while the dialog shows, the dialog is not a Qt child of
 // it (a disabled parent disables its child windows too); the window passed in is only used to
-// place the dialog. Whoever creates the dialog keeps it alive.
-//
-// Hooks for other features:
-//  - onValueRefused: the drive refused a single parameter write (the parameter editor notes it).
-//  - onConfirmed: the user confirmed a drive message; the parameter editor puts a refused
-//    value back here. Runs after the command in flight has been retired.
+// place the dialog. Whoever creates the dialog keeps it alive. Other features hear of a
+// confirmed notice from the link (the confirmation retires the command it held).
 
 #include <QDialog>
 
@@ -50,9 +46,6 @@ public:
     std::function<void()> onWriteConfirmed;   // "OK" in confirmation mode
     std::function<void()> onWriteCancelled;   // "Abbrechen"
     std::function<void()> onNoticeDone;       // "OK" in notice mode: windows, queue
-    // For the parameter editor, see above.
-    std::function<void()> onValueRefused;
-    std::function<void()> onConfirmed;
 
     /// "OK", also what closing through the window frame does.
     void okClick();

@@ -1,7 +1,7 @@
 // The manual-operation feature joins the program: the status poll on the link, its display in
 // the main window (position, state pictures, "Program Running") and in the manual window, and
 // the window's commands (the menu item "&Manuell" that shows it belongs to the shell). Other
-// features fill the poll's hooks through ManualFeature::of(*app.form2), see manual/StatusPoll.h.
+// features fill the poll's hooks through app.manual, see manual/StatusPoll.h.
 
 #include "app/AddressSelector.h"
 #include "app/AppAssembly.h"
@@ -66,6 +66,7 @@ void wireManual(AppAssembly& app)
     ManualFeature& feature = app.own(std::make_unique<ManualFeature>(
         app.ctx, app.link.dispatcher(), app.catalogue, form2, main,
         std::make_unique<MainWindowManualHost>(app)));
+    app.manual = &feature;
 
     StatusPollHooks& poll = feature.poll().hooks();
     TSerial& serial = app.Serial1;

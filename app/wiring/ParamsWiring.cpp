@@ -54,12 +54,6 @@ ParamsWindow::Widgets windowWidgets(AppAssembly& app, ParameterTable* table)
     return w;
 }
 
-/// The program feature is wired after this one; it is looked up when needed.
-ProgramFeature* programOf(TForm1& f)
-{
-    return f.findChild<ProgramFeature*>();
-}
-
 void chain(std::function<void()>& hook, std::function<void()> more)
 {
     hook = [before = std::move(hook), more = std::move(more)] {
@@ -73,8 +67,8 @@ void chain(std::function<void()>& hook, std::function<void()> more)
 void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& window, ParameterTable& table)
 {
     TForm1& f = app.form1;
-    window.hideTrace = [&f] {
-        if (ProgramFeature* p = programOf(f))
+    window.hideTrace = [&app] {
+        if (ProgramFeature* p = app.program)
             p->view().setTraceControlsVisible(false);
     };
     TOKBottomDlg* dlg = app.okBottomDlg;
@@ -89,6 +83,14 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     auto& ops = app.own(std::make_unique<ParamsOperations>(
         app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
         ParamsOperations::Views{window, dialogs, window, *form4}));
+    ops.write().setWriteEnded([&app, &feature](bool acknowledged) {
+        feature.read().stopBlinkTimer();
+        if (ProgramFeature* p = app.program) {
+            p->transfer().stopWriteTimeout();
+            if (acknowledged)
+                p->session().Programm_schreiben = false;
+        }
+    });
     EncoderSetup& encoder = ops.encoder();
     form4->onClosed = [&encoder] { encoder.windowClosed(); };
     encoder.setWarning([&dialogs](const QString& text) { dialogs.showWarning(text); });
@@ -96,19 +98,17 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     encoder.setPositionText([form2] { return form2 ? form2->positionValue()->text() : QString(); });
     chain(f.hooks().resetFeatureData, [&encoder] { encoder.init_daten(); });
 
-    if (dlg) {
-        chain(dlg->onConfirmed, [&ops] { ops.write().noticeConfirmed(); });
-    }
 
     MainMenu& m = f.menu();
     QObject::connect(m.ParameterSpeichern, &QAction::triggered, &table, [&ops] { ops.file().save(); });
     QObject::connect(m.ParameterFileOeffnen, &QAction::triggered, &table, [&ops] { ops.file().open(); });
     QObject::connect(m.ResetParameter, &QAction::triggered, &table, [&ops] { ops.write().reset(); });
-    QObject::connect(m.EncoderAutoSetup, &QAction::triggered, &table, [&encoder, form2] {
+    QObject::connect(m.EncoderAutoSetup, &QAction::triggered, &table, [&encoder, &app] {
         // The status poll is wired after this feature; its encoder hooks are filled here, at
         // the first start, when it surely exists.
-        if (ManualFeature* manual = form2 ? ManualFeature::of(*form2) : nullptr) {
+        if (ManualFeature* manual = app.manual) {
             StatusPollHooks& poll = manual->poll().hooks();
+            poll.encoderRunning = [&encoder] { return encoder.Encoder_Setup; };
             poll.encoderTold = [&encoder] { return encoder.Encoder_gestartet; };
             poll.tellEncoder = [&encoder] { encoder.EncoderAutoset_Strings(); };
         }
@@ -145,11 +145,8 @@ void wireParams(AppAssembly& app)
         app.language->bind(70, window.transferButton(), LanguageSwitch::Property::Caption);
     }
 
-    // A refused single write is put back when the user confirms the drive's notice.
-    if (app.okBottomDlg) {
-        app.okBottomDlg->onValueRefused = [&feature] { feature.editor().valueRefused(); };
-        app.okBottomDlg->onConfirmed = [&feature] { feature.editor().noticeConfirmed(); };
-    }
+    // Start-up without a drive: the first parameter time-out goes on with the window's creation.
+    feature.read().setFirstTimeout([&f] { f.FormCreate(); });
 
     MainMenu& m = f.menu();
     QObject::connect(m.GrundparameterAnzeigen, &QAction::triggered, table,
@@ -158,12 +155,12 @@ void wireParams(AppAssembly& app)
                      [&feature] { feature.views().showAllFromMenu(); });
     QObject::connect(m.NeuAusQuexLesen, &QAction::triggered, table, [&feature] { feature.read().readAll(); });
 
-    window.hideProgramEditor = [&f] {
-        if (ProgramFeature* p = programOf(f))
+    window.hideProgramEditor = [&app] {
+        if (ProgramFeature* p = app.program)
             p->hideEditorView();
     };
-    window.programEditorShown = [&f] {
-        ProgramFeature* p = programOf(f);
+    window.programEditorShown = [&app] {
+        ProgramFeature* p = app.program;
         return p && p->editorShown();
     };
     wireOperations(app, feature, window, *table);

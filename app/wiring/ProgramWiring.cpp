@@ -54,13 +54,6 @@ QString askPath(TForm1& f, ProgramFeature& feature, bool save)
     return dialog.selectedFiles().constFirst();
 }
 
-/// Hides a widget of the parameter view, found by its object name, if it exists.
-void hideNamed(QWidget* in, const char* name)
-{
-    if (auto* w = in->findChild<QWidget*>(QString::fromLatin1(name)))
-        w->hide();
-}
-
 void chain(std::function<void()>& hook, std::function<void()> more)
 {
     hook = [before = std::move(hook), more = std::move(more)] {
@@ -85,8 +78,8 @@ void wireProgram(AppAssembly& app)
     t.quexOeffnen = m.QuexOeffnen;
     t.programEditor = f.viewButtons().programEditor();
     t.readAgain = f.viewButtons().readAgain();
-    // A child of the main window, so that other features find it (findChild<ProgramFeature*>).
     auto* feature = new ProgramFeature(app.link, regionsOf(f), *app.okBottomDlg, t, &f);
+    app.program = feature;
 
     ProgramHooks& h = feature->hooks();
     TForm2* form2 = app.form2;
@@ -98,38 +91,33 @@ void wireProgram(AppAssembly& app)
     h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };
     h.askSavePath = [&f, feature] { return askPath(f, *feature, true); };
     h.positionText = [&f] { return f.rightColumn().positionValue()->text(); };
+    // The parameter view shares the work area and the right column with the editor.
     QWidget* client = f.workArea().parentWidget();
-    h.parameterTableShown = [client] {
-        auto* table = client->findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
-        return table && table->isVisibleTo(client);
-    };
-    h.hideParameterTable = [client] {
-        hideNamed(client, "ParameterTabelle");
-        hideNamed(client, "TabellenTitel");
-    };
-    QWidget* buttons = f.rightColumn().parameterButtons();
-    h.hideParameterButtons = [buttons] {
-        hideNamed(buttons, "SpeichernButton");
-        hideNamed(buttons, "UebertragenButton");
-        hideNamed(buttons, "SchliessenButton");
-    };
-    QWidget* editors = f.rightColumn().parameterEditors();
-    h.hideParameterEditors = [editors] {
-        for (QWidget* w : editors->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            w->hide();
-    };
+    if (ParamsWindow* window = app.paramsWindow) {
+        h.parameterTableShown = [client, window] { return window->table()->isVisibleTo(client); };
+        h.hideParameterTable = [window] {
+            window->table()->hide();
+            window->titleLabel()->hide();
+        };
+        h.hideParameterButtons = [window] {
+            for (QWidget* button : {window->storeButton(), window->transferButton(), window->closeButton()})
+                button->hide();
+        };
+    }
+    h.hideParameterEditors = [&f] { f.rightColumn().hideParameterEditors(); };
 
     h.setHelpContext = [&f](int context) { f.setHelpContext(context); };
     if (ParamsFeature* params = app.params) {
         // The waiting notices blink on the parameter read's timer.
         h.startNoticeBlink = [params] { params->read().blinkTimer().start(); };
+        h.stopNoticeBlink = [params] { params->read().stopBlinkTimer(); };
     }
     // The parameter view's "Schließen" closes it as the editor's does.
     if (ParamsWindow* window = app.paramsWindow)
         QObject::connect(window->closeButton(), &QPushButton::clicked, feature,
                          [feature] { feature->editorOps().SchliessenClick(); });
 
-    if (ManualFeature* manual = form2 ? ManualFeature::of(*form2) : nullptr) {
+    if (ManualFeature* manual = app.manual) {
         StatusPollHooks& poll = manual->poll().hooks();
         poll.inPosition = [feature] { feature->onInPosition(); };
         poll.programReading = [feature] { return feature->programReading(); };

@@ -47,12 +47,6 @@ namespace quex {
 
 namespace {
 
-/// The program feature is a child of the main window (see ProgramWiring.cpp).
-ProgramFeature* programOf(TForm1& form)
-{
-    return form.findChild<ProgramFeature*>();
-}
-
 /// What the about picture hides of the open view, and shows again when the picture goes.
 class OpenViewCover
 {
@@ -63,7 +57,7 @@ public:
     {
         shown_.clear();
         editorWasShown_ = false;
-        if (ProgramFeature* p = programOf(app_.form1); p && p->editorShown()) {
+        if (ProgramFeature* p = app_.program; p && p->editorShown()) {
             ProgramEditorView& v = p->view();
             // showEditorView() brings back the editor with its buttons; these only if they were.
             remember({v.traceModeButton(), v.stepButton(), v.currentCommand(),
@@ -81,7 +75,7 @@ public:
     void reveal()
     {
         if (editorWasShown_)
-            if (ProgramFeature* p = programOf(app_.form1))
+            if (ProgramFeature* p = app_.program)
                 p->view().showEditorView();
         for (const QPointer<QWidget>& widget : shown_)
             if (widget)
@@ -91,10 +85,7 @@ public:
     }
 
 private:
-    QWidget* parameterTable() const
-    {
-        return app_.form1.workArea().findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
-    }
+    QWidget* parameterTable() const { return app_.paramsWindow ? app_.paramsWindow->table() : nullptr; }
     bool tableShown() const
     {
         QWidget* table = parameterTable();
@@ -116,7 +107,7 @@ private:
 /// the parameter table's while it has the focus, else the main window's.
 int helpContextForF1(AppAssembly& app)
 {
-    QWidget* table = app.form1.workArea().findChild<QWidget*>(QStringLiteral("ParameterTabelle"));
+    QWidget* table = app.paramsWindow ? app.paramsWindow->table() : nullptr;
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (const int own = EditorPanel::helpContext(w); own > 0)
             return own;
@@ -171,7 +162,7 @@ MasterMode& wireMasterMode(AppAssembly& app, Terminal& terminal, TerminalPanel& 
     c.rs232Stopped = [&terminal] { return terminal.RS232_gestoppt(); };
     c.setFeatureControlsEnabled = [&app](bool enabled) {
         QList<QWidget*> controls;
-        if (ProgramFeature* p = programOf(app.form1)) {
+        if (ProgramFeature* p = app.program) {
             const ProgramEditorView& v = p->view();
             controls << v.writeButton() << v.startButton() << v.runLineButton() << v.stopButton();
         }
@@ -232,7 +223,7 @@ void wireTerminal(AppAssembly& app)
     auto& ports = app.own(std::make_unique<PortInventoryFor<TCOMManager>>(COMManager()));
     ManualConfiguration::Hooks mh;
     mh.closeOpenView = [&app] {
-        if (ProgramFeature* p = programOf(app.form1))
+        if (ProgramFeature* p = app.program)
             p->editorOps().SchliessenClick();
     };
     mh.portChosen = [&app](const QString& entry) { app.link.connection().endManualConfiguration(entry); };
@@ -241,7 +232,7 @@ void wireTerminal(AppAssembly& app)
 
     auto& dialog = app.own(std::make_unique<TSerStdDlg>());
     dialog.setSerial(&app.Serial1);
-    ctx.hooks.runSerialSettingsDialog = [&dialog] { dialog.Execute(); };
+    QObject::connect(&ctx.events, &LinkEvents::serialSettingsRequested, &dialog, [&dialog] { dialog.Execute(); });
 
     wireLinkView(app, *panel, *version, *choice);
     MasterMode& master = wireMasterMode(app, *terminal, *panel);
@@ -271,7 +262,7 @@ void wireTerminal(AppAssembly& app)
     });
 
     // The status poll holds while the terminal takes input or the user stopped the line.
-    if (ManualFeature* manual = app.form2 ? ManualFeature::of(*app.form2) : nullptr) {
+    if (ManualFeature* manual = app.manual) {
         StatusPollHooks& poll = manual->poll().hooks();
         poll.terminalInput = [terminal] { return terminal->Terminaleingabe(); };
         poll.rs232Stopped = [terminal] { return terminal->RS232_gestoppt(); };

@@ -44,9 +44,16 @@ FeatureRig::FeatureRig(quex::Clock& clock, quex::LinkPort& port, const QString& 
     h.windowEnabled = [this] { return view.windowEnabled; };
     h.programReading = [this] { return program.programReading(); };
     h.inPosition = [this] { program.onInPosition(); };
-    // A refused single write is put back when the user confirms the drive's notice.
-    dialog.onValueRefused = [this] { params.editor().valueRefused(); };
-    dialog.onConfirmed = [this] { params.editor().noticeConfirmed(); };
+    // The waiting notices of a program write blink on the parameter read's timer.
+    program.hooks().stopNoticeBlink = [this] { params.read().stopBlinkTimer(); };
+    // The settings file as connectToDrive1 describes it.
+    QObject::connect(&ctx().events, &quex::LinkEvents::settingsReloadRequested, &editorArea, [this] {
+        quex::LinkContext& c = ctx();
+        c.Serial1.setBaudrate(settingsBaud_);
+        c.timings.statusPollMs = quex::QuexIni::pollIntervalForRate(settingsBaud_).value_or(50);
+        c.linkWatchdog.setInterval(2000);
+        c.timings.parameterLoadTimeoutMs = 2000;
+    });
 }
 
 void FeatureRig::confirmNotice()
@@ -63,12 +70,7 @@ FeatureRig::~FeatureRig()
 void FeatureRig::connectToDrive1(int baud)
 {
     quex::LinkContext& c = ctx();
-    c.hooks.readSettingsFile = [&c, baud] {
-        c.Serial1.setBaudrate(baud);
-        c.statusPollTimer.setInterval(quex::QuexIni::pollIntervalForRate(baud).value_or(50));
-        c.linkWatchdog.setInterval(2000);
-        c.parameterLoadTimeout.setInterval(2000);
-    };
+    settingsBaud_ = baud;
     c.Portplatz[1] = {QStringLiteral("COM1"), 1};
     c.QUEX_Adressen[1] = 1;
     c.Anzahl_QUEX = 1;

@@ -64,6 +64,9 @@ public:
     quex::ProgramFeature program;
     QuietStatusView statusView;
     quex::StatusPoll poll;
+
+private:
+    int settingsBaud_ = 19200; // the rate the settings file names
 };
 
 } // namespace quexharness

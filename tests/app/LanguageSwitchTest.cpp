@@ -87,7 +87,7 @@ TEST(LanguageSwitch, ConnectedDriveIsToldAndHelpFilesFollow)
         const quex::Senden_Zeichenliste* head = f.ctx().queue.head();
         EXPECT_EQ(head ? head->text : QByteArray(), c.queued);
         if (head) {
-            EXPECT_EQ(head->Kommandoart, 0);
+            EXPECT_EQ(head->Kommandoart, quex::CommandKind::Plain);
         }
         EXPECT_EQ(f.form().helpFile(), c.windowHelp);
         EXPECT_EQ(qApp->property("helpFile").toString(), c.appHelp);
@@ -132,7 +132,7 @@ TEST(LanguageSwitch, DrivesLanguageAnswerSwitchesTheWindow)
     ProgramFixture f;
     f.program->texts().init_Texte();
     f.program->texts().setSprachindex(2); // as the P265 answer "1" sets it
-    f.ctx().hooks.applyLanguage();
+    emit f.ctx().events.languageChanged();
     EXPECT_EQ(f.form().menu().Beenden2->text(), f.program->texts().text(2, 7));
     EXPECT_TRUE(f.ctx().queue.isEmpty()); // the drive already knows
 }

@@ -26,7 +26,7 @@ QByteArrayList takeQueued(quex::SendQueue& q)
 {
     QByteArrayList out;
     while (const quex::Senden_Zeichenliste* e = q.head()) {
-        out << e->text + "/" + QByteArray::number(e->Kommandoart);
+        out << e->text + "/" + QByteArray::number(quex::kindIndex(e->Kommandoart));
         q.Liste_aktualisieren();
     }
     return out;
@@ -40,7 +40,7 @@ TEST(LinkWindow, SettingsFileSetsTheLinksDrivesAndTimers)
                 "Hardwarehandshake=0\r\nAnzahl QUEX=2\r\nQUEXNr=4,200,\r\nRS485=1\r\n"
                 "QUEX_HILFE=h.hlp\r\nQUEX_HELP=e.hlp\r\n");
     f.program->view().clearAddressList(); // as the connection does before it reads the file
-    f.ctx().hooks.readSettingsFile();
+    emit f.ctx().events.settingsReloadRequested();
 
     quex::LinkContext& c = f.ctx();
     EXPECT_EQ(c.Anzahl_QUEX, 2);
@@ -50,8 +50,8 @@ TEST(LinkWindow, SettingsFileSetsTheLinksDrivesAndTimers)
     EXPECT_TRUE(c.RS485_Betrieb);
     EXPECT_EQ(c.Autoscan, 0);
     EXPECT_TRUE(c.Verbindungstext.endsWith(QLatin1String(":38400 Baud - address ")));
-    EXPECT_EQ(c.statusPollTimer.interval(), 200);
-    EXPECT_EQ(c.parameterLoadTimeout.interval(), 4000);
+    EXPECT_EQ(c.timings.statusPollMs, 200);
+    EXPECT_EQ(c.timings.parameterLoadTimeoutMs, 4000);
     EXPECT_EQ(c.linkWatchdog.interval(), 4000);
     EXPECT_EQ(c.addressAckTimer.interval(), 1000);
     EXPECT_EQ(f.form().addresses().list()->count(), 2);
@@ -62,12 +62,12 @@ TEST(LinkWindow, MissingLinesLeaveWhatTheLinkHeld)
     ProgramFixture f;
     f.ctx().Anzahl_QUEX = 3;
     f.ctx().QUEX_Adressen[1] = 9;
-    f.ctx().statusPollTimer.setInterval(777);
+    f.ctx().timings.statusPollMs = 777;
     f.writeFile(QStringLiteral("QUEX.ini"), "QUEX Schnittstellendaten:\r\nAutoscan=0\r\n");
-    f.ctx().hooks.readSettingsFile();
+    emit f.ctx().events.settingsReloadRequested();
     EXPECT_EQ(f.ctx().Anzahl_QUEX, 3);
     EXPECT_EQ(f.ctx().QUEX_Adressen[1], 9);
-    EXPECT_EQ(f.ctx().statusPollTimer.interval(), 777);
+    EXPECT_EQ(f.ctx().timings.statusPollMs, 777);
 }
 
 TEST(LinkWindow, ChoosingAnAddressInListOrBoxAsksThatDrive)

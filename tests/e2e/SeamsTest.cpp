@@ -57,7 +57,7 @@ protected:
     ParameterTable& table() { return *p.form().findChild<ParameterTable*>(); }
     TOKBottomDlg& dialog() { return *p.program->assembly().okBottomDlg; }
     const MainMenu& menu() { return p.form().menu(); }
-    QByteArray firstPollQuery() { return ManualFeature::of(p.program->form2())->poll().batch().constFirst(); }
+    QByteArray firstPollQuery() { return p.program->assembly().manual->poll().batch().constFirst(); }
 
     int rowOf(const QString& name)
     {

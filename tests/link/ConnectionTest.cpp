@@ -17,11 +17,12 @@ struct ConnectionTest : ::testing::Test
     void rememberDrive(int address)
     {
         ctx.Portplatz[1] = {QStringLiteral("COM1"), 1};
-        ctx.hooks.readSettingsFile = [this, address] {
-            ctx.Autoscan = 0;
-            ctx.Anzahl_QUEX = 1;
-            ctx.QUEX_Adressen[1] = address;
-        };
+        QObject::connect(&ctx.events, &quex::LinkEvents::settingsReloadRequested, &rig.events.scope,
+                         [this, address] {
+                             ctx.Autoscan = 0;
+                             ctx.Anzahl_QUEX = 1;
+                             ctx.QUEX_Adressen[1] = address;
+                         });
     }
     /// A connected drive at address 1; addresses 1 and 3 offered in the address list.
     void connectedToDrive1()
@@ -46,8 +47,6 @@ TEST_F(ConnectionTest, RememberedDrive200GetsTheMasterWakeUpAndTheFullSequence)
             return "Version 050612";
         return "ok";
     });
-    int parameterReads = 0;
-    ctx.hooks.readAllParameters = [&] { ++parameterReads; };
 
     connection.QUEX_Daten_Initialisieren();
     EXPECT_TRUE(ctx.Verbunden);
@@ -66,9 +65,9 @@ TEST_F(ConnectionTest, RememberedDrive200GetsTheMasterWakeUpAndTheFullSequence)
     EXPECT_FALSE(rig.view.baudLabel.contains(QString::fromLatin1(a)));
 
     // The delayed read starts polling and the parameter read 3 s after connecting.
-    EXPECT_EQ(parameterReads, 0);
+    EXPECT_EQ(rig.events.connections, 0);
     rig.clock.advance(2800);
-    EXPECT_EQ(parameterReads, 1);
+    EXPECT_EQ(rig.events.connections, 1);
     EXPECT_TRUE(ctx.Statusabfrage_aktiv);
     EXPECT_EQ(rig.view.addressLabel, "200");
 }
@@ -80,7 +79,7 @@ TEST_F(ConnectionTest, DriveLanguageDecidesOnlyOnceTheValueLineIsComplete)
     for (const Row& r : {Row{"0", 1}, Row{"1", 2}, Row{"00", 2}}) {
         SCOPED_TRACE(r.value.constData());
         rig.texts.setSprachindex(r.language == 1 ? 2 : 1);
-        rig.link.queue().send("#1P265?\r", 9);
+        rig.link.queue().send("#1P265?\r", quex::CommandKind::ConnectionQuery);
         rig.reply("#1P265?\r");
         rig.reply("\nP265=");
         EXPECT_FALSE(rig.link.queue().isEmpty());
@@ -128,8 +127,8 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
     connectedToDrive1();
     bool driveAlive = false;
     rig.answerWith([&](const QByteArray&) -> QByteArray { return driveAlive ? "ok" : QByteArray(); });
-    rig.link.queue().send("#1P51?\r", 5); // a poll batch that is never answered
-    rig.link.queue().send("#P336?\r", 5);
+    rig.link.queue().send("#1P51?\r", quex::CommandKind::StatusQuery); // a poll batch that is never answered
+    rig.link.queue().send("#P336?\r", quex::CommandKind::StatusQuery);
     ctx.linkWatchdog.start(2000);
     rig.writtenLines();
 
@@ -157,26 +156,6 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
     EXPECT_TRUE(rig.view.linkPicture);
 }
 
-TEST_F(ConnectionTest, ParameterLoadTimeOutRepeatsStartUpOnceThenOffersSearch)
-{
-    int formCreates = 0;
-    ctx.hooks.formCreate = [&] { ++formCreates; };
-    ctx.parameterLoadTimeout.start(2000);
-    rig.clock.advance(2000);
-    EXPECT_EQ(formCreates, 1);
-    EXPECT_TRUE(rig.view.messages.isEmpty());
-    EXPECT_FALSE(rig.view.searchAgainVisible);
-    EXPECT_FALSE(connection.Erster_Zeitablauf());
-
-    ctx.parameterLoadTimeout.start(2000);
-    rig.clock.advance(2000);
-    EXPECT_EQ(formCreates, 1);
-    EXPECT_EQ(rig.view.messages, QStringList{QStringLiteral("Parameter nicht geladen")});
-    EXPECT_TRUE(rig.view.searchAgainVisible);
-    EXPECT_EQ(rig.view.baudLabel, "keine Verbindung");
-    EXPECT_FALSE(ctx.parameterLoadTimeout.isActive());
-}
-
 TEST_F(ConnectionTest, ManualConfigurationSetsLabelAndTimersForTheRate)
 {
     struct Row { int rate; QString label; int poll; int watchdog; int load; };
@@ -195,9 +174,9 @@ TEST_F(ConnectionTest, ManualConfigurationSetsLabelAndTimersForTheRate)
         EXPECT_TRUE(fresh.port.active);
         EXPECT_EQ(fresh.view.baudLabel, r.label);
         EXPECT_EQ(fresh.ctx().Verbindungstext, r.label);
-        EXPECT_EQ(fresh.ctx().statusPollTimer.interval(), r.poll);
+        EXPECT_EQ(fresh.ctx().timings.statusPollMs, r.poll);
         EXPECT_EQ(fresh.ctx().linkWatchdog.interval(), r.watchdog);
-        EXPECT_EQ(fresh.ctx().parameterLoadTimeout.interval(), r.load);
+        EXPECT_EQ(fresh.ctx().timings.parameterLoadTimeoutMs, r.load);
         EXPECT_TRUE(fresh.view.addressChoice);
         EXPECT_TRUE(fresh.ctx().Einstellungen_schreiben);
     }
@@ -208,7 +187,8 @@ TEST_F(ConnectionTest, ConfirmationAfterManualConfigurationSendsSequenceAndWrite
     rig.port.inventory = 2;
     rig.port.baud = 19200;
     int settingsWritten = 0;
-    ctx.hooks.writeSettingsFile = [&] { ++settingsWritten; };
+    QObject::connect(&ctx.events, &quex::LinkEvents::settingsSaveRequested, &rig.events.scope,
+                     [&] { ++settingsWritten; });
     connection.endManualConfiguration(QStringLiteral("COM2"));
     rig.view.addresses = {QStringLiteral("4")};
     rig.view.selected = 0;

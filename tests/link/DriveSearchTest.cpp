@@ -122,8 +122,6 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
 {
     ports(1);
     drives(9600, {{1, "050612"}});
-    bool singleListing = false;
-    ctx.hooks.startSingleListingRead = [&] { singleListing = true; };
     startFromMenu();
 
     rig.clock.advanceTo(32 * 400 + 5); // the long probe of step 16 and its answer
@@ -131,9 +129,9 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
     EXPECT_EQ(ctx.Verbindungszustand, 2);
     EXPECT_EQ(ctx.Verbindungstext, "COM1:9600 Baud - address ");
     EXPECT_EQ(rig.view.baudLabel, ctx.Verbindungstext);
-    EXPECT_EQ(ctx.statusPollTimer.interval(), 250);
+    EXPECT_EQ(ctx.timings.statusPollMs, 250);
     EXPECT_EQ(search.busScanInterval(), 1000);
-    EXPECT_EQ(ctx.parameterLoadTimeout.interval(), 2000);
+    EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 2000);
     EXPECT_FALSE(ctx.searchStepTimer.isActive());
     rig.port.writes.clear();
 
@@ -142,14 +140,15 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
     EXPECT_EQ(ctx.Anzahl_QUEX, 1);
     EXPECT_EQ(ctx.Antriebsadresse, "1");
     EXPECT_EQ(rig.view.addresses, QStringList{QStringLiteral("1")});
-    EXPECT_EQ(ctx.parameterLoadTimeout.interval(), 10000);
+    EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 10000);
 
     rig.clock.advance(500); // version answer, then the finish tick
     EXPECT_EQ(ctx.Verbindungszustand, 0);
     EXPECT_TRUE(ctx.Gesamtliste);
-    EXPECT_TRUE(singleListing);
-    EXPECT_TRUE(ctx.parameterLoadTimeout.isActive());
-    EXPECT_EQ(ctx.parameterLoadTimeout.interval(), 2000);
+    // The parameter read takes over, with one listing and its load time-out.
+    EXPECT_EQ(rig.events.searchesFinished, 1);
+    EXPECT_TRUE(rig.events.singleListing);
+    EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 2000);
     EXPECT_FALSE(ctx.Verbunden); // until the parameter read completes
     EXPECT_FALSE(rig.view.cancelVisible);
     rig.clock.advance(100);
@@ -170,23 +169,25 @@ TEST_F(SearchTest, ThreeDrivesAreSortedAndTimedByTheirNumber)
     rig.clock.advance(1000); // query, then evaluation of the answers 5, 200, 3
     EXPECT_EQ(rig.view.addresses, (QStringList{"3", "200", "5"}));
     EXPECT_TRUE(ctx.Masteradresse_vorhanden);
-    EXPECT_EQ(ctx.parameterLoadTimeout.interval(), 3000);
+    EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 3000);
     EXPECT_EQ(ctx.addressAckTimer.interval(), 1500);
 
     rig.clock.advance(1000); // versions, then the finish tick
     EXPECT_EQ(ctx.Verbindungszustand, 0);
     EXPECT_FALSE(ctx.Gesamtliste);
     EXPECT_EQ(ctx.Antriebsadresse, "3");
-    EXPECT_EQ(ctx.parameterLoadTimeout.interval(), 6000);
+    EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 6000);
     EXPECT_EQ(ctx.linkWatchdog.interval(), 6000);
-    EXPECT_EQ(ctx.statusPollTimer.interval(), 600);
+    EXPECT_EQ(ctx.timings.statusPollMs, 600);
     EXPECT_TRUE(rig.view.manualAddressVisible);
     const QByteArrayList lines = rig.writtenLines();
-    ASSERT_GE(lines.size(), 12);
-    EXPECT_EQ(lines.mid(0, 12),
+    ASSERT_GE(lines.size(), 10);
+    EXPECT_EQ(lines.mid(0, 10),
               (QByteArrayList{"#*P1050?", "#3ver", "#200ver", "#5ver", "#3ver", "#3P265?", "#3P1017?",
-                              "#*P1028=40", "#*p1035=0", "#*p1716=" + ctx.accessValue, "#3listp1.20",
-                              "#3listp21.20"}));
+                              "#*P1028=40", "#*p1035=0", "#*p1716=" + ctx.accessValue}));
+    // The parameter read of drive 3 follows in blocks (its requests are the read's own).
+    EXPECT_EQ(rig.events.searchesFinished, 1);
+    EXPECT_FALSE(rig.events.singleListing);
 }
 
 TEST_F(SearchTest, MixedFirmwareTellsOnlyTheNewerDrivesAndClosesOnTheLastOfThem)
@@ -221,7 +222,7 @@ TEST_F(SearchTest, DriveThatNeverGivesItsVersionDoesNotStopTheSearch)
     EXPECT_EQ(ctx.Verbindungszustand, 2);
     rig.clock.advance(400);
     EXPECT_EQ(ctx.Verbindungszustand, 0);
-    EXPECT_TRUE(ctx.parameterLoadTimeout.isActive());
+    EXPECT_EQ(rig.events.searchesFinished, 1);
 }
 
 TEST(AddressAnswers, ParsedAndSorted)

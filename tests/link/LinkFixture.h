@@ -143,6 +143,25 @@ public:
     QByteArray memo;
 };
 
+/// What the link told its listeners.
+struct EventLog
+{
+    explicit EventLog(quex::LinkEvents& events)
+    {
+        QObject::connect(&events, &quex::LinkEvents::statusPollWanted, &scope, [this](bool on) { pollWanted = on; });
+        QObject::connect(&events, &quex::LinkEvents::searchFinished, &scope, [this](bool single) {
+            ++searchesFinished;
+            singleListing = single;
+        });
+        QObject::connect(&events, &quex::LinkEvents::connected, &scope, [this] { ++connections; });
+    }
+    bool pollWanted = false;
+    int searchesFinished = 0;
+    bool singleListing = false;
+    int connections = 0;
+    QObject scope;
+};
+
 /// Everything a link test needs, wired together.
 struct LinkRig
 {
@@ -188,6 +207,7 @@ struct LinkRig
     ScriptedPort port{clock};
     FakeView view;
     quex::DriveLink link{clock, texts, port, view};
+    EventLog events{link.context().events};
     std::list<std::unique_ptr<quex::Timer>> replies; // answers on their way; die before the clock
 };
 

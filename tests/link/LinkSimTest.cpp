@@ -45,8 +45,7 @@ TEST(LinkSim, SearchFindsTheDriveAt9600AtStep16AndConnectsIt)
     quexsim::LineConfig config;
     config.drives = {drive(1, 9600)};
     SimRig rig(config);
-    bool singleListing = false;
-    rig.ctx().hooks.startSingleListingRead = [&] { singleListing = true; };
+    EventLog events(rig.ctx().events);
     rig.link.Automatisch1Click();
 
     int detectedAt = -1;
@@ -56,11 +55,11 @@ TEST(LinkSim, SearchFindsTheDriveAt9600AtStep16AndConnectsIt)
             detectedAt = rig.link.search().Suchschritt();
     }
     EXPECT_EQ(detectedAt, 16);
-    EXPECT_EQ(rig.ctx().statusPollTimer.interval(), 250);
+    EXPECT_EQ(rig.ctx().timings.statusPollMs, 250);
     EXPECT_EQ(rig.link.search().busScanInterval(), 1000);
 
     rig.clock.advance(5000);
-    EXPECT_TRUE(singleListing);
+    EXPECT_TRUE(events.singleListing);
     EXPECT_EQ(rig.view.addresses, QStringList{QStringLiteral("1")});
     EXPECT_EQ(rig.ctx().Antriebsadresse, "1");
     EXPECT_EQ(rig.ctx().Firmwarenummer, 60512);
@@ -85,7 +84,7 @@ TEST(LinkSim, ThreeDrivesWithMixedFirmwareAreSortedAndOnlyNewerOnesGetCompatibil
     EXPECT_EQ(rig.line.driveAt(5)->params().value("P1127"), 0);
     EXPECT_EQ(rig.ctx().Antriebsadresse, "3");
     EXPECT_EQ(rig.ctx().Verbindungszustand, 0);
-    EXPECT_EQ(rig.ctx().parameterLoadTimeout.interval(), 6000);
+    EXPECT_EQ(rig.ctx().timings.parameterLoadTimeoutMs, 6000);
 }
 
 TEST(LinkSim, RememberedDriveConnectsAndALostLinkIsRegained)
@@ -93,10 +92,10 @@ TEST(LinkSim, RememberedDriveConnectsAndALostLinkIsRegained)
     quexsim::LineConfig config;
     config.drives = {drive(7, 19200, "120550")};
     SimRig rig(config);
-    rig.ctx().hooks.readSettingsFile = [&] {
+    QObject::connect(&rig.ctx().events, &quex::LinkEvents::settingsReloadRequested, [&] {
         rig.ctx().Anzahl_QUEX = 1;
         rig.ctx().QUEX_Adressen[1] = 7;
-    };
+    });
     rig.link.connection().QUEX_Daten_Initialisieren();
     rig.clock.advance(3000);
     EXPECT_TRUE(rig.link.queue().isEmpty());
@@ -108,7 +107,7 @@ TEST(LinkSim, RememberedDriveConnectsAndALostLinkIsRegained)
     // The drive falls silent while a poll is in flight: the watchdog notices, the last
     // drive is called until it is back.
     rig.line.faults().linkLoss = true;
-    rig.link.queue().send("#7P51?\r", 5);
+    rig.link.queue().send("#7P51?\r", quex::CommandKind::StatusQuery);
     rig.ctx().linkWatchdog.start(10000);
     rig.clock.advance(10000);
     EXPECT_EQ(rig.view.baudColour, quex::LinkView::Colour::Red);
@@ -131,14 +130,14 @@ TEST(LinkSim, ChunkedAndGarbledAnswersNeverWedgeTheLink)
     rig.port.setActive(true);
     rig.line.faults().maxChunk = 3;
     for (int i = 0; i < 5; ++i)
-        rig.link.queue().send("#1P1127=" + QByteArray::number(i % 2) + "\r", 0);
+        rig.link.queue().send("#1P1127=" + QByteArray::number(i % 2) + "\r", quex::CommandKind::Plain);
     rig.clock.advance(2000);
     EXPECT_TRUE(rig.link.queue().isEmpty());
 
     // Junk instead of answers stalls the queue; the watchdog is the way out.
     rig.line.faults().garbage = true;
     rig.ctx().Antriebsadresse = "1";
-    rig.link.queue().send("#1P51?\r", 0);
+    rig.link.queue().send("#1P51?\r", quex::CommandKind::Plain);
     rig.ctx().linkWatchdog.start(2000);
     rig.clock.advance(2000);
     EXPECT_TRUE(rig.ctx().Antriebsadresse.isEmpty());

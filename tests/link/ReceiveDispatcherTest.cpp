@@ -17,10 +17,10 @@ struct DispatcherTest : ::testing::Test
     quex::SendQueue& q = rig.link.queue();
     void SetUp() override { rig.port.active = true; }
     /// Queues a command and a follower; the follower on the wire shows the first retired.
-    void queueWithFollower(const QByteArray& text, quint8 kind)
+    void queueWithFollower(const QByteArray& text, quex::CommandKind kind)
     {
         q.send(text, kind);
-        q.send("#1next\r", 0);
+        q.send("#1next\r", quex::CommandKind::Plain);
         rig.port.takeWritten();
     }
     bool followerSent() { return rig.port.takeWritten() == "#1next\r"; }
@@ -28,7 +28,7 @@ struct DispatcherTest : ::testing::Test
 
 TEST_F(DispatcherTest, ReplyInThreeChunksRetiresOnlyAfterTheLast)
 {
-    queueWithFollower("#1P51=0\r", 0);
+    queueWithFollower("#1P51=0\r", quex::CommandKind::Plain);
     rig.reply("#1P51=0\r");
     EXPECT_FALSE(followerSent());
     rig.reply("\n");
@@ -42,13 +42,13 @@ TEST_F(DispatcherTest, ContainedAcknowledgementRetiresWithoutTheKindsCompletion)
 {
     // Kind 8 completes only on an exact acknowledgement: a left-over line before it keeps
     // the drive unconfirmed, though the command is retired.
-    queueWithFollower("#1\r", 8);
+    queueWithFollower("#1\r", quex::CommandKind::AddressConfirm);
     rig.reply("P11=3\r#1\r\nok\n\r");
     EXPECT_TRUE(followerSent());
     EXPECT_FALSE(rig.ctx().Verbunden);
 
     q.drop();
-    queueWithFollower("#1\r", 8);
+    queueWithFollower("#1\r", quex::CommandKind::AddressConfirm);
     rig.reply("#1\r\nok\n\r");
     EXPECT_TRUE(followerSent());
     EXPECT_TRUE(rig.ctx().Verbunden);
@@ -60,7 +60,7 @@ TEST_F(DispatcherTest, BareOkRetiresOnlyOnRs485)
         SCOPED_TRACE(rs485);
         rig.ctx().RS485_Betrieb = rs485;
         q.drop();
-        queueWithFollower("#1P51=0\r", 0);
+        queueWithFollower("#1P51=0\r", quex::CommandKind::Plain);
         rig.reply("\nok\n\r");
         EXPECT_EQ(followerSent(), rs485);
     }
@@ -69,10 +69,11 @@ TEST_F(DispatcherTest, BareOkRetiresOnlyOnRs485)
 TEST_F(DispatcherTest, NormalisesOneAcknowledgementPerCallInDigitOrder)
 {
     QByteArray seen;
-    rig.link.dispatcher().setKindHandler(5, [&](QByteArray& puffer, const quex::Senden_Zeichenliste&, const QByteArray&) {
+    rig.link.dispatcher().setKindHandler(quex::CommandKind::StatusQuery, [&](const QByteArray& puffer, const quex::Senden_Zeichenliste&, const QByteArray&) {
         seen = puffer;
+        return quex::Reply::Incomplete;
     });
-    q.send("#1P51?\r", 5);
+    q.send("#1P51?\r", quex::CommandKind::StatusQuery);
     rig.reply("ok3\rok1\r");
     EXPECT_EQ(seen, "ok3\rok\r");
     rig.reply("x");
@@ -83,28 +84,25 @@ TEST_F(DispatcherTest, KindHandlersGetBufferHeadAndChunk)
 {
     quex::Senden_Zeichenliste seenHead;
     QByteArray seenChunk;
-    rig.link.dispatcher().setKindHandler(6, [&](QByteArray& puffer, const quex::Senden_Zeichenliste& head,
+    rig.link.dispatcher().setKindHandler(quex::CommandKind::OutputQuery, [&](const QByteArray& puffer, const quex::Senden_Zeichenliste& head,
                                                const QByteArray& chunk) {
         seenHead = head;
         seenChunk = chunk;
-        if (puffer.contains("O2=1\r")) {
-            puffer.clear();
-            q.Liste_aktualisieren();
-        }
+        return puffer.contains("O2=1\r") ? quex::Reply::Complete : quex::Reply::Incomplete;
     });
     // Kind 10 is read like kind 6; the handler sees the chunk without line feeds.
-    queueWithFollower("#1O2?\r", 10);
+    queueWithFollower("#1O2?\r", quex::CommandKind::OutputQueryAlias);
     rig.reply("#1O2?\r\nO2=");
     EXPECT_FALSE(followerSent());
     rig.reply("1\n\r");
     EXPECT_TRUE(followerSent());
-    EXPECT_EQ(seenHead.Kommandoart, 10);
+    EXPECT_EQ(seenHead.Kommandoart, quex::CommandKind::OutputQueryAlias);
     EXPECT_EQ(seenChunk, "1\r");
 }
 
 TEST_F(DispatcherTest, QuitWithNumberedAndPlainAcknowledgement)
 {
-    queueWithFollower("#1quit\r", 13);
+    queueWithFollower("#1quit\r", quex::CommandKind::ConnectQuit);
     // Answers of other drives: a numbered and a plain "quit" acknowledgement are needed,
     // and only one numbered form is made plain per chunk.
     rig.reply("#2quit\rok1\r");
@@ -116,16 +114,15 @@ TEST_F(DispatcherTest, QuitWithNumberedAndPlainAcknowledgement)
 TEST_F(DispatcherTest, UnsolicitedTextIsDroppedButADriveMessageIsShown)
 {
     QByteArrayList notices;
-    rig.link.dispatcher().setDriveMessageHooks({{}, {}, {}, [&](const QByteArray& m) { notices << m; }});
+    QObject::connect(&rig.ctx().events, &quex::LinkEvents::driveMessage, &rig.events.scope,
+                     [&](const QByteArray& m, const quex::Senden_Zeichenliste*) { notices << m; });
     rig.reply("P11=3\n\r");
     EXPECT_TRUE(rig.ctx().Empfangspuffer.isEmpty());
 
     rig.reply("noise **Err 12");
     EXPECT_EQ(rig.ctx().Empfangspuffer, "**Err 12");
+    EXPECT_TRUE(notices.isEmpty()); // not complete before its carriage return
     rig.reply("\r");
-    rig.clock.advance(9);
-    EXPECT_TRUE(notices.isEmpty()); // shown 10 ms later
-    rig.clock.advance(1);
     EXPECT_EQ(notices, QByteArrayList{"**Err 12"});
 }
 
@@ -133,9 +130,13 @@ TEST_F(DispatcherTest, DriveMessageHoldsTheQueueUntilConfirmedAndShowsOnce)
 {
     int notices = 0;
     bool refused = false;
-    rig.link.dispatcher().setDriveMessageHooks({{}, {}, [&] { refused = true; }, [&](const QByteArray&) { ++notices; }});
+    QObject::connect(&rig.ctx().events, &quex::LinkEvents::driveMessage, &rig.events.scope,
+                     [&](const QByteArray&, const quex::Senden_Zeichenliste* head) {
+                         ++notices;
+                         refused = head && head->Kommandoart == quex::CommandKind::ParameterWrite;
+                     });
     rig.ctx().linkWatchdog.start();
-    queueWithFollower("#1P1=99\r", 20);
+    queueWithFollower("#1P1=99\r", quex::CommandKind::ParameterWrite);
     rig.reply("#1P1=99\r\n**range\n\r");
     rig.reply("more\r");
     rig.clock.advance(100);
@@ -151,16 +152,15 @@ TEST_F(DispatcherTest, DriveMessageHoldsTheQueueUntilConfirmedAndShowsOnce)
 
 TEST_F(DispatcherTest, DriveMessageOnTheLastStatusQueryResumesThePollWhenConfirmed)
 {
-    rig.link.dispatcher().setDriveMessageHooks({{}, {}, {}, [](const QByteArray&) {}});
     rig.ctx().Statusabfrage_aktiv = true;
-    rig.ctx().statusPollTimer.stop();
-    q.send("#P1300?\r", 5); // the last query of a status batch
+    rig.events.pollWanted = false;
+    q.send("#P1300?\r", quex::CommandKind::StatusQuery); // the last query of a status batch
     rig.reply("#P1300?\r\n**error\n\r");
     rig.clock.advance(100);
-    EXPECT_FALSE(rig.ctx().statusPollTimer.isActive());
+    EXPECT_FALSE(rig.events.pollWanted);
 
     rig.link.dispatcher().confirmDriveMessage();
-    EXPECT_TRUE(rig.ctx().statusPollTimer.isActive());
+    EXPECT_TRUE(rig.events.pollWanted);
 }
 
 TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
@@ -194,7 +194,7 @@ TEST_F(DispatcherTest, TerminalEchoLeavesOutDriveMessages)
 
 TEST_F(DispatcherTest, TerminalCharacterRetiresOnItsOwnEcho)
 {
-    queueWithFollower("a", 1);
+    queueWithFollower("a", quex::CommandKind::TerminalCharacter);
     rig.reply("a");
     EXPECT_TRUE(followerSent());
 }
@@ -206,7 +206,7 @@ TEST_F(DispatcherTest, HostileStreamsNeverCrashOrGrowWithoutBound)
     QRandomGenerator rng(7);
     for (int round = 0; round < 300; ++round) {
         if (q.isEmpty())
-            q.send("#1P" + QByteArray::number(round) + "?\r", static_cast<quint8>(rng.bounded(24)));
+            q.send("#1P" + QByteArray::number(round) + "?\r", quex::commandKindOf(static_cast<int>(rng.bounded(quex::kCommandKindCount))));
         QByteArray chunk(static_cast<int>(rng.bounded(1, 64)), '\0');
         for (auto& c : chunk)
             c = static_cast<char>(rng.bounded(256));
@@ -218,7 +218,7 @@ TEST_F(DispatcherTest, HostileStreamsNeverCrashOrGrowWithoutBound)
         rig.clock.advance(5);
     }
     q.drop();
-    q.send("#1P51?\r", 0);
+    q.send("#1P51?\r", quex::CommandKind::Plain);
     const QByteArray junk(64 * 1024, 'z');
     for (int i = 0; i < 20; ++i)
         rig.reply(junk);
@@ -238,7 +238,7 @@ TEST_F(DispatcherTest, VersionAnswerSetsFirmwareAndP1028)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code.constData());
         q.drop();
-        q.send("#1ver\r", 15);
+        q.send("#1ver\r", quex::CommandKind::FirmwareVersion);
         rig.reply("#1ver\r\nVersion ");
         EXPECT_FALSE(q.isEmpty());
         rig.reply(r.code + "\n\r");

@@ -44,7 +44,7 @@ struct SimWindow
         c.Anzahl_QUEX = 1;
         c.QUEX_Adressen[1] = 1;
         c.Firmwarenummer = 50612;
-        c.statusPollTimer.setInterval(kPollMs);
+        c.timings.statusPollMs = kPollMs;
         mainWindow.resize(240, 100);
         positionCaption->setGeometry(4, 70, 60, 16);
         mainPosition->setGeometry(66, 70, 100, 16);
@@ -101,7 +101,7 @@ struct SimWindow
 /// Counts batches: each starts with the position query.
 void countBatches(SimWindow& w)
 {
-    w.ctx().statusPollTimer.setCallback([&w] {
+    w.poll.timer().setCallback([&w] {
         const int waiting = w.ctx().queue.waitingCount();
         w.poll.tick();
         if (w.ctx().queue.waitingCount() > waiting)

@@ -148,9 +148,10 @@ TEST(ManualWindow, OutputButtonsAskForTheStateOnlyWhileConnected)
         w.rig.port.onWrite = nullptr; // the query waits for the output's value
         w.form.outputButton(4)->click();
         EXPECT_EQ(w.sent(), c.sends ? QByteArrayList{"#1O4?"} : QByteArrayList{});
-        if (c.sends)
-            EXPECT_EQ(w.ctx().queue.head() ? w.ctx().queue.head()->Kommandoart : -1, 6);
-        else
+        if (c.sends) {
+            ASSERT_NE(w.ctx().queue.head(), nullptr);
+            EXPECT_EQ(w.ctx().queue.head()->Kommandoart, quex::CommandKind::OutputQuery);
+        } else
             EXPECT_TRUE(w.ctx().queue.isEmpty());
     }
 }

@@ -24,7 +24,7 @@ struct PollRig
         ctx().Antriebsadresse = "1";
         ctx().Firmwarenummer = 50612;
         rig.port.active = true;
-        ctx().statusPollTimer.setInterval(100);
+        ctx().timings.statusPollMs = 100;
     }
     LinkContext& ctx() { return rig.ctx(); }
     /// Answers every query like a drive at rest: in position, power on, nothing set.
@@ -77,7 +77,7 @@ TEST(StatusPoll, OneBatchInFlightAndTheWatchdogGetsTenSeconds)
     PollRig p;
     p.ctx().startStatusPolling();
     p.rig.clock.advance(100);
-    EXPECT_FALSE(p.ctx().statusPollTimer.isActive()); // off while the batch is in flight
+    EXPECT_FALSE(p.poll.timer().isActive()); // off while the batch is in flight
     EXPECT_TRUE(p.ctx().Statusabfrage_aktiv);
     EXPECT_TRUE(p.ctx().linkWatchdog.isActive());
     EXPECT_EQ(p.ctx().linkWatchdog.interval(), StatusPoll::kBatchWatchdogMs);
@@ -89,7 +89,7 @@ TEST(StatusPoll, OneBatchInFlightAndTheWatchdogGetsTenSeconds)
     EXPECT_EQ(p.rig.view.baudLabel, QString());
     p.rig.clock.advance(1);
     EXPECT_EQ(p.rig.view.baudLabel, QStringLiteral("keine Verbindung"));
-    EXPECT_TRUE(p.ctx().queue.head() == nullptr || p.ctx().queue.head()->Kommandoart == 11);
+    EXPECT_TRUE(p.ctx().queue.head() == nullptr || p.ctx().queue.head()->Kommandoart == quex::CommandKind::Reconnect);
 }
 
 TEST(StatusPoll, TickWaitsWhileTheLineIsBusyAndKeepsTheWatchdogFromFiring)
@@ -109,7 +109,7 @@ TEST(StatusPoll, TickWaitsWhileTheLineIsBusyAndKeepsTheWatchdogFromFiring)
         p.ctx().Verbunden = c.verbunden;
         p.ctx().linkWatchdog.setInterval(2000);
         for (int i = 0; i <= c.waiting; ++i) // a head that never completes and c.waiting behind it
-            p.ctx().queue.send("#1x" + QByteArray::number(i) + "\r", 0);
+            p.ctx().queue.send("#1x" + QByteArray::number(i) + "\r", quex::CommandKind::Plain);
         p.rig.writtenLines();
         p.ctx().startStatusPolling();
         // Many ticks, each inside the watchdog's interval: the watchdog never fires.
@@ -117,7 +117,7 @@ TEST(StatusPoll, TickWaitsWhileTheLineIsBusyAndKeepsTheWatchdogFromFiring)
         const bool queued = p.ctx().queue.waitingCount() > c.waiting;
         EXPECT_EQ(queued, c.batch) << c.what;
         if (!c.batch) {
-            EXPECT_TRUE(p.ctx().statusPollTimer.isActive()) << c.what;
+            EXPECT_TRUE(p.poll.timer().isActive()) << c.what;
             EXPECT_TRUE(p.ctx().linkWatchdog.isActive()) << c.what;
             EXPECT_EQ(p.ctx().linkWatchdog.interval(), 2000) << c.what;
             EXPECT_EQ(p.rig.view.baudLabel, QString()) << c.what; // never declared lost
@@ -173,7 +173,7 @@ TEST(StatusPoll, RepliesShowTheDrivesState)
     for (int i = 1; i <= 8; ++i)
         EXPECT_EQ(p.view.inputs[static_cast<size_t>(i)], i == 1 || i == 8) << i;
     EXPECT_TRUE(p.ctx().queue.isEmpty());
-    EXPECT_TRUE(p.ctx().statusPollTimer.isActive()); // the inputs reply starts the next cycle
+    EXPECT_TRUE(p.poll.timer().isActive()); // the inputs reply starts the next cycle
 
     // "P0=0" hides "Program Running"; "OFF" shows the off picture and hides everything above it.
     p.poll.tick();
@@ -212,7 +212,7 @@ TEST(StatusPoll, BadRepliesNeitherCrashNorStallTheCycle)
     p.reply("#P0?\r\nP0=\n\r");
     p.reply("#P1300?\r\nP1300=abc\n\r");       // not a number: inputs stay, the cycle goes on
     EXPECT_TRUE(p.ctx().queue.isEmpty());
-    EXPECT_TRUE(p.ctx().statusPollTimer.isActive());
+    EXPECT_TRUE(p.poll.timer().isActive());
 }
 
 TEST(StatusPoll, Rs485CompletesOnOneLineEnd)
@@ -233,7 +233,7 @@ TEST(StatusPoll, RepliesNobodyAskedForStillShow)
     p.poll.tick();
     p.reply("#P1301?\r\nP1301=3\n\r");  // inputs 9..16, recognised on any kind-5 entry
     EXPECT_TRUE(p.view.inputs[9] && p.view.inputs[10] && !p.view.inputs[11]);
-    EXPECT_TRUE(p.ctx().statusPollTimer.isActive());
+    EXPECT_TRUE(p.poll.timer().isActive());
     p.reply("#R0?\r\nR0=42\n\r");
     p.reply("#R1?\r\nR1=-3\n\r");
     EXPECT_EQ(p.view.registers[0], QStringLiteral("R0: 42"));
@@ -253,13 +253,13 @@ TEST(StatusPoll, InputsReplyRestartsThePollUnlessTheTerminalOrEncoderHasTheLine)
         PollRig p;
         int tells = 0;
         p.poll.hooks().terminalInput = [&c] { return c.terminal; };
-        p.ctx().hooks.encoderSetupRunning = [&c] { return c.encoder; };
+        p.poll.hooks().encoderRunning = [&c] { return c.encoder; };
         p.poll.hooks().encoderTold = [&c] { return c.told; };
         p.poll.hooks().tellEncoder = [&tells] { ++tells; };
         p.rig.view.memo = "old output";
-        p.ctx().queue.send("#P1300?\r", 5);
+        p.ctx().queue.send("#P1300?\r", quex::CommandKind::StatusQuery);
         p.reply("#P1300?\r\nP1300=0\n\r");
-        EXPECT_EQ(p.ctx().statusPollTimer.isActive(), c.restarts) << c.what;
+        EXPECT_EQ(p.poll.timer().isActive(), c.restarts) << c.what;
         EXPECT_EQ(p.rig.view.memo.isEmpty(), c.cleared) << c.what;
         EXPECT_EQ(tells, c.tells) << c.what;
     }
@@ -271,7 +271,7 @@ TEST(StatusPoll, InPositionStopsTheAnimationAndReleasesTheTraceStep)
     int released = 0;
     p.poll.hooks().inPosition = [&released] { ++released; };
     auto inPosition = [&p](const char* value) {
-        p.ctx().queue.send("#P336?\r", 5);
+        p.ctx().queue.send("#P336?\r", quex::CommandKind::StatusQuery);
         p.reply(QByteArray("#P336?\r\nPOS=") + value + "\n\r");
     };
     inPosition("0");
@@ -327,17 +327,17 @@ TEST(StatusPoll, OutputToggleSendsTheOppositeState)
         {"#*O12?\r\nO12=0\n\r", false, "#*O12=1\r"},
         {"O3=0\n\r", true, "#1O3=1\r"},                     // no echo on RS485
     };
-    for (int kind : {6, 10}) {
+    for (quex::CommandKind kind : {quex::CommandKind::OutputQuery, quex::CommandKind::OutputQueryAlias}) {
         for (const Case& c : cases) {
             PollRig p;
             p.ctx().RS485_Betrieb = c.rs485;
             p.catalogue.setPar_Text(1, 40, ParCatalogue::Name, QStringLiteral("P1201 (O1)"));
             const QByteArray query = c.reply.startsWith('#') ? c.reply.left(c.reply.indexOf('\r') + 1) : "#1O3?\r";
-            p.ctx().queue.send(query, static_cast<quint8>(kind));
+            p.ctx().queue.send(query, kind);
             p.rig.writtenLines();
             p.reply(c.reply);
-            EXPECT_EQ(p.rig.port.takeWritten(), c.sent) << c.reply.constData() << " kind " << kind;
-            EXPECT_EQ(p.ctx().queue.head()->Kommandoart, 0);
+            EXPECT_EQ(p.rig.port.takeWritten(), c.sent) << c.reply.constData() << " kind " << quex::kindIndex(kind);
+            EXPECT_EQ(p.ctx().queue.head()->Kommandoart, quex::CommandKind::Plain);
             // The new state lands at O1's row, whichever output was toggled.
             EXPECT_EQ(p.catalogue.Par_Text(1, 40, ParCatalogue::Wert), QString::fromLatin1(c.sent.mid(c.sent.size() - 2, 1)));
         }

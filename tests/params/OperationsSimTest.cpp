@@ -36,14 +36,12 @@ struct OpsRig
         ctx().QUEX_Adressen[1] = 1;
         ctx().Anzahl_QUEX = 1;
         catalogue.setArbeitsverzeichnis(QStringLiteral(QUEX_RESOURCES));
-        ReceiveDispatcher::DriveMessageHooks hooks;
-        // The user confirms every notice at once, as the dialog's "OK" does.
-        hooks.showNotice = [this](const QByteArray& m) {
-            notices << m;
-            link.dispatcher().confirmDriveMessage();
-            ops.write().noticeConfirmed();
-        };
-        link.dispatcher().setDriveMessageHooks(hooks);
+        // The user confirms every notice as soon as it shows, as the dialog's "OK" does.
+        QObject::connect(&ctx().events, &LinkEvents::driveMessage,
+                         [this](const QByteArray& m, const Senden_Zeichenliste*) {
+                             notices << m;
+                             clock.singleShot(10, nullptr, [this] { link.dispatcher().confirmDriveMessage(); });
+                         });
         ops.encoder().setPositionText([this] { return position; });
     }
     LinkContext& ctx() { return link.context(); }

@@ -177,7 +177,7 @@ TEST(ParameterEditor, ValueBoxOkWritesKind20AndShowsTheValue)
     p.valueEdit()->setText(QStringLiteral("250"));
     press(p.valueEdit(), Qt::Key_Return);
     EXPECT_EQ(rig.sent(), QByteArrayList{"#1P47=250"});
-    EXPECT_EQ(rig.link.link.queue().head()->Kommandoart, 20);
+    EXPECT_EQ(rig.link.link.queue().head()->Kommandoart, quex::CommandKind::ParameterWrite);
     EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("250"));
     EXPECT_EQ(rig.catalogue.Par_Text(1, 1, ParCatalogue::Wert), QStringLiteral("250"));
     EXPECT_EQ(rig.feature.editor().Vorheriger_Wert, QStringLiteral("100"));

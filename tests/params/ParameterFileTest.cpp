@@ -191,11 +191,11 @@ TEST(ParameterFile, P265SwitchesTheLanguageBeforeTheRowsAreFilled)
     FileRig f;
     f.rig.port.active = true;
     int switches = 0;
-    f.rig.ctx().hooks.applyLanguage = [&] {
+    QObject::connect(&f.rig.ctx().events, &quex::LinkEvents::languageChanged, [&] {
         ++switches;
         // A language switch relabels the text column; the file's rows come after it.
         f.catalogue.Sprachauswahl(f.rig.texts.Sprachindex(), 0, f.grid);
-    };
+    });
     f.writeBytes(f.path("en.par"), "QUEX-Parameter\r\nCurrent:P1010=2000 [mA]\r\nLanguage:P265=1\r\nSpeed:P1019=30\r\n");
     EXPECT_TRUE(f.file.openFrom(f.path("en.par")));
     EXPECT_EQ(switches, 1);

@@ -71,7 +71,7 @@ TEST(ParameterRead, OneListingFillsTheTableAndEndsInTheBasicView)
     EXPECT_TRUE(r.rig.view.windowEnabled);
     EXPECT_TRUE(r.read.blinkTimer().isActive());
     EXPECT_EQ(r.view.progress, 100);
-    EXPECT_FALSE(r.ctx().parameterLoadTimeout.isActive());
+    EXPECT_FALSE(r.read.loadTimeout().isActive());
     const QByteArrayList sent = r.rig.writtenLines();
     EXPECT_EQ(sent.mid(0, 3), (QByteArrayList{"#1p1028=40", "#1listp", "#1ver"}));
 
@@ -155,6 +155,50 @@ TEST(ParameterRead, SingleListingTimerQueuesP1028AndTheListing)
     r.rig.clock.advance(1);
     EXPECT_EQ(r.rig.writtenLines(), QByteArrayList{"#1P1028=8"});
     EXPECT_EQ(r.rig.link.queue().waitingCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParameterRead, TakesOverAfterTheSearchInBlocksWithTheLineTimeOut)
+{
+    ReadRig r;
+    r.ctx().Antriebsadresse = "3";
+    r.ctx().timings.parameterLoadTimeoutMs = 6000;
+    emit r.ctx().events.searchFinished(false);
+    EXPECT_EQ(r.rig.writtenLines(), QByteArrayList{"#3listp1.20"});
+    QByteArrayList queued;
+    for (const quex::Senden_Zeichenliste* head = r.ctx().queue.head(); head; head = r.ctx().queue.head()) {
+        queued << head->text;
+        r.ctx().queue.Liste_aktualisieren();
+    }
+    ASSERT_EQ(queued.size(), 12);
+    EXPECT_EQ(queued.at(1), "#3listp21.20\r");
+    EXPECT_EQ(queued.at(11), "#3listp221.20\r");
+    EXPECT_TRUE(r.read.loadTimeout().isActive());
+    EXPECT_EQ(r.read.loadTimeout().interval(), 6000);
+}
+
+TEST(ParameterRead, LoadTimeOutRepeatsStartUpOnceThenOffersSearch)
+{
+    ReadRig r;
+    int formCreates = 0;
+    r.read.setFirstTimeout([&] { ++formCreates; });
+    r.read.loadTimeout().start(2000);
+    r.rig.clock.advance(2000);
+    EXPECT_EQ(formCreates, 1);
+    EXPECT_TRUE(r.rig.view.messages.isEmpty());
+    EXPECT_FALSE(r.rig.view.searchAgainVisible);
+    EXPECT_FALSE(r.read.Erster_Zeitablauf());
+
+    r.read.loadTimeout().start(2000);
+    r.rig.clock.advance(2000);
+    EXPECT_EQ(formCreates, 1);
+    EXPECT_EQ(r.rig.view.messages, QStringList{QStringLiteral("Parameter nicht geladen")});
+    EXPECT_TRUE(r.rig.view.searchAgainVisible);
+    EXPECT_EQ(r.rig.view.baudLabel, "keine Verbindung");
+    EXPECT_FALSE(r.read.loadTimeout().isActive());
 }
 
 } // namespace

@@ -90,7 +90,7 @@ TEST(ParameterWrite, TheLastQueuedCommandCarriesTheCompletion)
     w.write.writeAll();
     ASSERT_NE(w.ctx().queue.head(), nullptr);
     EXPECT_EQ(w.ctx().queue.head()->text, QByteArray("#3TROFF\r"));
-    EXPECT_EQ(w.ctx().queue.head()->Kommandoart, 7); // no row written: TROFF is the last
+    EXPECT_EQ(w.ctx().queue.head()->Kommandoart, quex::CommandKind::LastParameterWrite); // no row written: TROFF is the last
 
     WriteRig x; // a second row with no text ends the table
     x.setRows({{"P1019", "30"}, {"P1020", "50"}});
@@ -99,7 +99,7 @@ TEST(ParameterWrite, TheLastQueuedCommandCarriesTheCompletion)
     EXPECT_EQ(x.ctx().queue.waitingCount(), 1);
     x.rig.reply("#3TROFF\r\nok\n\r");
     EXPECT_EQ(x.ctx().queue.head()->text, QByteArray("#3P1019=30\r"));
-    EXPECT_EQ(x.ctx().queue.head()->Kommandoart, 7);
+    EXPECT_EQ(x.ctx().queue.head()->Kommandoart, quex::CommandKind::LastParameterWrite);
 }
 
 TEST(ParameterWrite, ClosedPortSendsNothing)

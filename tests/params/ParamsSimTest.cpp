@@ -29,10 +29,9 @@ struct SimParamsRig
         ctx().QUEX_Adressen[1] = 1;
         ctx().Anzahl_QUEX = 1;
         catalogue.setArbeitsverzeichnis(QStringLiteral(QUEX_RESOURCES));
-        ReceiveDispatcher::DriveMessageHooks hooks;
-        hooks.valueRefused = [this] { feature.editor().valueRefused(); };
-        hooks.showNotice = [this](const QByteArray& m) { notices << m; };
-        link.dispatcher().setDriveMessageHooks(hooks);
+        // The notice shows what the drive said.
+        QObject::connect(&ctx().events, &LinkEvents::driveMessage,
+                         [this](const QByteArray& m, const Senden_Zeichenliste*) { notices << m; });
     }
     LinkContext& ctx() { return link.context(); }
     int rowOf(const QString& name) const

@@ -70,9 +70,9 @@ struct SoakRig
         const quex::Senden_Zeichenliste* head = c.queue.head();
         return "Verbunden=" + std::to_string(c.Verbunden) + " window=" + std::to_string(rig.view.windowEnabled)
                + " notice=" + std::to_string(rig.dialog.isVisible()) + " port=" + std::to_string(port.Active())
-               + " poll=" + std::to_string(c.statusPollTimer.isActive()) + " watchdog="
+               + " poll=" + std::to_string(rig.poll.timer().isActive()) + " watchdog="
                + std::to_string(c.linkWatchdog.isActive()) + " waiting=" + std::to_string(c.queue.waitingCount())
-               + " head=" + (head ? head->text.toStdString() + "/" + std::to_string(head->Kommandoart) : "-")
+               + " head=" + (head ? head->text.toStdString() + "/" + std::to_string(quex::kindIndex(head->Kommandoart)) : "-")
                + " puffer=" + c.Empfangspuffer.left(40).toStdString();
     }
 

@@ -36,8 +36,8 @@ TEST(MasterMode, OnSendsRunPastTheQueueAndOffSendsItsFourCommands)
 {
     MasterRig rig;
     rig.ctx().startStatusPolling();
-    rig.ctx().queue.send("#1P1?\r", 9);
-    rig.ctx().queue.send("#1P2?\r", 9);
+    rig.ctx().queue.send("#1P1?\r", quex::CommandKind::ConnectionQuery);
+    rig.ctx().queue.send("#1P2?\r", quex::CommandKind::ConnectionQuery);
     rig.port.takeWritten();
 
     rig.on.trigger();
@@ -110,7 +110,7 @@ TEST(VersionAnswer, FirmwareNumberDecidesP1028)
     };
     for (const Row& row : rows) {
         MasterRig rig;
-        rig.ctx().queue.send("#1ver\r", 15);
+        rig.ctx().queue.send("#1ver\r", quex::CommandKind::FirmwareVersion);
         rig.reply("#1ver\r\nVersion " + row.code + "\r\n");
         EXPECT_EQ(rig.ctx().Firmwarenummer, row.firmware) << row.code.constData();
         EXPECT_EQ(rig.ctx().P1028_Wert, row.p1028) << row.code.constData();

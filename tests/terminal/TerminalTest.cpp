@@ -53,8 +53,8 @@ TEST(Terminal, TypedCharactersGoOutOneCommandEach)
 TEST(Terminal, TypingBehindACommandInFlightRetiresItWithoutItsReply)
 {
     TerminalRig rig;
-    rig.ctx().queue.send("#1P1?\r", 9);
-    rig.ctx().queue.send("#1P2?\r", 9);
+    rig.ctx().queue.send("#1P1?\r", quex::CommandKind::ConnectionQuery);
+    rig.ctx().queue.send("#1P2?\r", quex::CommandKind::ConnectionQuery);
     QTest::keyClick(rig.panel.input(), Qt::Key_A);
     // The head went without its answer, the next waiting command went out, "a" waits behind it.
     EXPECT_EQ(rig.writes(), (QByteArrayList{"#1P1?\r", "#1P2?\r"}));
