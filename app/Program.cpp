@@ -5,7 +5,6 @@
 #include "app/LinkControls.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowLinkView.h"
-#include "app/SettingsBridge.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
 #include "base/Textliste.h"
@@ -78,7 +77,8 @@ Program::Program(Clock& clock, const Options& options)
                                                        options.splashPath});
     // The link draws on the main window, so it comes after it.
     view_ = std::make_unique<MainWindowLinkView>(*form1_);
-    link_ = std::make_unique<DriveLink>(clock_, *texts_, *linkPort_, *view_);
+    // The link works on the settings the main window reads from QUEX.ini: one object.
+    link_ = std::make_unique<DriveLink>(clock_, *texts_, *linkPort_, *view_, form1_->settings());
     form2_ = std::make_unique<TForm2>();
     okBottomDlg_ = std::make_unique<TOKBottomDlg>(form1_.get());
     form4_ = std::make_unique<TForm4>();
@@ -135,7 +135,7 @@ void Program::fillStartupHooks()
             grid->setCell(0, column, texts_->text(64 + column));
     };
     h.QUEX_Daten_Initialisieren = [this, &ctx] {
-        portSlotsIntoLink(form1_->startupState(), ctx);
+        ctx.Portplatz = form1_->startupState().Portplatz;
         link_->connection().QUEX_Daten_Initialisieren();
     };
     h.closeManualWindow = [this] { form2_->close(); };
@@ -166,17 +166,18 @@ void Program::connectLinkEvents()
 void Program::readSettingsFile()
 {
     LinkContext& ctx = link_->context();
-    linkIntoSettings(ctx, form1_->settings());
+    // The two timers run at the link's current intervals; a file without the lines that set
+    // them leaves them so.
+    ctx.timings.linkWatchdogMs = ctx.linkWatchdog.interval();
+    ctx.timings.addressAckMs = ctx.addressAckTimer.interval();
     form1_->QUEX_ini_file_lesen();
-    settingsIntoLink(form1_->settings(), ctx);
+    ctx.linkWatchdog.setInterval(ctx.timings.linkWatchdogMs);
+    ctx.addressAckTimer.setInterval(ctx.timings.addressAckMs);
 }
 
 void Program::writeSettingsFile()
 {
-    LinkContext& ctx = link_->context();
-    linkIntoSettings(ctx, form1_->settings());
-    form1_->QUEX_ini_file_schreiben_datei(QString::fromLatin1(ctx.Antriebsadresse));
-    drivesIntoLink(form1_->settings(), ctx);
+    form1_->QUEX_ini_file_schreiben_datei(QString::fromLatin1(link_->context().Antriebsadresse));
 }
 
 // ------------------------------------------------------------------ menus and buttons

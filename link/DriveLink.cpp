@@ -6,7 +6,12 @@
 namespace quex {
 
 DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view)
-    : ctx_(clock, texts, port, view), dispatcher_(ctx_), search_(ctx_, dispatcher_),
+    : DriveLink(clock, texts, port, view, ownSettings_)
+{
+}
+
+DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view, LinkSettings& settings)
+    : ctx_(clock, texts, port, view, settings), dispatcher_(ctx_), search_(ctx_, dispatcher_),
       connection_(ctx_, dispatcher_, search_)
 {
     installVersionHandler(dispatcher_, ctx_);

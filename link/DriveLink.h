@@ -14,6 +14,9 @@ namespace quex {
 class DriveLink
 {
 public:
+    /// settings: the settings file's object the link works on; without one the link keeps
+    /// its own (tests, tools without a settings file).
+    DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view, LinkSettings& settings);
     DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view);
 
     LinkContext& context() { return ctx_; }
@@ -29,6 +32,7 @@ public:
     void Automatisch1Click(const std::function<void()>& initDaten = {});
 
 private:
+    LinkSettings ownSettings_;
     LinkContext ctx_;
     ReceiveDispatcher dispatcher_;
     DriveSearch search_;

@@ -7,12 +7,15 @@
 
 namespace quex {
 
-LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v)
-    : clock(c), texts(t), Serial1(port), view(v), queue(port), accessValue(configuredAccessValue()),
+LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, LinkSettings& s)
+    : clock(c), texts(t), Serial1(port), view(v), queue(port), settings(s), Autoscan(s.Autoscan),
+      Anzahl_QUEX(s.Anzahl_QUEX), QUEX_Adressen(s.QUEX_Adressen), RS485_Betrieb(s.RS485_Betrieb),
+      Verbindungstext(s.Verbindungstext), Masteradresse_vorhanden(s.Masteradresse_vorhanden),
+      timings(s.timings), accessValue(configuredAccessValue()),
       linkWatchdog(c), addressAckTimer(c), searchStepTimer(c)
 {
-    linkWatchdog.setInterval(2000);
-    addressAckTimer.setInterval(1000);
+    linkWatchdog.setInterval(s.timings.linkWatchdogMs);
+    addressAckTimer.setInterval(s.timings.addressAckMs);
     searchStepTimer.setInterval(400);
     queue.setWaitingShown([this](int waiting) { view.setQueueLengthLabel(waiting); });
 }

@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "link/LinkEvents.h"
+#include "link/LinkSettings.h"
 #include "link/SendQueue.h"
 
 #include <QByteArray>
@@ -26,19 +27,11 @@ struct PortSlot
     int number = 0; // 0 while the slot is unused
 };
 
-/// Intervals that follow from the line's rate and the number of drives on it. The link sets
-/// them when it finds or configures a line; the status poll and the parameter read take
-/// their own timers' intervals from here each time they start them.
-struct LineTimings
-{
-    int statusPollMs = 50;            // the status poll, before a rate is known
-    int parameterLoadTimeoutMs = 20000;
-};
-
 class LinkContext
 {
 public:
-    LinkContext(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view);
+    /// settings: the one object the settings file fills; the link works on it directly.
+    LinkContext(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view, LinkSettings& settings);
     LinkContext(const LinkContext&) = delete;
     LinkContext& operator=(const LinkContext&) = delete;
 
@@ -52,10 +45,20 @@ public:
     /// 0 normal operation, 1 port and rate scan, 2 address query and finish of the search.
     int Verbindungszustand = 0;
 
+    LinkSettings& settings;
+    // The settings' fields under the names the link has always used (the same objects).
+    int& Autoscan;
+    int& Anzahl_QUEX;
+    std::array<int, LinkSettings::kMaxAdressen + 1>& QUEX_Adressen;
+    bool& RS485_Betrieb;
+    QString& Verbindungstext;
+    bool& Masteradresse_vorhanden;
+    LinkTimings& timings;
+    static constexpr int kMaxDrives = LinkSettings::kMaxAdressen;
+
     QByteArray Antriebsadresse;        // decimal address as text; empty while the link is lost
     QByteArray Letzte_Antriebsadresse;
     bool Verbunden = false;
-    bool RS485_Betrieb = false;
     bool Mastermodus = false;
     bool Terminal_offen = false;
     bool Statusabfrage_aktiv = false;
@@ -63,9 +66,6 @@ public:
     bool Gesamtliste = false;
     bool Listenformat_P1017 = false;
 
-    int Anzahl_QUEX = 0;
-    static constexpr int kMaxDrives = 126;
-    std::array<int, kMaxDrives + 1> QUEX_Adressen{}; // entries 1..126; [0] unused
 
     QByteArray P1028_Wert = "40";
     int Firmwarenummer = 0;
@@ -73,18 +73,14 @@ public:
     QString Versionstext;
 
     // Settings and start-up state that the connection and the search read or set.
-    int Autoscan = 0;
     bool Suche_aus_Menue = false;
     bool Einstellungen_schreiben = false;
-    bool Masteradresse_vorhanden = false;
-    QString Verbindungstext;
     std::array<PortSlot, 5> Portplatz{}; // slots 1..4; [0] unused
 
     /// The eight-digit value written to parameter 1716 in the connection sequences. It comes
     /// from the build configuration (see AccessValue.h); it is never shown or logged.
     QByteArray accessValue;
 
-    LineTimings timings;
     /// The encoder set-up measures with long silences; meanwhile the watchdog holds still.
     bool watchdogHeld = false;
 
