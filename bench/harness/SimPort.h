@@ -1,13 +1,16 @@
 #pragma once
 // The program's port with the simulated drives behind it, in one process: what the program
 // writes goes onto the simulated line, what the drives send arrives as a receive
-// notification. It counts the traffic (the benchmarks' wire-time bound) and can be unplugged
-// and plugged back in (an adapter pulled from the machine).
+// notification. It records and counts the traffic (the tests' checks, the benchmarks'
+// wire-time bound) and can be unplugged and plugged back in (an adapter pulled from the
+// machine). The drives hang on one COM number; other numbers lead nowhere. The benchmarks,
+// the soak test and every test against the simulated line use this one adapter.
 
 #include "link/LinkPort.h"
 #include "sim/SimLine.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include <functional>
 
@@ -16,7 +19,9 @@ namespace quexharness {
 class SimPort final : public quex::LinkPort
 {
 public:
-    SimPort(quexsim::SimLine& line, int simCom = 1) : line_(line), simCom_(simCom)
+    /// inventory: how many ports the port inventory lists while the adapter is plugged in.
+    SimPort(quexsim::SimLine& line, int simCom = 1, int inventory = 1)
+        : line_(line), simCom_(simCom), inventory_(inventory)
     {
         line_.onHostReceive = [this](const QByteArray& bytes) { fromLine(bytes); };
     }
@@ -30,6 +35,7 @@ public:
             return;
         ++writes;
         bytesOut += text.size();
+        written << text;
         if (onWrite)
             onWrite(text);
         if (com_ == simCom_)
@@ -62,7 +68,7 @@ public:
             line_.setHostLineSettings(baud_);
     }
     void setHandshakeRtsCts(bool) override {}
-    int inventoryCount() const override { return present_ ? 1 : 0; }
+    int inventoryCount() const override { return present_ ? inventory_ : 0; }
 
     /// Pulls the adapter: the open port closes and cannot be opened until it returns.
     void unplug()
@@ -77,6 +83,8 @@ public:
     /// Bytes received but not yet taken by the program.
     qsizetype pendingSize() const { return pending_.size(); }
 
+    /// Every write while the port was open, in order.
+    QByteArrayList written;
     qint64 writes = 0;
     qint64 bytesOut = 0;
     qint64 bytesIn = 0;
@@ -100,6 +108,7 @@ private:
 
     quexsim::SimLine& line_;
     int simCom_;
+    int inventory_;
     bool active_ = false;
     bool present_ = true;
     int com_ = 1;

@@ -1,7 +1,7 @@
 // The drive link against the simulated drives, wire-paced in virtual time.
 
 #include "LinkFixture.h"
-#include "SimLinkPort.h"
+#include "bench/harness/SimPort.h"
 #include "sim/SimDrive.h"
 #include "sim/SimParams.h"
 
@@ -26,7 +26,7 @@ struct SimRig
     quex::VirtualClock clock;
     quex::Textliste texts;
     quexsim::SimLine line;
-    SimLinkPort port;
+    quexharness::SimPort port;
     FakeView view;
     quex::DriveLink link{clock, texts, port, view};
 };

@@ -2,7 +2,7 @@
 // virtual time: every button is a real command, and what the drive does shows in the windows.
 
 #include "link/LinkFixture.h"
-#include "link/SimLinkPort.h"
+#include "bench/harness/SimPort.h"
 #include "manual/ManualOperation.h"
 #include "manual/ManualTestSupport.h"
 #include "manual/StatePictures.h"
@@ -79,7 +79,7 @@ struct SimWindow
     VirtualClock clock;
     Textliste texts;
     quexsim::SimLine line;
-    linktest::SimLinkPort port;
+    quexharness::SimPort port;
     linktest::FakeView view;
     DriveLink link{clock, texts, port, view};
     ParCatalogue catalogue;

@@ -3,7 +3,7 @@
 
 #include "OperationsFakes.h"
 #include "link/LinkFixture.h"
-#include "link/SimLinkPort.h"
+#include "bench/harness/SimPort.h"
 #include "params/ParCatalogue.h"
 #include "params/ParameterTable.h"
 #include "params/ParamsFeature.h"
@@ -62,7 +62,7 @@ struct OpsRig
     VirtualClock clock;
     Textliste texts;
     quexsim::SimLine line;
-    linktest::SimLinkPort port;
+    quexharness::SimPort port;
     linktest::FakeView view;
     DriveLink link{clock, texts, port, view};
     ParCatalogue catalogue;

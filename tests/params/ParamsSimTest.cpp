@@ -4,7 +4,7 @@
 
 #include "FakeParamsView.h"
 #include "link/LinkFixture.h"
-#include "link/SimLinkPort.h"
+#include "bench/harness/SimPort.h"
 #include "params/ParCatalogue.h"
 #include "params/ParameterTable.h"
 #include "params/ParamsFeature.h"
@@ -53,7 +53,7 @@ struct SimParamsRig
     VirtualClock clock;
     Textliste texts;
     quexsim::SimLine line;
-    linktest::SimLinkPort port;
+    quexharness::SimPort port;
     linktest::FakeView view;
     DriveLink link{clock, texts, port, view};
     ParCatalogue catalogue;

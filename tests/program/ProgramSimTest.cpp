@@ -2,7 +2,7 @@
 // and steps in trace mode with the executing command highlighted.
 
 #include "ProgramFixture.h"
-#include "link/SimLinkPort.h"
+#include "bench/harness/SimPort.h"
 #include "sim/SimDrive.h"
 #include "sim/SimLine.h"
 #include "sim/SimProgram.h"
@@ -33,7 +33,7 @@ struct SimRig
     quex::VirtualClock clock;
     quex::Textliste texts;
     quexsim::SimLine line{clock};
-    linktest::SimLinkPort port{line, 1, 1};
+    quexharness::SimPort port{line, 1, 1};
     linktest::FakeView view;
     quex::DriveLink link{clock, texts, port, view};
     programtest::Regions regions;
