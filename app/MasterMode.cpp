@@ -97,7 +97,7 @@ void MasterMode::on()
     setControlsEnabled(false);
     call(c_.hideManualWindow);
     ctx_.queue.drop();
-    ctx_.Serial1.TrmString("#0RUN\r");
+    ctx_.Serial1.TrmString(frame("0", "RUN"));
 }
 
 void MasterMode::off()
@@ -108,7 +108,7 @@ void MasterMode::off()
     setControlsEnabled(true);
     if (!ask(c_.rs232Stopped))
         ctx_.startStatusPolling();
-    for (const char* command : {"#200S\r", "#200\r", "#*s\r", "#200\r"})
+    for (const QByteArray& command : {frame("200", "S"), frame("200", ""), frame("*", "s"), frame("200", "")})
         ctx_.Serial1.TrmString(command);
 }
 
