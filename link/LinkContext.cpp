@@ -8,7 +8,7 @@
 namespace quex {
 
 LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, LinkSettings& s)
-    : clock(c), texts(t), Serial1(port), view(v), queue(port), settings(s), Autoscan(s.Autoscan),
+    : clock(c), texts(t), Serial1(port), view(v), queue(port, c), settings(s), Autoscan(s.Autoscan),
       Anzahl_QUEX(s.Anzahl_QUEX), QUEX_Adressen(s.QUEX_Adressen), RS485_Betrieb(s.RS485_Betrieb),
       Verbindungstext(s.Verbindungstext), Masteradresse_vorhanden(s.Masteradresse_vorhanden),
       timings(s.timings), accessValue(configuredAccessValue()),

@@ -183,6 +183,7 @@ void ReceiveDispatcher::handleDriveMessage()
     puffer.chop(1);
     ctx_.linkWatchdog.stop();
     noticeOpen_ = true;
+    heldId_ = ctx_.queue.head() ? ctx_.queue.head()->id : 0;
     const QByteArray message = puffer;
     emit ctx_.events.driveMessage(message, ctx_.queue.head());
 }
@@ -197,8 +198,11 @@ void ReceiveDispatcher::confirmDriveMessage()
     noticeOpen_ = false;
     ctx_.Empfangspuffer.clear();
     const auto* head = ctx_.queue.head();
-    const CommandKind held = head ? head->Kommandoart : CommandKind::Plain;
-    if (head)
+    // Only the command the notice held is retired: a stop that went out meanwhile has moved
+    // the queue on, and its successor waits for its own answer.
+    const bool stillHeld = head && head->id == heldId_;
+    const CommandKind held = stillHeld ? head->Kommandoart : CommandKind::Plain;
+    if (stillHeld)
         ctx_.queue.Liste_aktualisieren();
     // The status cycle repeats only on the answer to its last query, and the message stopped
     // the link watchdog. If the message answered that last query, nothing would ever ask the

@@ -72,6 +72,7 @@ private:
     std::function<void()> searchEvaluate_;
     std::function<void()> searchKinds_;
     bool noticeOpen_ = false;
+    quint64 heldId_ = 0; // the command the open notice holds; a stop may have moved past it
 };
 
 } // namespace quex

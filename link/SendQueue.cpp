@@ -2,14 +2,22 @@
 
 #include "link/LinkPort.h"
 
+#include <algorithm>
+
 namespace quex {
 
-SendQueue::SendQueue(LinkPort& port) : port_(port) {}
-
-void SendQueue::Senden_Zeichensatz(const QByteArray& text)
+SendQueue::SendQueue(LinkPort& port, Clock& clock) : port_(port), stopWait_(clock)
 {
+    stopWait_.setSingleShot(true);
+    stopWait_.setInterval(kStopWaitMs);
+    stopWait_.setCallback([this] { onStopWait(); });
+}
+
+void SendQueue::push(Senden_Zeichenliste entry)
+{
+    entry.id = nextId_++;
     const bool wasEmpty = entries_.empty();
-    entries_.push_back({text, CommandKind::Plain});
+    entries_.push_back(std::move(entry));
     if (!wasEmpty) {
         if (waitingShown_)
             waitingShown_(waitingCount());
@@ -17,7 +25,19 @@ void SendQueue::Senden_Zeichensatz(const QByteArray& text)
     }
     // An inactive port leaves the entry unsent at the head until the queue is dropped.
     if (port_.Active())
-        port_.TrmString(text);
+        transmitHead();
+}
+
+void SendQueue::transmitHead()
+{
+    Senden_Zeichenliste& head = entries_.front();
+    head.written = port_.Active();
+    port_.TrmString(head.text);
+}
+
+void SendQueue::Senden_Zeichensatz(const QByteArray& text)
+{
+    push({text, CommandKind::Plain});
 }
 
 void SendQueue::markNewest(CommandKind kind)
@@ -32,6 +52,55 @@ void SendQueue::send(const QByteArray& text, CommandKind kind)
     markNewest(kind);
 }
 
+bool SendQueue::sendMotion(const QByteArray& text, CommandKind kind)
+{
+    if (!port_.Active())
+        return false;
+    Senden_Zeichenliste entry{text, kind};
+    entry.motion = true;
+    push(std::move(entry));
+    return true;
+}
+
+void SendQueue::sendStop(const QByteArray& text)
+{
+    // A motion command queued before the stop must never go out after it. The head is on the
+    // wire already (or held on a closed port, where it would go out when nobody expects it).
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const bool inFlight = it == entries_.begin() && it->written;
+        it = (it->motion && !inFlight) ? entries_.erase(it) : std::next(it);
+    }
+    Senden_Zeichenliste stop{text, CommandKind::Plain};
+    stop.stop = true;
+    stop.id = nextId_++;
+    if (entries_.empty()) {
+        entries_.push_back(std::move(stop));
+        if (port_.Active())
+            transmitHead();
+        return;
+    }
+    // Behind the command in flight and any stop already waiting, ahead of everything else.
+    auto at = std::next(entries_.begin());
+    while (at != entries_.end() && at->stop)
+        ++at;
+    entries_.insert(at, std::move(stop));
+    if (waitingShown_)
+        waitingShown_(waitingCount());
+    if (!stopWait_.isActive())
+        stopWait_.start();
+}
+
+void SendQueue::onStopWait()
+{
+    if (entries_.size() < 2 || !entries_[1].stop)
+        return; // the command in flight was answered in time and the stop went out with it
+    const Senden_Zeichenliste abandoned = entries_.front();
+    entries_.pop_front();
+    transmitHead();
+    if (headAbandoned_)
+        headAbandoned_(abandoned);
+}
+
 void SendQueue::Liste_aktualisieren()
 {
     if (entries_.empty())
@@ -39,13 +108,20 @@ void SendQueue::Liste_aktualisieren()
     entries_.pop_front();
     if (entries_.empty())
         return;
-    port_.TrmString(entries_.front().text);
+    transmitHead();
+    if (!(entries_.size() >= 2 && entries_[1].stop))
+        stopWait_.stop(); // no stop is waiting behind the new head
     if (headAdvanced_)
         headAdvanced_(entries_.front());
 }
 
 void SendQueue::drop()
 {
+    stopWait_.stop();
+    // A stop must reach the drive even when everything else is given up.
+    for (const Senden_Zeichenliste& e : entries_)
+        if (e.stop && !e.written && port_.Active())
+            port_.TrmString(e.text);
     entries_.clear();
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 // The send queue: exactly one command of normal operation is on the wire at a time, so that
 // the undivided stream of replies can be matched to the command it answers.
+//
+// A stop has a lane of its own: it goes out ahead of everything waiting, takes every motion
+// command queued before it out of the queue, and waits at most kStopWaitMs for the command in
+// flight to be answered before it is written anyway. A motion command is refused while the
+// port is closed, so nothing moves the axis later than the user asked.
 
+#include "base/Clock.h"
 #include "link/Command.h"
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -18,12 +25,19 @@ struct Senden_Zeichenliste
 {
     QByteArray text;                             // from "#" up to and including the closing "\r"
     CommandKind Kommandoart = CommandKind::Plain; // how the reply is evaluated
+    bool motion = false;  // moves the axis: removed by a stop, never kept for a closed port
+    bool stop = false;    // a stop: ahead of everything, never dropped unwritten
+    bool written = false; // on the wire
+    quint64 id = 0;       // tells entries apart after the queue moved
 };
 
 class SendQueue
 {
 public:
-    explicit SendQueue(LinkPort& port);
+    /// How long a stop waits for the answer to the command in flight before it is written.
+    static constexpr int kStopWaitMs = 50;
+
+    SendQueue(LinkPort& port, Clock& clock);
 
     /// Queues a complete command line; on an empty queue it is transmitted at once (if the
     /// port is active). The caller marks it with markNewest() before doing anything else.
@@ -34,10 +48,18 @@ public:
     void send(const QByteArray& text, CommandKind kind);
     /// Frames text for address and queues it.
     void send(QByteArrayView address, QByteArrayView text, CommandKind kind) { send(frame(address, text), kind); }
+    /// Queues a command that moves the axis. Refused (false, nothing queued) while the port
+    /// is closed: it must never go out later, when nobody expects the axis to move.
+    bool sendMotion(const QByteArray& text, CommandKind kind = CommandKind::Plain);
+    /// Queues a stop ahead of every waiting command and removes the motion commands queued
+    /// before it. With a command in flight it goes out on that command's answer, or after
+    /// kStopWaitMs without one.
+    void sendStop(const QByteArray& text);
 
     /// Retires the head and transmits its successor.
     void Liste_aktualisieren();
-    /// Discards every entry: no head, no tail, nothing waiting.
+    /// Discards every entry: no head, no tail, nothing waiting. A stop not yet written is
+    /// written first (if the port is open).
     void drop();
 
     bool isEmpty() const { return entries_.empty(); }
@@ -45,6 +67,12 @@ public:
     const Senden_Zeichenliste* head() const { return entries_.empty() ? nullptr : &entries_.front(); }
     /// True when a command of this kind is in flight.
     bool headIs(CommandKind kind) const { return !entries_.empty() && entries_.front().Kommandoart == kind; }
+    /// True when a command of this kind is queued (in flight or waiting).
+    bool contains(CommandKind kind) const
+    {
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [kind](const Senden_Zeichenliste& e) { return e.Kommandoart == kind; });
+    }
     /// Entries behind the head.
     int waitingCount() const { return entries_.empty() ? 0 : static_cast<int>(entries_.size()) - 1; }
 
@@ -52,12 +80,22 @@ public:
     void setWaitingShown(std::function<void(int)> fn) { waitingShown_ = std::move(fn); }
     /// Called when an entry becomes head through Liste_aktualisieren.
     void setHeadAdvanced(std::function<void(const Senden_Zeichenliste&)> fn) { headAdvanced_ = std::move(fn); }
+    /// Called with the command in flight that a stop went out without waiting for; its late
+    /// answer ends up in the stop's reply, where the acknowledgement of the stop retires both.
+    void setHeadAbandoned(std::function<void(const Senden_Zeichenliste&)> fn) { headAbandoned_ = std::move(fn); }
 
 private:
+    void push(Senden_Zeichenliste entry);
+    void transmitHead();
+    void onStopWait();
+
     LinkPort& port_;
+    Timer stopWait_;
     std::deque<Senden_Zeichenliste> entries_;
+    quint64 nextId_ = 1;
     std::function<void(int)> waitingShown_;
     std::function<void(const Senden_Zeichenliste&)> headAdvanced_;
+    std::function<void(const Senden_Zeichenliste&)> headAbandoned_;
 };
 
 } // namespace quex

@@ -1,5 +1,6 @@
 #include "manual/ManualOperation.h"
 
+#include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "manual/ManualHost.h"
@@ -36,6 +37,18 @@ std::optional<int> leadingNumber(const QString& text)
     return t.left(end).toInt();
 }
 
+/// Commands that move the axis: never kept for a closed port, taken back by a stop.
+bool movesTheAxis(int command)
+{
+    switch (command) {
+    case CmdLeftSlow: case CmdRightSlow: case CmdLeftFast: case CmdRightFast:
+    case CmdReference: case CmdStartProgram: case CmdStartMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TForm2& form, ManualHost& host)
@@ -43,6 +56,12 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
 {
     overrideTimer_.setInterval(kOverrideIntervalMs);
     overrideTimer_.setSingleShot(true); // it switches itself off when it fires
+    // A change that fell inside the interval goes out at its end, so the drive ends at the
+    // value the label shows.
+    overrideTimer_.setCallback([this] {
+        if (pendingOverride_ >= 0 && pendingOverride_ != sentOverride_)
+            sendOverride(pendingOverride_);
+    });
     overrideTimer_.start();
 
     for (int c = 0; c < kManualCommands; ++c)
@@ -79,10 +98,35 @@ void ManualOperation::commandClicked(int command)
 {
     if (command < 0 || command >= kManualCommands)
         return;
-    // "Links-langsam" has always queued its command, open port or not.
-    if (!portOpen() && command != CmdLeftSlow)
+    const QByteArray text = commandButtons()[static_cast<size_t>(command)].command;
+    if (command == CmdStop) {
+        stop();
         return;
-    send(commandButtons()[static_cast<size_t>(command)].command);
+    }
+    if (movesTheAxis(command)) {
+        sendMotion(text);
+        return;
+    }
+    if (portOpen())
+        send(text);
+}
+
+void ManualOperation::stop()
+{
+    // Ahead of everything queued; a closed port has nothing in motion to stop.
+    if (portOpen())
+        ctx_.queue.sendStop(frame(manuellAdresse_, "s"));
+}
+
+bool ManualOperation::sendMotion(const QByteArray& command)
+{
+    if (ctx_.queue.sendMotion(frame(manuellAdresse_, command)))
+        return true;
+    // A closed port: the command is not kept to move the axis later, and the user is told.
+    const bool german = ctx_.texts.Sprachindex() != 2;
+    form_.errorLabel()->setText(german ? QStringLiteral("Port geschlossen: Fahrbefehl nicht gesendet")
+                                       : QStringLiteral("Port closed: motion command not sent"));
+    return false;
 }
 
 void ManualOperation::resetPositionClicked()
@@ -154,10 +198,18 @@ void ManualOperation::overrideChanged(int position)
     form_.overrideValue()->setText(p + QLatin1Char('%'));
     if (const int row = catalogue_.parameterzeilen()[ManualP108]; row != 0)
         catalogue_.setPar_Text(1, row, ParCatalogue::Wert, p);
-    // At most one override command per interval; a change inside it is shown, not sent.
+    // At most one override command per interval; a change inside it is sent at its end.
+    pendingOverride_ = position;
     if (overrideTimer_.isActive())
         return;
-    send("P108=" + p.toLatin1());
+    sendOverride(position);
+}
+
+void ManualOperation::sendOverride(int position)
+{
+    if (sendMotion("P108=" + QByteArray::number(position)))
+        sentOverride_ = position;
+    pendingOverride_ = -1;
     overrideTimer_.start();
 }
 

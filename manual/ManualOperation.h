@@ -33,6 +33,8 @@ public:
 
     // Window events, public so that the window's signals and tests reach them alike.
     void commandClicked(int command);
+    /// "Stop": ahead of everything queued; motion commands queued before it never go out.
+    void stop();
     void resetPositionClicked();
     void outputClicked(int n);
     /// mode 0: Enter in a field (focused is that field); 1..9: field n lost the focus;
@@ -55,6 +57,9 @@ public:
 private:
     bool portOpen() const;
     void send(const QByteArray& command);
+    /// Queues a command that moves the axis; refused with a notice while the port is closed.
+    bool sendMotion(const QByteArray& command);
+    void sendOverride(int position);
     void commitField(int n);
     void fillFromCatalogue();
     void fillAddressChoice();
@@ -67,6 +72,8 @@ private:
     ManualHost& host_;
     Timer overrideTimer_;
     QByteArray manuellAdresse_;
+    int pendingOverride_ = -1; // a position not yet sent
+    int sentOverride_ = -1;
     bool addressListPending_ = true;
 };
 

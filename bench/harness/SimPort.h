@@ -35,7 +35,8 @@ public:
             return;
         ++writes;
         bytesOut += text.size();
-        written << text;
+        if (keepWritten)
+            written << text;
         if (onWrite)
             onWrite(text);
         if (com_ == simCom_)
@@ -83,7 +84,9 @@ public:
     /// Bytes received but not yet taken by the program.
     qsizetype pendingSize() const { return pending_.size(); }
 
-    /// Every write while the port was open, in order.
+    /// Every write while the port was open, in order, when keepWritten is set (long runs
+    /// leave it off).
+    bool keepWritten = false;
     QByteArrayList written;
     qint64 writes = 0;
     qint64 bytesOut = 0;

@@ -16,6 +16,7 @@ struct SimRig
     explicit SimRig(quexsim::LineConfig config, int inventory = 1)
         : line(clock, std::move(config)), port(line, 1, inventory)
     {
+        port.keepWritten = true;
         texts.append(1, 74, QStringLiteral("keine Verbindung"));
         texts.append(1, 176, QStringLiteral("Kein QUEX gefunden"));
         for (int i = 1; i <= inventory && i <= 4; ++i)

@@ -83,3 +83,97 @@ TEST_F(QueueTest, ProgramLineBecomingHeadIsAnnounced)
 }
 
 } // namespace
+
+namespace {
+
+using quex::CommandKind;
+
+struct StopTest : QueueTest
+{
+    /// When a line went out, in ms of the program's clock since the test began.
+    qint64 writtenAt(const QByteArray& line) const
+    {
+        for (const auto& w : rig.port.writes)
+            if (w.bytes == line)
+                return w.at;
+        return -1;
+    }
+    /// A parameter write in flight, more of them and a jog waiting behind it.
+    void busyLine()
+    {
+        q.send("#1P99=1\r", CommandKind::Plain);
+        for (int i = 0; i < 5; ++i)
+            q.send("#1P" + QByteArray::number(100 + i) + "=1\r", CommandKind::Plain);
+        ASSERT_TRUE(q.sendMotion("#1rs\r"));
+    }
+};
+
+TEST_F(StopTest, GoesOutAtOnceOnAnIdleLine)
+{
+    q.sendStop("#1s\r");
+    EXPECT_EQ(writtenAt("#1s\r"), 0);
+}
+
+TEST_F(StopTest, OvertakesTheQueueAndTakesTheJogQueuedBeforeIt)
+{
+    busyLine();
+    rig.clock.advance(20);
+    q.sendStop("#1s\r");
+    rig.clock.advance(12);
+    rig.reply("#1P99=1\r\nok\n\r"); // the answer to the command in flight
+    EXPECT_EQ(writtenAt("#1s\r"), 32); // press to line: the rest of the answer's wait
+    rig.reply("#1s\r\nok\n\r");
+    EXPECT_EQ(rig.port.writes.back().bytes, "#1P100=1\r");
+    for (int i = 0; i < 6; ++i)
+        q.Liste_aktualisieren();
+    EXPECT_EQ(writtenAt("#1rs\r"), -1) << "a jog pressed before Stop never goes out after it";
+}
+
+TEST_F(StopTest, DoesNotWaitLongerThanItsLimitForASilentDrive)
+{
+    busyLine();
+    q.sendStop("#1s\r");
+    rig.clock.advance(quex::SendQueue::kStopWaitMs - 1);
+    EXPECT_EQ(writtenAt("#1s\r"), -1);
+    rig.clock.advance(1);
+    EXPECT_EQ(writtenAt("#1s\r"), quex::SendQueue::kStopWaitMs);
+    // The late answer of the abandoned command comes first; the stop's acknowledgement retires
+    // the stop, and the queue goes on with the next waiting command.
+    rig.reply("#1P99=1\r\nok\n\r#1s\r\nok\n\r");
+    EXPECT_EQ(rig.port.writes.back().bytes, "#1P100=1\r");
+    EXPECT_TRUE(rig.ctx().Empfangspuffer.isEmpty());
+}
+
+TEST_F(StopTest, IsWrittenEvenWhenTheQueueIsDroppedBeforeItsTurn)
+{
+    busyLine();
+    q.sendStop("#1s\r");
+    q.drop(); // the link watchdog gives up on the drive
+    EXPECT_EQ(writtenAt("#1s\r"), 0);
+}
+
+TEST_F(StopTest, PassesADriveMessageNoticeAndTheConfirmationRetiresNothingElse)
+{
+    q.send("#1P1=99\r", CommandKind::ParameterWrite);
+    q.send("#1P2?\r", CommandKind::Plain);
+    rig.reply("#1P1=99\r\n**range\n\r"); // the notice holds the queue until the user confirms
+    q.sendStop("#1s\r");
+    rig.clock.advance(quex::SendQueue::kStopWaitMs);
+    EXPECT_EQ(writtenAt("#1s\r"), quex::SendQueue::kStopWaitMs);
+    rig.reply("#1s\r\nok\n\r");
+    EXPECT_EQ(rig.port.writes.back().bytes, "#1P2?\r");
+    rig.link.dispatcher().confirmDriveMessage();
+    EXPECT_EQ(q.head()->text, "#1P2?\r") << "the command after the stop still waits for its answer";
+}
+
+TEST_F(StopTest, MotionIsRefusedOnAClosedPortAndNeverSentLater)
+{
+    rig.port.active = false;
+    EXPECT_FALSE(q.sendMotion("#1ls\r"));
+    EXPECT_TRUE(q.isEmpty());
+    rig.port.active = true;
+    q.send("#1P1?\r", CommandKind::Plain);
+    EXPECT_EQ(rig.port.takeWritten(), "#1P1?\r");
+}
+
+} // namespace

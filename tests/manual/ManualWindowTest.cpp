@@ -87,9 +87,11 @@ TEST(ManualWindow, CommandButtonsSendTheirCommands)
             if (open) {
                 EXPECT_EQ(w.sent(), QByteArrayList{"#1" + expected[c]}) << c;
             } else {
-                // A closed port sends nothing; only "Links-langsam" still queues its command.
-                const Senden_Zeichenliste* head = w.ctx().queue.head();
-                EXPECT_EQ(head ? head->text : QByteArray(), c == CmdLeftSlow ? QByteArray("#1ls\r") : QByteArray()) << c;
+                // A closed port sends nothing and keeps nothing for later: a jog held back
+                // would move the axis when the port opens again. Motion commands say so.
+                EXPECT_TRUE(w.ctx().queue.isEmpty()) << c;
+                const bool motion = c >= CmdLeftSlow && c <= CmdStartMove;
+                EXPECT_EQ(w.form.errorLabel()->text().contains(QStringLiteral("Port")), motion) << c;
             }
         }
     }
@@ -229,17 +231,18 @@ TEST(ManualWindow, OverrideSendsAtMostOnceEvery150Ms)
     w.sent();
     QSlider* bar = w.form.overrideBar();
     QByteArrayList sent;
-    // Dragged from 100 to 150 in 5 ms steps: the first change goes at once, then one per 150 ms.
+    // Dragged from 100 to 150 in 5 ms steps: the first change goes at once, then at most one
+    // per 150 ms, and the position the drag ended at goes out at the end of its interval.
     for (int p = 101; p <= 150; ++p) {
         bar->setValue(p);
         EXPECT_EQ(w.form.overrideValue()->text(), QStringLiteral("%1%").arg(p));
         w.rig.clock.advance(5);
         sent += w.rig.writtenLines();
     }
-    EXPECT_EQ(sent, (QByteArrayList{"#1P108=101", "#1P108=131"}));
-    EXPECT_EQ(w.catalogue.Par_Text(1, 20, ParCatalogue::Wert), QStringLiteral("150"));
     w.rig.clock.advance(1000);
-    EXPECT_TRUE(w.rig.writtenLines().isEmpty()); // nothing makes up for the last change
+    sent += w.rig.writtenLines();
+    EXPECT_EQ(sent, (QByteArrayList{"#1P108=101", "#1P108=130", "#1P108=150"}));
+    EXPECT_EQ(w.catalogue.Par_Text(1, 20, ParCatalogue::Wert), QStringLiteral("150"));
 }
 
 TEST(ManualWindow, ActivationFillsTheAddressChoiceOnce)
