@@ -236,6 +236,9 @@ void Connection::onLinkWatchdog()
 {
     if (ctx_.watchdogHeld)
         return;
+    // Whatever the drive was told to do, it is stopped before the queue is given up: the stop
+    // goes out ahead of the commands that are dropped.
+    ctx_.stopMotion();
     LinkView& view = ctx_.view;
     view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
     view.setPositionDisplayVisible(false);
@@ -247,7 +250,7 @@ void Connection::onLinkWatchdog()
     ctx_.linkWatchdog.stop();
     reconnectTimer_.start();
     view.hideWaitNotices();
-    ctx_.queue.drop();
+    ctx_.queue.drop(); // writes the stop queued above
     emit ctx_.events.linkLost();
 }
 

@@ -50,6 +50,21 @@ void LinkContext::resetWorkingData()
     view.setBaudrateLabel(QStringLiteral("baudrate"), LinkView::Colour::Window);
 }
 
+bool LinkContext::sendMotion(QByteArrayView address, QByteArrayView text)
+{
+    if (!queue.sendMotion(frame(address, text)))
+        return false;
+    motionAddress_ = address.toByteArray();
+    return true;
+}
+
+void LinkContext::stopMotion()
+{
+    if (!Serial1.Active())
+        return;
+    queue.sendStop(frame(motionAddress_.isEmpty() ? Antriebsadresse : motionAddress_, "s"));
+}
+
 QString LinkContext::text(int n) const
 {
     return texts.text(n);

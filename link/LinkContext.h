@@ -91,6 +91,10 @@ public:
 
     LinkEvents events;
 
+private:
+    QByteArray motionAddress_;
+public:
+
     /// The cyclic status poll is wanted from now on (Statusabfrage_aktiv) or must pause.
     void startStatusPolling();
     void stopStatusPolling();
@@ -102,6 +106,15 @@ public:
     QByteArray command(QByteArrayView text) const { return frame(Antriebsadresse, text); }
     /// Queues text for the selected drive.
     void send(QByteArrayView text, CommandKind kind) { queue.send(command(text), kind); }
+
+    /// Queues a command that moves the axis of the drive at address ("*": every drive);
+    /// refused (false) while the port is closed. A later stop on loss of control goes there.
+    bool sendMotion(QByteArrayView address, QByteArrayView text);
+    /// Stops the drive(s) that were last told to move (else the selected drive), ahead of
+    /// everything queued. Nothing while the port is closed.
+    void stopMotion();
+    /// Where the last motion command went; empty before any.
+    const QByteArray& motionAddress() const { return motionAddress_; }
 };
 
 } // namespace quex

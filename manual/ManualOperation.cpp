@@ -120,7 +120,7 @@ void ManualOperation::stop()
 
 bool ManualOperation::sendMotion(const QByteArray& command)
 {
-    if (ctx_.queue.sendMotion(frame(manuellAdresse_, command)))
+    if (ctx_.sendMotion(manuellAdresse_, command))
         return true;
     // A closed port: the command is not kept to move the axis later, and the user is told.
     const bool german = ctx_.texts.Sprachindex() != 2;

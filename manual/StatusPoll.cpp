@@ -1,6 +1,7 @@
 #include "manual/StatusPoll.h"
 
 #include "base/Cp1252.h"
+#include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
@@ -168,7 +169,9 @@ void StatusPoll::act(const QByteArray& puffer)
 void StatusPoll::showInPosition(const QByteArray& value)
 {
     if (value != "1") {
-        view_.showInPosition(QString());
+        // One line says what the drive does: "In Position" or that the axis is on its way.
+        view_.showInPosition(ctx_.texts.Sprachindex() == 2 ? QStringLiteral("Moving")
+                                                           : QStringLiteral("In Bewegung"));
         animation_.start();
         return;
     }

@@ -156,6 +156,25 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
     EXPECT_TRUE(rig.view.linkPicture);
 }
 
+TEST_F(ConnectionTest, LostLinkStopsTheDriveThatWasToldToMoveBeforeTheQueueIsDropped)
+{
+    for (const QByteArray address : {QByteArray("1"), QByteArray("*")}) {
+        SCOPED_TRACE(address.constData());
+        LinkRig fresh;
+        fresh.port.active = true;
+        fresh.ctx().Antriebsadresse = "1";
+        fresh.ctx().Verbunden = true;
+        fresh.link.queue().send("#1P51?\r", quex::CommandKind::StatusQuery); // never answered
+        ASSERT_TRUE(fresh.ctx().sendMotion(address, "rs"));
+        fresh.ctx().linkWatchdog.start(2000);
+        fresh.writtenLines();
+
+        fresh.clock.advance(2000);
+        EXPECT_EQ(fresh.writtenLines(), QByteArrayList{"#" + address + "s"});
+        EXPECT_TRUE(fresh.link.queue().isEmpty());
+    }
+}
+
 TEST_F(ConnectionTest, ManualConfigurationSetsLabelAndTimersForTheRate)
 {
     struct Row { int rate; QString label; int poll; int watchdog; int load; };

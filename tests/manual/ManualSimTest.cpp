@@ -121,7 +121,7 @@ TEST(ManualSim, JogReferenceAndPositioningShowLive)
     w.click(CmdRightFast);
     ASSERT_TRUE(w.runUntil([&] { return w.drive().axis().moving(); }, 1000));
     w.oneCycle();
-    EXPECT_EQ(w.form.inPositionLabel()->text(), QString());
+    EXPECT_EQ(w.form.inPositionLabel()->text(), QStringLiteral("In Bewegung"));
     EXPECT_TRUE(w.poll.animation().running());
     EXPECT_GT(w.shownPosition().toDouble(), 0.0);
     EXPECT_EQ(w.mainPosition->text(), w.form.positionValue()->text());

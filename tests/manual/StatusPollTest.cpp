@@ -198,7 +198,7 @@ TEST(StatusPoll, BadRepliesNeitherCrashNorStallTheCycle)
     EXPECT_EQ(p.view.positionUpdates, 0);      // dropped without showing a partial position
     EXPECT_EQ(p.ctx().queue.head()->text, QByteArray("#P336?\r"));
     p.reply("#P336?\r\nPOS=\xff\xfe\n\r");
-    EXPECT_EQ(p.view.inPosition, QString());
+    EXPECT_EQ(p.view.inPosition, QStringLiteral("In Bewegung"));
     p.reply("#P11?\r\nP11=99999999999999999999\n\r");
     EXPECT_EQ(p.view.error, QStringLiteral("99999999999999999999")); // shown as it came
     p.reply("#P12?\r\nP12=-\n\r");
@@ -276,7 +276,7 @@ TEST(StatusPoll, InPositionStopsTheAnimationAndReleasesTheTraceStep)
     };
     inPosition("0");
     EXPECT_TRUE(p.poll.animation().running());
-    EXPECT_EQ(p.view.inPosition, QString());
+    EXPECT_EQ(p.view.inPosition, QStringLiteral("In Bewegung"));
     p.rig.clock.advance(250);
     EXPECT_TRUE(p.view.picture(StatePicture::On));
     inPosition("1");
