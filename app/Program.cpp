@@ -148,7 +148,11 @@ void Program::fillStartupHooks()
         link_->connection().stopTimers();
         ctx.stopStatusPolling();
     };
-    h.dropQueue = [&ctx] { ctx.queue.drop(); };
+    h.dropQueue = [&ctx] {
+        // The drive is stopped before the port closes; the queue writes the stop at once.
+        ctx.stopMotion();
+        ctx.queue.drop();
+    };
     h.releaseComponents = [this] { linkPort_->setActive(false); };
     h.deactivatePorts = [this] { linkPort_->setActive(false); };
 }

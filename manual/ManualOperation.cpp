@@ -80,6 +80,12 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
     connect(&form, &TForm2::activated, this, [this] { activated(); });
     connect(&form, &TForm2::deactivated, this, [this] { commitValueField(10, form_.focusWidget()); });
     connect(&form, &TForm2::backgroundClicked, this, [this] { backgroundClicked(); });
+    connect(&form, &TForm2::stopKey, this, [this] { stop(); });
+    // Closing the window that started a motion must not leave the axis running unwatched.
+    connect(&form, &TForm2::closing, this, [this] {
+        if (motionSinceStop_)
+            stop();
+    });
 }
 
 bool ManualOperation::portOpen() const
@@ -116,12 +122,15 @@ void ManualOperation::stop()
     // Ahead of everything queued; a closed port has nothing in motion to stop.
     if (portOpen())
         ctx_.queue.sendStop(frame(manuellAdresse_, "s"));
+    motionSinceStop_ = false;
 }
 
-bool ManualOperation::sendMotion(const QByteArray& command)
+bool ManualOperation::sendMotion(const QByteArray& command, bool starts)
 {
-    if (ctx_.sendMotion(manuellAdresse_, command))
+    if (ctx_.sendMotion(manuellAdresse_, command)) {
+        motionSinceStop_ = motionSinceStop_ || starts;
         return true;
+    }
     // A closed port: the command is not kept to move the axis later, and the user is told.
     const bool german = ctx_.texts.Sprachindex() != 2;
     form_.errorLabel()->setText(german ? QStringLiteral("Port geschlossen: Fahrbefehl nicht gesendet")
@@ -207,7 +216,7 @@ void ManualOperation::overrideChanged(int position)
 
 void ManualOperation::sendOverride(int position)
 {
-    if (sendMotion("P108=" + QByteArray::number(position)))
+    if (sendMotion("P108=" + QByteArray::number(position), false))
         sentOverride_ = position;
     pendingOverride_ = -1;
     overrideTimer_.start();

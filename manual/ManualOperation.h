@@ -57,8 +57,9 @@ public:
 private:
     bool portOpen() const;
     void send(const QByteArray& command);
-    /// Queues a command that moves the axis; refused with a notice while the port is closed.
-    bool sendMotion(const QByteArray& command);
+    /// Queues a command that moves the axis (starts: it sets the axis going, unlike the
+    /// override); refused with a notice while the port is closed.
+    bool sendMotion(const QByteArray& command, bool starts = true);
     void sendOverride(int position);
     void commitField(int n);
     void fillFromCatalogue();
@@ -72,6 +73,7 @@ private:
     ManualHost& host_;
     Timer overrideTimer_;
     QByteArray manuellAdresse_;
+    bool motionSinceStop_ = false; // this window set the axis moving
     int pendingOverride_ = -1; // a position not yet sent
     int sentOverride_ = -1;
     bool addressListPending_ = true;

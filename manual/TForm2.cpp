@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 
 namespace quex {
@@ -40,6 +41,11 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     buildValueFields();
     buildStatusRow();
     buildHiddenControls();
+
+    // Esc stops the axis from anywhere in the window, a value field's focus included.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &TForm2::stopKey);
 
     // At the left edge of the screen, 244 pixels high and wide enough for its controls.
     resize(648, kHeight);
@@ -232,6 +238,8 @@ bool TForm2::event(QEvent* e)
         emit activated();
     else if (e->type() == QEvent::WindowDeactivate)
         emit deactivated();
+    else if (e->type() == QEvent::Close)
+        emit closing();
     return handled;
 }
 

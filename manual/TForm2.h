@@ -71,6 +71,10 @@ signals:
     void activated();
     void deactivated();
     void backgroundClicked();
+    /// The window is being closed (frame, menu or the program's end).
+    void closing();
+    /// Esc: the user wants the axis to stop.
+    void stopKey();
 
 protected:
     bool event(QEvent* e) override;

@@ -25,6 +25,7 @@
 #include "program/TOKBottomDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -221,6 +222,23 @@ TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
     dialog().okClick();
     EXPECT_EQ(table().cell(row, ParameterGridCells::ValueColumn), before);
     EXPECT_TRUE(p.form().isEnabled());
+}
+
+TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
+{
+    TForm2& form2 = p.program->form2();
+    menu().Manuell->trigger();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form2, &activate);
+    form2.commandButton(CmdOn)->click();
+    form2.commandButton(CmdRightSlow)->click();
+    p.clock.advance(1000);
+    ASSERT_TRUE(p.line().drive(0).axis().moving());
+    p.wire.clear();
+    p.form().close();
+    EXPECT_TRUE(p.wire.startsWith("#7s\r")) << p.wire.toStdString();
+    p.clock.advance(5000);
+    EXPECT_FALSE(p.line().drive(0).axis().moving());
 }
 
 } // namespace

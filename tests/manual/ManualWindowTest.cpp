@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace quex;
 
 namespace {
@@ -94,6 +96,44 @@ TEST(ManualWindow, CommandButtonsSendTheirCommands)
                 EXPECT_EQ(w.form.errorLabel()->text().contains(QStringLiteral("Port")), motion) << c;
             }
         }
+    }
+}
+
+TEST(ManualWindow, StopOvertakesWaitingCommandsAndTheJogBeforeIt)
+{
+    WindowRig w;
+    w.activate();
+    w.sent();
+    w.rig.port.onWrite = nullptr; // the drive is busy: nothing is answered
+    w.ctx().send("P1=1", CommandKind::Plain);
+    w.ctx().send("P2=2", CommandKind::Plain);
+    w.form.commandButton(CmdRightSlow)->click();
+    emit w.form.stopKey(); // Esc, from anywhere in the window
+    w.rig.clock.advance(SendQueue::kStopWaitMs);
+    const QByteArrayList lines = w.rig.writtenLines();
+    EXPECT_EQ(lines, (QByteArrayList{"#1P1=1", "#1s"}));
+    EXPECT_NE(w.ctx().queue.head(), nullptr);
+    EXPECT_EQ(w.ctx().queue.waitingCount(), 1) << "only P2=2 waits; the jog is gone";
+}
+
+TEST(ManualWindow, ClosingTheWindowStopsTheAxisItSetGoing)
+{
+    struct Case { const char* what; std::optional<ManualCommand> before; bool stops; };
+    const Case cases[] = {
+        {"after a jog", CmdLeftFast, true},
+        {"after a stop", CmdStop, false},
+        {"after switching on only", CmdOn, false},
+        {"untouched", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRig w;
+        w.activate();
+        if (c.before)
+            w.form.commandButton(*c.before)->click();
+        w.sent();
+        w.form.close();
+        EXPECT_EQ(w.sent(), c.stops ? QByteArrayList{"#1s"} : QByteArrayList{});
     }
 }
 
