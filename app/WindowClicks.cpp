@@ -1,5 +1,7 @@
 #include "app/WindowClicks.h"
 
+#include "manual/TForm2.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
@@ -7,7 +9,7 @@
 namespace quex {
 
 WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel,
-                           std::function<void(int)> setHelpContext, QWidget* manualWindow)
+                           std::function<void(int)> setHelpContext, TForm2* manualWindow)
     : QObject(freeArea), freeArea_(freeArea), editorPanel_(editorPanel),
       setHelpContext_(std::move(setHelpContext)),
       manualWindow_(manualWindow)
@@ -24,7 +26,7 @@ void WindowClicks::showManualWindow()
         setHelpContext_(1);
     if (!manualWindow_)
         return;
-    manualWindow_->setEnabled(true);
+    manualWindow_->setControlsEnabled(true);
     if (manualWindow_->isVisible())
         manualWindow_->hide();
     manualWindow_->show();

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace quex {
 
+class TForm2;
+
 class WindowClicks : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,7 @@ public:
     /// freeArea: the window's background; editorPanel: the panel behind the parameter
     /// editor's buttons; setHelpContext: the main window's help context (F1).
     WindowClicks(QWidget* freeArea, QWidget* editorPanel, std::function<void(int)> setHelpContext,
-                 QWidget* manualWindow);
+                 TForm2* manualWindow);
 
     /// "&Manuell": help context 1, the window enabled, hidden if shown and shown again, so
     /// that it is activated and takes its texts and values afresh.
@@ -34,7 +36,7 @@ private:
     QPointer<QWidget> freeArea_;
     QPointer<QWidget> editorPanel_;
     std::function<void(int)> setHelpContext_;
-    QPointer<QWidget> manualWindow_;
+    QPointer<TForm2> manualWindow_;
     int beeps_ = 0;
 };
 

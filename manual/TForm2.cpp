@@ -231,6 +231,15 @@ void TForm2::Sprachauswahl_Form2(const Textliste& texts)
     setAccessibleName(windowTitle());
 }
 
+void TForm2::setControlsEnabled(bool enabled)
+{
+    controlsEnabled_ = enabled;
+    QWidget* stop = commandButton(CmdStop);
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w != stop)
+            w->setEnabled(enabled);
+}
+
 bool TForm2::event(QEvent* e)
 {
     const bool handled = QWidget::event(e);

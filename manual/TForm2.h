@@ -64,6 +64,11 @@ public:
     QLabel* inPositionLabel() const { return inPosition_; }
     QLabel* registerLabel(int r) const { return r == 0 ? r0_ : r1_; }
 
+    /// Enables or disables every control but "Stop": while a notice or a long exchange holds
+    /// the program's windows, the axis can still be stopped from here.
+    void setControlsEnabled(bool enabled);
+    bool controlsEnabled() const { return controlsEnabled_; }
+
     /// Sprachauswahl_Form2: the window's texts in the current language.
     void Sprachauswahl_Form2(const Textliste& texts);
 
@@ -81,6 +86,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
+    bool controlsEnabled_ = true;
     void buildCommandButtons();
     void buildAddressAndOverride();
     void buildValueFields();

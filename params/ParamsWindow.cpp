@@ -150,7 +150,9 @@ void ParamsWindow::setTransferButtonVisible(bool visible)
 
 void ParamsWindow::setParameterControlsEnabled(bool enabled)
 {
-    for (QWidget* wdg : {w_.table, w_.manualWindow, static_cast<QWidget*>(store_),
+    if (w_.setManualWindowEnabled)
+        w_.setManualWindowEnabled(enabled);
+    for (QWidget* wdg : {w_.table, static_cast<QWidget*>(store_),
                          static_cast<QWidget*>(close_), static_cast<QWidget*>(transfer_)})
         if (wdg)
             wdg->setEnabled(enabled);

@@ -36,7 +36,8 @@ public:
         QLabel* parameterWriting = nullptr;  // shown while the whole table is written
         QList<QWidget*> lamps;
         QList<QAction*> lockedMenus;         // Window_enable's menus
-        QWidget* manualWindow = nullptr;
+        /// Enables the manual window's controls (its "Stop" stays enabled).
+        std::function<void(bool)> setManualWindowEnabled;
         QWidget* cursorDisplay = nullptr;
     };
 

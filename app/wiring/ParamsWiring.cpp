@@ -49,7 +49,8 @@ ParamsWindow::Widgets windowWidgets(AppAssembly& app, ParameterTable* table)
     w.lamps = {f.lamps().left(), f.lamps().right()};
     w.lockedMenus = {m.Sprache->menuAction(), m.Programm->menuAction(), m.Parameter->menuAction(),
                      m.Manuell, m.Achse1, m.Terminal, m.Beenden2, m.Master->menuAction()};
-    w.manualWindow = app.form2;
+    if (TForm2* form2 = app.form2)
+        w.setManualWindowEnabled = [form2](bool on) { form2->setControlsEnabled(on); };
     w.cursorDisplay = f.workArea().cursorDisplay();
     return w;
 }

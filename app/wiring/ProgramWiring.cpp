@@ -85,7 +85,7 @@ void wireProgram(AppAssembly& app)
     TForm2* form2 = app.form2;
     h.setManualWindowEnabled = [form2](bool on) {
         if (form2)
-            form2->setEnabled(on);
+            form2->setControlsEnabled(on); // "Stop" stays at hand
     };
     h.mainWindowEnabled = [&f] { return f.isEnabled(); };
     h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };

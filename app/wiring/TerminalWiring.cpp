@@ -13,6 +13,7 @@
 #include "app/MasterMode.h"
 #include "app/RightColumn.h"
 #include "app/SerialSeams.h"
+#include "app/StopKeys.h"
 #include "app/TForm1.h"
 #include "app/Terminal.h"
 #include "app/TerminalPanel.h"
@@ -246,9 +247,8 @@ void wireTerminal(AppAssembly& app)
     auto* about = new AboutSplash(form, *terminal, AboutSplash::Hooks{[&cover] { cover.hide(); }});
     QObject::connect(m.Fragezeichen, &QAction::triggered, about, &AboutSplash::show);
 
-    QWidget* manualWindow = static_cast<QWidget*>(app.form2);
     auto* clicks = new WindowClicks(client, form.rightColumn().parameterEditors(),
-                                    [&form](int context) { form.setHelpContext(context); }, manualWindow);
+                                    [&form](int context) { form.setHelpContext(context); }, app.form2);
     QObject::connect(m.Manuell, &QAction::triggered, clicks, &WindowClicks::showManualWindow);
 
     StartupHooks& sh = form.hooks();
@@ -260,6 +260,14 @@ void wireTerminal(AppAssembly& app)
         cover.reveal();
         terminal->revealAfterPicture();
     });
+
+    // F12 anywhere and Esc in the program editor stop the axis, even in a disabled window.
+    auto* stopKeys = new StopKeys([&ctx] { ctx.stopMotion(); },
+                                  [&app](const QObject* target) {
+                                      return app.program && target == app.program->view().editor();
+                                  },
+                                  &form);
+    qApp->installEventFilter(stopKeys);
 
     // The status poll holds while the terminal takes input or the user stopped the line.
     if (ManualFeature* manual = app.manual) {

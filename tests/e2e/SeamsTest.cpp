@@ -10,6 +10,7 @@
 #include "app/MainMenu.h"
 #include "app/MasterMode.h"
 #include "app/SplashScreen.h"
+#include "app/StopKeys.h"
 #include "app/TerminalPanel.h"
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -239,6 +241,37 @@ TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
     EXPECT_TRUE(p.wire.startsWith("#7s\r")) << p.wire.toStdString();
     p.clock.advance(5000);
     EXPECT_FALSE(p.line().drive(0).axis().moving());
+}
+
+TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
+{
+    TForm2& form2 = p.program->form2();
+    menu().Manuell->trigger();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form2, &activate);
+    form2.commandButton(CmdOn)->click();
+    form2.commandButton(CmdRightSlow)->click();
+    p.clock.advance(1000);
+    ASSERT_TRUE(p.line().drive(0).axis().moving());
+
+    program().transfer().showNotice("**Fehler"); // a drive message holds both windows
+    EXPECT_FALSE(p.form().isEnabled());
+    EXPECT_FALSE(form2.commandButton(CmdRightSlow)->isEnabled());
+    EXPECT_TRUE(form2.commandButton(CmdStop)->isEnabled());
+
+    p.wire.clear();
+    form2.commandButton(CmdStop)->click();
+    p.clock.advance(SendQueue::kStopWaitMs);
+    EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
+    p.clock.advance(5000);
+    EXPECT_FALSE(p.line().drive(0).axis().moving());
+
+    // F12 stops from any window, the disabled main window included.
+    p.wire.clear();
+    QKeyEvent f12(QEvent::KeyPress, StopKeys::kStopKey, Qt::NoModifier);
+    QApplication::sendEvent(&p.form(), &f12);
+    p.clock.advance(SendQueue::kStopWaitMs);
+    EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
 }
 
 } // namespace
