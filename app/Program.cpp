@@ -21,6 +21,8 @@
 #include "serial/TSerial.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSignalBlocker>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,6 +179,8 @@ void Program::readSettingsFile()
     form1_->QUEX_ini_file_lesen();
     ctx.linkWatchdog.setInterval(ctx.timings.linkWatchdogMs);
     ctx.addressAckTimer.setInterval(ctx.timings.addressAckMs);
+    const QSignalBlocker quiet(form2_->holdToJogBox()); // shown as read, not stored again
+    form2_->holdToJogBox()->setChecked(form1_->settings().holdToJog);
 }
 
 void Program::writeSettingsFile()

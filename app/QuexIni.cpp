@@ -15,7 +15,8 @@ namespace quex {
 
 namespace {
 
-constexpr int kLines = 10;
+// Ten lines as the original tool writes them, and one of this program's own after them.
+constexpr int kLines = 11;
 // A settings line is short; anything longer is junk and is cut so it cannot exhaust memory.
 constexpr qint64 kMaxLineBytes = 64 * 1024;
 
@@ -29,6 +30,7 @@ const QString kQuexNr = QStringLiteral("QUEXNr=");
 const QString kRs485 = QStringLiteral("RS485=");
 const QString kHilfe = QStringLiteral("QUEX_HILFE=");
 const QString kHelp = QStringLiteral("QUEX_HELP=");
+const QString kHoldToJog = QStringLiteral("Halten_zum_Fahren=");
 
 /// The value after key when line starts with it (case-sensitive), else nullopt.
 std::optional<QString> valueOf(const QString& line, const QString& key)
@@ -165,6 +167,8 @@ bool QuexIni::lesen(const QString& path)
         s_.helpFileGerman = *v;
     if (const auto v = valueOf(lines->at(9), kHelp))
         s_.helpFileEnglish = *v;
+    if (valueOf(lines->at(10), kHoldToJog))
+        s_.holdToJog = numberAfter(lines->at(10), kHoldToJog) == 1;
     return true;
 }
 
@@ -283,7 +287,7 @@ QStringList QuexIni::zeilen(const QString& antriebsadresse)
         for (int i = 1; i <= n; ++i)
             list += QString::number(s_.adresse(i)) + QLatin1Char(',');
     }
-    return {
+    QStringList lines{
         kHeading,
         kAutoscan + QLatin1Char('0'),
         kComPort + QString::number(serial_.COMPort()),
@@ -295,6 +299,34 @@ QStringList QuexIni::zeilen(const QString& antriebsadresse)
         kHilfe + s_.helpFileGerman,
         kHelp + s_.helpFileEnglish,
     };
+    lines += holdToJogLine();
+    return lines;
+}
+
+QStringList QuexIni::holdToJogLine() const
+{
+    // Only when switched on: otherwise the file stays the ten lines every installation reads.
+    return s_.holdToJog ? QStringList{kHoldToJog + QLatin1Char('1')} : QStringList{};
+}
+
+bool QuexIni::storeHoldToJog(bool on, const QString& antriebsadresse, const QString& path)
+{
+    s_.holdToJog = on;
+    if (!QFileInfo::exists(path))
+        return schreiben(antriebsadresse, path);
+    QString error;
+    auto lines = readLines1252(path, &error);
+    if (lines) {
+        // The other lines stay exactly as they are.
+        while (lines->size() < kLines - 1)
+            lines->append(QString());
+        *lines = lines->mid(0, kLines - 1) + holdToJogLine() + lines->mid(kLines);
+        if (writeLines1252(path, *lines, &error))
+            return true;
+    }
+    if (report_)
+        report_(kFileName, QStringLiteral("%1: %2").arg(path, error));
+    return false;
 }
 
 bool QuexIni::schreiben(const QString& antriebsadresse, const QString& path)

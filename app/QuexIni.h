@@ -51,6 +51,10 @@ public:
     /// Writes the file atomically. On failure reports it and leaves the old file untouched.
     bool schreiben(const QString& antriebsadresse, const QString& path = kFileName);
 
+    /// Remembers "hold to jog" in the file, leaving its other lines as they are (a missing file
+    /// is written whole). On failure reports it and leaves the old file untouched.
+    bool storeHoldToJog(bool on, const QString& antriebsadresse, const QString& path = kFileName);
+
     /// Status-poll interval for a rate of the settings file; nullopt for other rates.
     static std::optional<int> pollIntervalForRate(int baud);
 
@@ -63,6 +67,7 @@ private:
     void readAdressen(const QString& line);
     void readRs485(const QString& line);
     void appendAddress(int value);
+    QStringList holdToJogLine() const;
 
     QuexSettings& s_;
     IniSerialLine& serial_;

@@ -154,6 +154,12 @@ bool TForm1::QUEX_ini_file_schreiben_datei(const QString& antriebsadresse)
     return ini.schreiben(antriebsadresse);
 }
 
+bool TForm1::storeHoldToJog(bool on, const QString& antriebsadresse)
+{
+    QuexIni ini(settings_, *serial_, addresses_, report_);
+    return ini.storeHoldToJog(on, antriebsadresse);
+}
+
 void TForm1::revealViews()
 {
     run(hooks_.revealOpenView);

@@ -58,6 +58,8 @@ public:
     /// Reads QUEX.ini from the working directory into the settings, Serial1 and the address list.
     bool QUEX_ini_file_lesen();
     /// Writes QUEX.ini (the last step of the address confirmation after a manual configuration).
+    /// Remembers the manual window's "hold to jog" in QUEX.ini.
+    bool storeHoldToJog(bool on, const QString& antriebsadresse);
     bool QUEX_ini_file_schreiben_datei(const QString& antriebsadresse);
 
     /// Menu item "B&eenden": ports off, then the window closes.

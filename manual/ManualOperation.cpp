@@ -9,6 +9,7 @@
 #include "params/ParCatalogue.h"
 #include "params/ParameterGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,11 @@ bool movesTheAxis(int command)
     }
 }
 
+bool isJog(int command)
+{
+    return command >= CmdLeftSlow && command <= CmdRightFast;
+}
+
 } // namespace
 
 ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TForm2& form, ManualHost& host)
@@ -64,9 +70,25 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
     });
     overrideTimer_.start();
 
-    for (int c = 0; c < kManualCommands; ++c)
-        connect(form.commandButton(static_cast<ManualCommand>(c)), &QPushButton::clicked, this,
-                [this, c] { commandClicked(c); });
+    for (int c = 0; c < kManualCommands; ++c) {
+        QPushButton* b = form.commandButton(static_cast<ManualCommand>(c));
+        if (!isJog(c)) {
+            connect(b, &QPushButton::clicked, this, [this, c] { commandClicked(c); });
+            continue;
+        }
+        // A jog starts on the click, or, with "hold to jog", on the press and stops on release.
+        connect(b, &QPushButton::clicked, this, [this, c] {
+            if (!holdToJog())
+                commandClicked(c);
+        });
+        connect(b, &QPushButton::pressed, this, [this, c] {
+            if (!holdToJog())
+                return;
+            jogHeld_ = true;
+            commandClicked(c);
+        });
+        connect(b, &QPushButton::released, this, [this] { releaseJog(); });
+    }
     connect(form.resetButton(), &QPushButton::clicked, this, [this] { resetPositionClicked(); });
     for (int n = 1; n <= TForm2::kOutputs; ++n)
         connect(form.outputButton(n), &QPushButton::clicked, this, [this, n] { outputClicked(n); });
@@ -78,7 +100,10 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
     connect(form.overrideBar(), &QSlider::valueChanged, this, [this](int p) { overrideChanged(p); });
     connect(form.addressChoice(), &QComboBox::activated, this, [this](int i) { addressChosen(i); });
     connect(&form, &TForm2::activated, this, [this] { activated(); });
-    connect(&form, &TForm2::deactivated, this, [this] { commitValueField(10, form_.focusWidget()); });
+    connect(&form, &TForm2::deactivated, this, [this] {
+        releaseJog(); // a held jog must not outlive the window's focus
+        commitValueField(10, form_.focusWidget());
+    });
     connect(&form, &TForm2::backgroundClicked, this, [this] { backgroundClicked(); });
     connect(&form, &TForm2::stopKey, this, [this] { stop(); });
     // Closing the window that started a motion must not leave the axis running unwatched.
@@ -115,6 +140,19 @@ void ManualOperation::commandClicked(int command)
     }
     if (portOpen())
         send(text);
+}
+
+bool ManualOperation::holdToJog() const
+{
+    return form_.holdToJogBox()->isChecked();
+}
+
+void ManualOperation::releaseJog()
+{
+    if (!jogHeld_)
+        return;
+    jogHeld_ = false;
+    stop();
 }
 
 void ManualOperation::stop()

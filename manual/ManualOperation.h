@@ -61,6 +61,9 @@ private:
     /// override); refused with a notice while the port is closed.
     bool sendMotion(const QByteArray& command, bool starts = true);
     void sendOverride(int position);
+    bool holdToJog() const;
+    /// The held jog button was released (or the window lost the focus): stop.
+    void releaseJog();
     void commitField(int n);
     void fillFromCatalogue();
     void fillAddressChoice();
@@ -74,6 +77,7 @@ private:
     Timer overrideTimer_;
     QByteArray manuellAdresse_;
     bool motionSinceStop_ = false; // this window set the axis moving
+    bool jogHeld_ = false;         // a jog button is held down with "hold to jog"
     int pendingOverride_ = -1; // a position not yet sent
     int sentOverride_ = -1;
     bool addressListPending_ = true;

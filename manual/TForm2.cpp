@@ -3,6 +3,7 @@
 #include "base/Textliste.h"
 #include "manual/ValueField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
@@ -72,6 +73,10 @@ void TForm2::buildCommandButtons()
         b->setAutoDefault(false);
         commands_[static_cast<size_t>(i)] = b;
     }
+    holdToJog_ = new QCheckBox(QStringLiteral("Halten zum Fahren"), this);
+    holdToJog_->setObjectName(QStringLiteral("HaltenZumFahren"));
+    holdToJog_->setGeometry(8, 164, 196, 18);
+    holdToJog_->setAccessibleName(holdToJog_->text());
 }
 
 void TForm2::buildAddressAndOverride()
@@ -229,6 +234,8 @@ void TForm2::Sprachauswahl_Form2(const Textliste& texts)
     }
     setWindowTitle(texts.text(kTitleEntry));
     setAccessibleName(windowTitle());
+    holdToJog_->setText(texts.Sprachindex() == 2 ? QStringLiteral("Hold to jog") : QStringLiteral("Halten zum Fahren"));
+    holdToJog_->setAccessibleName(holdToJog_->text());
 }
 
 void TForm2::setControlsEnabled(bool enabled)

@@ -11,6 +11,7 @@
 #include <array>
 
 class QComboBox;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSlider;
@@ -35,6 +36,8 @@ public:
     QPushButton* commandButton(ManualCommand c) const { return commands_[static_cast<size_t>(c)]; }
     QComboBox* addressChoice() const { return addressChoice_; }
     QLabel* addressCaption() const { return addressCaption_; }
+    /// "Halten zum Fahren": the jog buttons run the axis only while held down.
+    QCheckBox* holdToJogBox() const { return holdToJog_; }
     /// Shows or hides the address choice with its label.
     void setAddressChoiceVisible(bool visible);
 
@@ -97,6 +100,7 @@ private:
     std::array<QPushButton*, kManualCommands> commands_{};
     QComboBox* addressChoice_ = nullptr;
     QLabel* addressCaption_ = nullptr;
+    QCheckBox* holdToJog_ = nullptr;
     QSlider* overrideBar_ = nullptr;
     QLabel* overrideValue_ = nullptr;
     std::array<QLabel*, 3> headings_{};

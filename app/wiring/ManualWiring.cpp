@@ -17,6 +17,7 @@
 #include "manual/TForm2.h"
 #include "serial/TSerial.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -67,6 +68,12 @@ void wireManual(AppAssembly& app)
         app.ctx, app.link.dispatcher(), app.catalogue, form2, main,
         std::make_unique<MainWindowManualHost>(app)));
     app.manual = &feature;
+
+    // "Hold to jog" is remembered in QUEX.ini as soon as it is switched.
+    form2.holdToJogBox()->setChecked(form1.settings().holdToJog);
+    QObject::connect(form2.holdToJogBox(), &QCheckBox::toggled, &form2, [&app](bool on) {
+        app.form1.storeHoldToJog(on, QString::fromLatin1(app.ctx.Antriebsadresse));
+    });
 
     StatusPollHooks& poll = feature.poll().hooks();
     TSerial& serial = app.Serial1;

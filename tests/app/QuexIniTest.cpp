@@ -258,6 +258,27 @@ TEST(QuexIniWrite, TwoDrivesOnCom2AreWrittenByteExact)
                                     "QUEX_HELP=\r\n"));
 }
 
+TEST(QuexIniWrite, HoldToJogIsAnEleventhLineThatLeavesTheOthersAlone)
+{
+    Harness h;
+    const QByteArray ten = iniFile({"QUEX Schnittstellendaten:", "Autoscan=1", "COMPort=3", "Baudrate=9600",
+                                    "Hardwarehandshake=0", "Anzahl QUEX=1", "QUEXNr=7", "RS485=0",
+                                    "QUEX_HILFE=de.chm", "QUEX_HELP=en.chm"});
+    h.put(ten);
+    ASSERT_TRUE(h.ini.storeHoldToJog(true, QStringLiteral("7"), h.path()));
+    EXPECT_EQ(h.bytes(), ten + "Halten_zum_Fahren=1\r\n");
+
+    QuexSettings fresh;
+    QuexIni reader{fresh, h.serial, nullptr, {}};
+    ASSERT_TRUE(reader.lesen(h.path()));
+    EXPECT_TRUE(fresh.holdToJog);
+    EXPECT_EQ(fresh.Autoscan, 1);
+
+    // Switched off, the file is again the ten lines every installation reads.
+    ASSERT_TRUE(h.ini.storeHoldToJog(false, QStringLiteral("7"), h.path()));
+    EXPECT_EQ(h.bytes(), ten);
+}
+
 TEST(QuexIniWrite, WithNoDriveKnownTheCurrentAddressBecomesTheOnlyOne)
 {
     Harness h;

@@ -10,6 +10,7 @@
 #include "params/ParCatalogue.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -134,6 +135,30 @@ TEST(ManualWindow, ClosingTheWindowStopsTheAxisItSetGoing)
         w.sent();
         w.form.close();
         EXPECT_EQ(w.sent(), c.stops ? QByteArrayList{"#1s"} : QByteArrayList{});
+    }
+}
+
+TEST(ManualWindow, HoldToJogRunsTheAxisOnlyWhileTheButtonIsHeld)
+{
+    struct Case { const char* what; bool hold; bool deactivate; QByteArrayList sent; };
+    const Case cases[] = {
+        {"click to start (default)", false, false, {"#1rf"}},
+        {"held, then released", true, false, {"#1rf", "#1s"}},
+        {"held while the window loses the focus", true, true, {"#1rf", "#1s"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRig w;
+        w.activate();
+        w.form.holdToJogBox()->setChecked(c.hold);
+        w.sent();
+        QPushButton* jog = w.form.commandButton(CmdRightFast);
+        emit jog->pressed();
+        if (c.deactivate)
+            w.deactivate();
+        emit jog->released();
+        emit jog->clicked();
+        EXPECT_EQ(w.sent(), c.sent);
     }
 }
 
