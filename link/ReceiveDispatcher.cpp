@@ -191,6 +191,7 @@ void ReceiveDispatcher::handleDriveMessage()
 void ReceiveDispatcher::resetWorkingData()
 {
     noticeOpen_ = false;
+    heldId_ = 0;
 }
 
 void ReceiveDispatcher::confirmDriveMessage()
