@@ -116,11 +116,6 @@ void ProgramEditor::select(int start, int length)
     setTextCursor(c);
 }
 
-void ProgramEditor::setCaret(int position)
-{
-    select(position, 0);
-}
-
 int ProgramEditor::textLength() const
 {
     return document()->characterCount() - 1; // without the document's closing separator

@@ -1,15 +1,16 @@
 #pragma once
 // The program editor: plain text, one text line per program line, no wrapping, both scroll
 // bars. It reports the events the line and column display and the modification rule follow,
-// and offers the positions the transfer and the trace work with. Positions are the document's
-// character positions (one per line break); the operations only ever use them to put the caret
-// or a selection back into this same editor.
+// and is the program document the transfer and the trace work with. Positions are the text
+// document's character positions (one per line break).
+
+#include "program/ProgramDocument.h"
 
 #include <QPlainTextEdit>
 
 namespace quex {
 
-class ProgramEditor : public QPlainTextEdit
+class ProgramEditor : public QPlainTextEdit, public ProgramDocument
 {
     Q_OBJECT
 public:
@@ -17,29 +18,26 @@ public:
 
     explicit ProgramEditor(QWidget* parent = nullptr);
 
-    /// The lines of the text (one entry for an empty editor).
-    QStringList lines() const;
-    int lineCount() const;
-    QString lineText(int index) const;             // 0-based; empty past the end
-    void setLineText(int index, const QString& text);
-    /// Replaces the whole text without reporting a change.
-    void setProgramText(const QStringList& lines);
-    /// Inserts a new line before the caret's line; the caret's line moves down.
-    void insertLineAtCaret(const QString& text);
+    // The program document; a text set here reports no change.
+    QStringList lines() const override;
+    int lineCount() const override;
+    QString lineText(int index) const override;
+    void setLineText(int index, const QString& text) override;
+    QString text() const override { return toPlainText(); }
+    void setProgramText(const QStringList& lines) override;
+    void insertLineAtCaret(const QString& text) override;
+    void clearModified() override;
+    int caretLine() const override;
+    int lineStart(int index) const override;
+    int lineOfPosition(int position) const override;
+    int textLength() const override;
+    int selectionStart() const override;
+    void select(int start, int length) override;
 
-    /// Caret line and column, both counted from 1.
-    int caretLine() const;
+    /// The caret's column, counted from 1.
     int caretColumn() const;
-    int lineStart(int index) const;                // position of the line's first character
-    int lineOfPosition(int position) const;        // 0-based
-    int selectionStart() const;
-    void select(int start, int length);
-    void setCaret(int position);
-    int textLength() const;
-
     /// Modified by the user since the mark was last cleared.
     bool userModified() const;
-    void clearModified();
 
 signals:
     void editorEvent(quex::ProgramEditor::Event event);

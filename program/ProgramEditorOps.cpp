@@ -11,12 +11,14 @@
 
 namespace quex {
 
+using Lamp = ProgramEditorView::Lamp;
+
 namespace {
 // Far longer than any program line, and small enough that reading line by line stays quick.
 constexpr qsizetype kMaxFileLineBytes = 128 * 1024;
 } // namespace
 
-ProgramEditorOps::ProgramEditorOps(ProgramSession& session) : s_(session) {}
+ProgramEditorOps::ProgramEditorOps(ProgramSession& session, ProgramEditorView& view) : s_(session), view_(view) {}
 
 QString ProgramEditorOps::fileFilter() const
 {
@@ -28,7 +30,7 @@ void ProgramEditorOps::ProgrammeditorClick()
     call(s_.hooks.hideParameterTable);
     call(s_.hooks.hideParameterButtons);
     s_.showEditorView();
-    s_.view.sourceCaption()->show();
+    view_.sourceCaption()->show();
     if (!s_.Editor_aktiviert) {
         s_.Editor_aktiviert = true;
         call(readProgram_);
@@ -40,15 +42,15 @@ void ProgramEditorOps::NeuClick()
     if (!s_.ctx.Verbunden)
         return;
     s_.Programm_neu = true;
-    s_.editor().setProgramText({});
-    s_.editor().clearModified();
+    editor().setProgramText({});
+    editor().clearModified();
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
     s_.showEditorView();
-    s_.view.traceModeButton()->hide();
-    s_.view.sourceCaption()->setText(QString());
-    s_.view.setLampsVisible(true);
-    s_.view.setLamp(ProgramEditorView::Lamp::File, true);
+    view_.traceModeButton()->hide();
+    view_.sourceCaption()->setText(QString());
+    view_.setLampsVisible(true);
+    view_.setLamp(Lamp::File, true);
 }
 
 void ProgramEditorOps::FileOeffnenClick()
@@ -65,21 +67,21 @@ void ProgramEditorOps::FileOeffnenClick()
         s_.showError(error); // editor and lamps stay as they were
         return;
     }
-    s_.editor().setProgramText(*lines);
-    s_.editor().clearModified();
-    s_.view.sourceCaption()->setText(fileCaption(path));
+    editor().setProgramText(*lines);
+    editor().clearModified();
+    view_.sourceCaption()->setText(fileCaption(path));
 
     s_.showEditorView();
-    s_.view.sourceCaption()->show();
+    view_.sourceCaption()->show();
     call(s_.hooks.hideParameterButtons);
-    s_.view.traceModeButton()->hide();
+    view_.traceModeButton()->hide();
 
     s_.switchTraceOffInDrive();
 
     s_.Programm_neu = true;
-    s_.view.setLampsVisible(true);
-    s_.view.setLamp(ProgramEditorView::Lamp::File, true);
-    s_.view.regions().cursorDisplay->show();
+    view_.setLampsVisible(true);
+    view_.setLamp(Lamp::File, true);
+    view_.regions().cursorDisplay->show();
 }
 
 void ProgramEditorOps::FileSpeichernClick()
@@ -87,7 +89,7 @@ void ProgramEditorOps::FileSpeichernClick()
     const QString path = s_.hooks.askSavePath ? s_.hooks.askSavePath() : QString();
     if (path.isEmpty())
         return;
-    QStringList lines = s_.editor().lines();
+    QStringList lines = editor().lines();
     // A line break after the last line ends that line; it opens no further one.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
@@ -96,20 +98,20 @@ void ProgramEditorOps::FileSpeichernClick()
         s_.showError(error); // the old file stays whole
         return;
     }
-    s_.view.setLamp(ProgramEditorView::Lamp::File, true);
+    view_.setLamp(Lamp::File, true);
 }
 
 void ProgramEditorOps::SchliessenClick()
 {
     s_.setHelpContext(1);
-    if (s_.view.editorShown()) {
-        s_.view.hideEditorView();
+    if (view_.editorShown()) {
+        view_.hideEditorView();
         s_.switchTraceOffInDrive();
     } else if (s_.hooks.parameterTableShown && s_.hooks.parameterTableShown()) {
         call(s_.hooks.hideParameterTable);
     }
-    s_.view.closeButton()->hide();
-    s_.view.teachButton()->hide();
+    view_.closeButton()->hide();
+    view_.teachButton()->hide();
     call(s_.hooks.hideParameterButtons);
     call(s_.hooks.hideParameterEditors);
 }
@@ -120,22 +122,22 @@ void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
     const bool focusOrChange = event == E::Click || event == E::Change || event == E::Enter || event == E::Exit;
     if (focusOrChange && s_.ctx.Trace_Modus) {
         // The caret stays on the traced command.
-        s_.editor().select(s_.Trace_Position, s_.traceLength);
+        editor().select(s_.Trace_Position, s_.traceLength);
         return;
     }
-    s_.view.updateLineAndColumn();
-    if (focusOrChange && s_.editor().userModified()) {
-        s_.view.setLamp(ProgramEditorView::Lamp::File, false);
-        s_.view.setLamp(ProgramEditorView::Lamp::Drive, false);
-        s_.editor().clearModified();
+    view_.updateLineAndColumn();
+    if (focusOrChange && editor().userModified()) {
+        view_.setLamp(Lamp::File, false);
+        view_.setLamp(Lamp::Drive, false);
+        editor().clearModified();
     }
 }
 
 void ProgramEditorOps::reset()
 {
-    s_.editor().setProgramText({});
-    s_.editor().clearModified();
-    s_.view.hideEditorView();
+    editor().setProgramText({});
+    editor().clearModified();
+    view_.hideEditorView();
     s_.Editor_aktiviert = false;
     s_.Programm_neu = false;
     s_.Programm_schreiben = false;

@@ -3,6 +3,7 @@
 // the two status lamps.
 
 #include "program/ProgramEditor.h"
+#include "program/ProgramEditorView.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ struct ProgramSession;
 class ProgramEditorOps
 {
 public:
-    explicit ProgramEditorOps(ProgramSession& session);
+    ProgramEditorOps(ProgramSession& session, ProgramEditorView& view);
 
     /// Reads the drive's program (set by the transfer).
     void setReadProgram(std::function<void()> read) { readProgram_ = std::move(read); }
@@ -36,7 +37,10 @@ public:
     QString fileFilter() const;
 
 private:
+    ProgramEditor& editor() const { return *view_.editor(); }
+
     ProgramSession& s_;
+    ProgramEditorView& view_;
     std::function<void()> readProgram_;
 };
 

@@ -166,6 +166,87 @@ bool ProgramEditorView::editorShown() const
     return editor_->isVisibleTo(editor_->parentWidget());
 }
 
+void ProgramEditorView::setEditorEnabled(bool enabled)
+{
+    editor_->setEnabled(enabled);
+}
+
+void ProgramEditorView::setEditorReadOnly(bool readOnly)
+{
+    editor_->setReadOnly(readOnly);
+}
+
+void ProgramEditorView::focusEditor()
+{
+    if (!editor_->isEnabled())
+        return;
+    editor_->show();
+    editor_->setFocus();
+}
+
+void ProgramEditorView::setSourceCaption(const QString& text)
+{
+    sourceCaption_->setText(text);
+}
+
+void ProgramEditorView::setSourceCaptionVisible(bool visible)
+{
+    sourceCaption_->setVisible(visible);
+}
+
+QLabel* ProgramEditorView::waitNoticeLabel(WaitNotice notice) const
+{
+    switch (notice) {
+    case WaitNotice::ProgramWriting:
+        return regions_.programWritingNotice;
+    case WaitNotice::Loading:
+        return regions_.parameterLoadingNotice;
+    case WaitNotice::ParameterWriting:
+        return regions_.parameterWritingNotice;
+    }
+    return nullptr;
+}
+
+void ProgramEditorView::showWaitNotice(WaitNotice notice, const QString& text)
+{
+    if (QLabel* label = waitNoticeLabel(notice)) {
+        label->setText(text);
+        label->show();
+    }
+}
+
+void ProgramEditorView::hideWaitNotice(WaitNotice notice)
+{
+    if (QLabel* label = waitNoticeLabel(notice))
+        label->hide();
+}
+
+bool ProgramEditorView::waitNoticeShown(WaitNotice notice) const
+{
+    const QLabel* label = waitNoticeLabel(notice);
+    return label && label->isVisible();
+}
+
+void ProgramEditorView::setTraceModeButtonVisible(bool visible)
+{
+    traceMode_->setVisible(visible);
+}
+
+void ProgramEditorView::setTraceModeButtonEnabled(bool enabled)
+{
+    traceMode_->setEnabled(enabled);
+}
+
+void ProgramEditorView::setStepButtonEnabled(bool enabled)
+{
+    step_->setEnabled(enabled);
+}
+
+void ProgramEditorView::setCurrentCommand(const QString& text)
+{
+    currentCommand_->setText(text);
+}
+
 void ProgramEditorView::setTraceControlsVisible(bool visible)
 {
     step_->setVisible(visible);

@@ -1,7 +1,11 @@
 #pragma once
 // The program editor's widgets in the main window: the editor in the work area, its source
 // caption, the line and column display, the two status lamps and the buttons beside the
-// editor. The feature reaches the window only through the regions handed in here.
+// editor. The feature reaches the window only through the regions handed in here; the
+// transfer and the trace reach these widgets only as the screen and trace controls.
+
+#include "program/ProgramScreen.h"
+#include "program/TraceControls.h"
 
 #include <QColor>
 #include <QString>
@@ -31,11 +35,9 @@ struct ProgramRegions
     QLabel* parameterWritingNotice = nullptr;
 };
 
-class ProgramEditorView
+class ProgramEditorView final : public ProgramScreen, public TraceControls
 {
 public:
-    enum class Lamp { File, Drive };
-
     ProgramEditorView(const ProgramRegions& regions, const Textliste& texts);
 
     ProgramEditor* editor() const { return editor_; }
@@ -58,20 +60,35 @@ public:
     void applyTexts();
     /// The editor, the close button, "Teach IN", the write button, "Zeile ausführen",
     /// "Programm starten", "STOP", both lamps and the line and column display.
-    void showEditorView();
+    void showEditorView() override;
     /// Everything showEditorView showed, the source caption and the trace controls.
     void hideEditorView();
-    bool editorShown() const;
-    void setTraceControlsVisible(bool visible); // single step, current command and caption
+    bool editorShown() const override;
+    void setEditorEnabled(bool enabled) override;
+    void setEditorReadOnly(bool readOnly) override;
+    void focusEditor() override;
+    void updateLineAndColumn() override;
+    void setSourceCaption(const QString& text) override;
+    void setSourceCaptionVisible(bool visible) override;
     void setLampsVisible(bool visible);
-    void setLamp(Lamp lamp, bool green);
-    /// Green (true), red (false) or unlit (nullopt as -1) as last set; for tests and screenshots.
+    void setLamp(Lamp lamp, bool green) override;
+    /// Green (1), red (0) or unlit (-1) as last set; for tests and screenshots.
     int lampState(Lamp lamp) const;
-    void updateLineAndColumn();
-    void setTraceModeCaption(bool on);
+    /// The regions' notices; a notice the window does not have stays unseen.
+    void showWaitNotice(WaitNotice notice, const QString& text) override;
+    void hideWaitNotice(WaitNotice notice) override;
+    bool waitNoticeShown(WaitNotice notice) const override;
+
+    void setTraceModeButtonVisible(bool visible) override;
+    void setTraceModeButtonEnabled(bool enabled) override;
+    void setTraceModeCaption(bool on) override;
+    void setTraceControlsVisible(bool visible) override; // single step, current command and caption
+    void setStepButtonEnabled(bool enabled) override;
+    void setCurrentCommand(const QString& text) override;
 
 private:
     QPushButton* button(const char* objectName);
+    QLabel* waitNoticeLabel(WaitNotice notice) const;
 
     ProgramRegions regions_;
     const Textliste& texts_;

@@ -1,6 +1,7 @@
 #pragma once
-// The motion-program feature assembled: editor view, editor and file operations, transfer and
-// trace, connected to the drive link, to the menu items and buttons, and to the dialog.
+// The motion-program feature assembled: the editor view and the dialog around the program's
+// core (session, transfer and trace on the drive link), the editor and file operations, and
+// the menu items and buttons that drive them.
 //
 // What other features use (find it as the main window's child of this type):
 //  - editorShown(), hideEditorView(): the parameter view shows itself in the editor's place.
@@ -10,11 +11,9 @@
 //  - onInPosition(): the status poll found the drive in position (releases trace stepping).
 //  - init_daten(): the start-up initialisation of the feature's working data.
 
+#include "program/ProgramCore.h"
 #include "program/ProgramEditorOps.h"
 #include "program/ProgramEditorView.h"
-#include "program/ProgramSession.h"
-#include "program/ProgramTrace.h"
-#include "program/ProgramTransfer.h"
 
 #include <QObject>
 
@@ -45,31 +44,30 @@ public:
                    const Triggers& triggers, QObject* parent = nullptr);
     ~ProgramFeature() override;
 
-    ProgramHooks& hooks() { return session_.hooks; }
-    ProgramSession& session() { return session_; }
+    ProgramHooks& hooks() { return core_.session().hooks; }
+    ProgramCore& core() { return core_; }
+    ProgramSession& session() { return core_.session(); }
     ProgramEditorView& view() { return view_; }
     ProgramEditor& editor() { return *view_.editor(); }
     ProgramEditorOps& editorOps() { return ops_; }
-    ProgramTransfer& transfer() { return transfer_; }
-    ProgramTrace& trace() { return trace_; }
+    ProgramTransfer& transfer() { return core_.transfer(); }
+    ProgramTrace& trace() { return core_.trace(); }
 
     bool editorShown() const { return view_.editorShown(); }
     void hideEditorView() { view_.hideEditorView(); }
     QPushButton* closeButton() const { return view_.closeButton(); }
-    void switchTraceOffInDrive() { session_.switchTraceOffInDrive(); }
-    bool programReading() const { return session_.Programm_lesen; }
-    void onInPosition() { trace_.onInPosition(); }
+    void switchTraceOffInDrive() { core_.session().switchTraceOffInDrive(); }
+    bool programReading() const { return core_.session().Programm_lesen; }
+    void onInPosition() { core_.trace().onInPosition(); }
     void init_daten();
 
 private:
-    void connectLink(DriveLink& link);
+    void connectDialog(TOKBottomDlg& dialog);
     void connectControls(const Triggers& triggers);
 
     ProgramEditorView view_;
-    ProgramSession session_;
+    ProgramCore core_;
     ProgramEditorOps ops_;
-    ProgramTransfer transfer_;
-    ProgramTrace trace_;
 };
 
 } // namespace quex

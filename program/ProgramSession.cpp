@@ -1,30 +1,21 @@
 #include "program/ProgramSession.h"
 
-#include "program/ProgramEditor.h"
-
-#include <QPushButton>
+#include "program/ProgramDocument.h"
+#include "program/ProgramScreen.h"
+#include "program/TraceControls.h"
 
 namespace quex {
 
-ProgramEditor& ProgramSession::editor() const
-{
-    return *view.editor();
-}
-
 void ProgramSession::focusEditor()
 {
-    ProgramEditor& e = editor();
-    if (!e.isEnabled())
-        return;
-    e.show();
-    e.setFocus();
+    screen.focusEditor();
 }
 
 void ProgramSession::highlight(int start, int length)
 {
     Trace_Position = start;
     traceLength = length;
-    editor().select(start, length);
+    document.select(start, length);
 }
 
 void ProgramSession::switchTraceOffInDrive()
@@ -33,16 +24,16 @@ void ProgramSession::switchTraceOffInDrive()
     if (ctx.Trace_Modus)
         queue("s", CommandKind::Plain);
     ctx.Trace_Modus = false;
-    view.setTraceControlsVisible(false);
+    traceControls.setTraceControlsVisible(false);
     // Trace mode is over, so the editor takes input again and the button offers it anew.
-    editor().setReadOnly(false);
-    view.setTraceModeCaption(false);
+    screen.setEditorReadOnly(false);
+    traceControls.setTraceModeCaption(false);
 }
 
 void ProgramSession::showEditorView()
 {
     call(hooks.hideParameterTable);
-    view.showEditorView();
+    screen.showEditorView();
     call(hooks.hideParameterButtons);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The state the program editor, the transfer and the trace share, with the few services of the
-// rest of the program they use. One object, owned by ProgramFeature; each concept (editor and
-// file, transfer, trace) keeps its own operations in its own class.
+// The state the editor operations, the transfer and the trace share, with the few services of
+// the rest of the application they use. One object, owned by ProgramCore; each concept (editor
+// and file, transfer, trace) keeps its own operations in its own class. The screen is reached
+// only through the narrow interfaces handed in, so the protocol runs without windows.
 
 #include "base/Callbacks.h"
 #include "link/LinkContext.h"
 #include "link/LinkView.h"
-#include "program/ProgramEditorView.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +15,10 @@
 
 namespace quex {
 
-class ProgramEditor;
-class TOKBottomDlg;
+class ProgramDialog;
+class ProgramDocument;
+class ProgramScreen;
+class TraceControls;
 
 /// What the program feature needs from other parts of the window. Empty hooks do nothing
 /// (the file dialogs then count as cancelled).
@@ -39,11 +41,16 @@ struct ProgramHooks
 
 struct ProgramSession
 {
-    ProgramSession(LinkContext& c, ProgramEditorView& v, TOKBottomDlg& d) : ctx(c), view(v), dialog(d) {}
+    ProgramSession(LinkContext& c, ProgramDocument& doc, ProgramScreen& s, TraceControls& t, ProgramDialog& d)
+        : ctx(c), document(doc), screen(s), traceControls(t), dialog(d)
+    {
+    }
 
     LinkContext& ctx;
-    ProgramEditorView& view;
-    TOKBottomDlg& dialog;
+    ProgramDocument& document;
+    ProgramScreen& screen;
+    TraceControls& traceControls;
+    ProgramDialog& dialog;
     ProgramHooks hooks;
 
     bool Programm_neu = false;
@@ -55,11 +62,15 @@ struct ProgramSession
     int traceLength = 0;      // length of the highlighted command
     bool writeFailed = false; // the drive refused a line or the program during this write
 
-    ProgramEditor& editor() const;
     void queue(QByteArrayView text, CommandKind kind) { ctx.send(text, kind); }
 
     void setMainWindowEnabled(bool enabled) { ctx.view.setWindowEnabled(enabled); }
     bool mainWindowEnabled() const { return !hooks.mainWindowEnabled || hooks.mainWindowEnabled(); }
+    void setManualWindowEnabled(bool enabled)
+    {
+        if (hooks.setManualWindowEnabled)
+            hooks.setManualWindowEnabled(enabled);
+    }
     void showError(const QString& text) { ctx.view.showMessage(text, LinkView::Icon::Error); }
     void setHelpContext(int context) { if (hooks.setHelpContext) hooks.setHelpContext(context); }
     void startNoticeBlink() { call(hooks.startNoticeBlink); }

@@ -2,12 +2,11 @@
 
 #include "base/Cp1252.h"
 #include "link/LinkPort.h"
-#include "program/ProgramEditor.h"
+#include "program/ProgramDocument.h"
+#include "program/ProgramScreen.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramText.h"
-
-#include <QLabel>
-#include <QPushButton>
+#include "program/TraceControls.h"
 
 namespace quex {
 
@@ -32,9 +31,9 @@ void ProgramTrace::stopClick()
 
 void ProgramTrace::runLineClick()
 {
-    ProgramEditor& e = s_.editor();
-    if (s_.ctx.Verbunden && s_.ctx.Serial1.Active() && e.isEnabled())
-        s_.focusEditor();
+    const ProgramDocument& e = s_.document;
+    if (s_.ctx.Verbunden && s_.ctx.Serial1.Active())
+        s_.focusEditor(); // only an enabled editor takes the focus
     const int index = e.caretLine() - 1;
     const QString line = e.lineText(index);
     s_.highlight(e.lineStart(index), static_cast<int>(line.size()));
@@ -47,13 +46,13 @@ void ProgramTrace::teachInClick()
 {
     const QString number = teachPosition(s_.hooks.positionText ? s_.hooks.positionText() : QString());
     s_.focusEditor();
-    s_.editor().insertLineAtCaret(QStringLiteral("W=") + number);
+    s_.document.insertLineAtCaret(QStringLiteral("W=") + number);
 }
 
 void ProgramTrace::setStepButtonsEnabled(bool traceMode, bool step)
 {
-    s_.view.traceModeButton()->setEnabled(traceMode);
-    s_.view.stepButton()->setEnabled(step);
+    s_.traceControls.setTraceModeButtonEnabled(traceMode);
+    s_.traceControls.setStepButtonEnabled(step);
 }
 
 void ProgramTrace::traceModeClick()
@@ -66,43 +65,42 @@ void ProgramTrace::traceModeClick()
 
 void ProgramTrace::traceOn()
 {
-    ProgramEditor& e = s_.editor();
-    s_.view.currentCommand()->clear();
-    e.setReadOnly(true);
-    e.setEnabled(true);
-    s_.view.setTraceModeCaption(true);
+    TraceControls& controls = s_.traceControls;
+    showCurrentCommand(QString());
+    s_.screen.setEditorReadOnly(true);
+    s_.screen.setEditorEnabled(true);
+    controls.setTraceModeCaption(true);
     s_.queue("TRON", CommandKind::Plain);
     s_.ctx.Trace_Modus = true;
     s_.queue("RUN", CommandKind::Plain);
-    s_.view.setTraceControlsVisible(true);
-    s_.view.stepButton()->setEnabled(true);
+    controls.setTraceControlsVisible(true);
+    controls.setStepButtonEnabled(true);
     s_.queue("List.", CommandKind::TraceList);
     traceSpalte_ = 0;
     s_.highlight(0, 1);
     s_.highlight(0, 0);
     s_.focusEditor();
-    s_.view.traceModeButton()->setEnabled(false);
+    controls.setTraceModeButtonEnabled(false);
     stepTimer_.setEnabled(true);
 }
 
 void ProgramTrace::traceOff()
 {
-    ProgramEditor& e = s_.editor();
-    s_.view.currentCommand()->clear();
-    e.setReadOnly(false);
-    e.setEnabled(true);
-    s_.view.setTraceModeCaption(false);
+    showCurrentCommand(QString());
+    s_.screen.setEditorReadOnly(false);
+    s_.screen.setEditorEnabled(true);
+    s_.traceControls.setTraceModeCaption(false);
     s_.queue("S", CommandKind::Plain);
     s_.queue("TROFF", CommandKind::Plain);
     s_.ctx.Trace_Modus = false;
-    s_.view.setTraceControlsVisible(false);
+    s_.traceControls.setTraceControlsVisible(false);
 }
 
 void ProgramTrace::stepClick()
 {
-    ProgramEditor& e = s_.editor();
-    const QString c = s_.view.currentCommand()->text();
-    e.setEnabled(true);
+    ProgramDocument& e = s_.document;
+    const QString c = currentCommand_;
+    s_.screen.setEditorEnabled(true);
     if (const std::optional<int> wait = TraceCommand::waitMs(c)) {
         setStepButtonsEnabled(true, false);
         stepTimer_.start(*wait);
@@ -139,7 +137,7 @@ void ProgramTrace::stepClick()
     }
     s_.focusEditor();
     stepTimer_.setEnabled(true);
-    s_.view.stepButton()->setEnabled(false);
+    s_.traceControls.setStepButtonEnabled(false);
 }
 
 Reply ProgramTrace::onListDot(const QByteArray& puffer, const Senden_Zeichenliste& /*head*/)
@@ -152,7 +150,7 @@ Reply ProgramTrace::onListDot(const QByteArray& puffer, const Senden_Zeichenlist
     if (!ended && !body.endsWith("\rok\r"))
         return Reply::Incomplete; // the "ok" seen so far belongs to the command text; its line is still coming
     const QString next = ended ? QString() : fromCp1252(body.left(body.size() - 4));
-    s_.view.currentCommand()->setText(next);
+    showCurrentCommand(next);
     if (next.isEmpty()) {
         s_.highlight(0, 0);
         traceEnde_ = true;
@@ -167,7 +165,7 @@ void ProgramTrace::highlightNext(const QString& next)
 {
     const int length = static_cast<int>(next.size());
     if (sprungErwartet_) {
-        const QString text = s_.editor().toPlainText();
+        const QString text = s_.document.text();
         qsizetype at = text.indexOf(sprungziel_ + QLatin1Char(' '));
         if (at < 0)
             at = text.indexOf(sprungziel_ + QLatin1Char('\n'));
@@ -188,7 +186,7 @@ void ProgramTrace::highlightNext(const QString& next)
 
 void ProgramTrace::highlightInLines(const QString& next)
 {
-    ProgramEditor& e = s_.editor();
+    const ProgramDocument& e = s_.document;
     int line = e.lineOfPosition(s_.Trace_Position);
     qsizetype at = e.lineText(line).indexOf(next, traceSpalte_);
     if (at < 0) {
@@ -201,6 +199,12 @@ void ProgramTrace::highlightInLines(const QString& next)
         return; // nowhere near: the highlight stays
     traceSpalte_ = static_cast<int>(at) + 1;
     s_.highlight(e.lineStart(line) + static_cast<int>(at), static_cast<int>(next.size()));
+}
+
+void ProgramTrace::showCurrentCommand(const QString& command)
+{
+    currentCommand_ = command;
+    s_.traceControls.setCurrentCommand(command);
 }
 
 void ProgramTrace::onStepTimer()

@@ -46,9 +46,12 @@ private:
     void highlightNext(const QString& next);
     void highlightInLines(const QString& next);
     void setStepButtonsEnabled(bool traceMode, bool step);
+    void showCurrentCommand(const QString& command);
 
     ProgramSession& s_;
     Timer stepTimer_;
+    /// The command the drive executes next, as its last "List." named it; a step judges it.
+    QString currentCommand_;
     int traceSpalte_ = 0;
     QString sprungziel_;
     bool sprungErwartet_ = false;

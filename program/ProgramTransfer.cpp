@@ -3,24 +3,16 @@
 #include "base/Callbacks.h"
 #include "base/Cp1252.h"
 #include "link/LinkPort.h"
-#include "program/ProgramEditor.h"
+#include "program/ProgramDialog.h"
+#include "program/ProgramDocument.h"
+#include "program/ProgramScreen.h"
 #include "program/ProgramSession.h"
-#include "program/TOKBottomDlg.h"
-
-#include <QLabel>
-#include <QPushButton>
+#include "program/TraceControls.h"
 
 namespace quex {
 
-namespace {
-
-void hide(QLabel* label)
-{
-    if (label)
-        label->hide();
-}
-
-} // namespace
+using Lamp = ProgramScreen::Lamp;
+using WaitNotice = ProgramScreen::WaitNotice;
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
@@ -48,21 +40,22 @@ ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dis
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
     noticeDelay_.setCallback([this] { showNotice(pendingNotice_); });
+}
 
-    TOKBottomDlg& d = s_.dialog;
-    d.onWriteConfirmed = [this] {
-        s_.setMainWindowEnabled(true);
-        // Without a drive the commands would block the queue until the next connection.
-        if (s_.ctx.Verbunden)
-            QUEX_Programm_Speichern();
-    };
-    d.onWriteCancelled = [this] {
-        s_.setMainWindowEnabled(true);
-        // The poll was stopped for the question; nothing else will start it again.
-        if (s_.ctx.Verbunden)
-            s_.ctx.startStatusPolling();
-    };
-    d.onNoticeDone = [this] { noticeConfirmed(); };
+void ProgramTransfer::writeConfirmed()
+{
+    s_.setMainWindowEnabled(true);
+    // Without a drive the commands would block the queue until the next connection.
+    if (s_.ctx.Verbunden)
+        QUEX_Programm_Speichern();
+}
+
+void ProgramTransfer::writeCancelled()
+{
+    s_.setMainWindowEnabled(true);
+    // The poll was stopped for the question; nothing else will start it again.
+    if (s_.ctx.Verbunden)
+        s_.ctx.startStatusPolling();
 }
 
 void ProgramTransfer::writeButtonClick()
@@ -70,7 +63,7 @@ void ProgramTransfer::writeButtonClick()
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
         s_.ctx.linkWatchdog.stop();
-        s_.dialog.showConfirmation(s_.ctx.text(69), s_.ctx.text(68));
+        s_.dialog.askOverwrite(s_.ctx.text(69), s_.ctx.text(68));
         s_.setMainWindowEnabled(false);
     } else if (s_.ctx.Verbunden) {
         QUEX_Programm_Speichern();
@@ -89,15 +82,15 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     s_.ctx.Verbindungszustand = 0;
     s_.queue("new", CommandKind::ProgramLine);
 
-    ProgramEditor& editor = s_.editor();
-    const QStringList lines = editor.lines();
+    ProgramDocument& document = s_.document;
+    const QStringList lines = document.lines();
     bool shortened = false;
     int queued = 0;
     for (int i = 0; i < lines.size(); ++i) {
         QString line = lines.at(i);
         if (line.startsWith(QLatin1Char('#'))) {
             line = withoutAddressPrefix(line);
-            editor.setLineText(i, line);
+            document.setLineText(i, line);
             shortened = true;
         }
         // A line of only the address prefix leaves nothing to send; it is skipped.
@@ -112,36 +105,33 @@ void ProgramTransfer::QUEX_Programm_Speichern()
             break;
     }
     if (shortened)
-        s_.view.setLamp(ProgramEditorView::Lamp::File, false); // the text no longer equals the file
+        s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file
 
     s_.queue("quit", CommandKind::ProgramQuit);
     endOfWrite_.start();
-    if (QLabel* notice = s_.view.regions().programWritingNotice) {
-        notice->setText(s_.ctx.text(20));
-        notice->show();
-    }
+    s_.screen.showWaitNotice(WaitNotice::ProgramWriting, s_.ctx.text(20));
     s_.startNoticeBlink();
 }
 
 void ProgramTransfer::setDriveLampAfterWrite()
 {
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, !s_.writeFailed);
+    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed);
 }
 
 void ProgramTransfer::endOfWrite()
 {
     endOfWrite_.stop();
     s_.stopNoticeBlink();
-    hide(s_.view.regions().programWritingNotice);
-    hide(s_.view.regions().parameterWritingNotice);
+    s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
+    s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
     setDriveLampAfterWrite();
     // The watchdog keeps guarding lines still on their way; only an idle write lets it go.
     if (!writeInFlight())
         writeTimeout_.stop();
     // A drive message shown meanwhile keeps the window disabled until it is confirmed.
-    if (!(s_.dialog.isVisible() && s_.dialog.Meldungsmodus()))
+    if (!s_.dialog.driveMessageOpen())
         s_.setMainWindowEnabled(true);
-    s_.view.traceModeButton()->show();
+    s_.traceControls.setTraceModeButtonVisible(true);
 }
 
 bool ProgramTransfer::writeInFlight() const
@@ -191,13 +181,13 @@ void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Ze
 void ProgramTransfer::onQuitAcknowledged()
 {
     s_.stopNoticeBlink();
-    hide(s_.view.regions().programWritingNotice);
+    s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
     setDriveLampAfterWrite();
     writeTimeout_.stop();
     s_.ctx.startStatusPolling();
-    hide(s_.view.regions().parameterWritingNotice);
+    s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
     s_.setMainWindowEnabled(true);
-    s_.view.traceModeButton()->show();
+    s_.traceControls.setTraceModeButtonVisible(true);
 }
 
 void ProgramTransfer::startWriteTimeout()
@@ -216,10 +206,10 @@ void ProgramTransfer::onWriteTimeout()
     // is open meet an empty queue.
     s_.writeFailed = true;
     s_.Programm_schreiben = false;
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, false);
+    s_.screen.setLamp(Lamp::Drive, false);
     s_.stopNoticeBlink();
-    hide(s_.view.regions().programWritingNotice);
-    hide(s_.view.regions().parameterWritingNotice);
+    s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
+    s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
     s_.ctx.startStatusPolling();
     s_.setMainWindowEnabled(true);
     s_.ctx.queue.drop();
@@ -232,19 +222,19 @@ QByteArray ProgramTransfer::addProgramLine(const QByteArray& message, const Send
     if (head.Kommandoart != CommandKind::ProgramLine)
         return message;
     s_.writeFailed = true;
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, false);
+    s_.screen.setLamp(Lamp::Drive, false);
     if (message.contains("label"))
         return message;
     const QByteArray failing = unframed(head.text, s_.ctx.Antriebsadresse);
 
-    ProgramEditor& editor = s_.editor();
+    const ProgramDocument& document = s_.document;
     const QString wanted = fromCp1252(failing);
-    const int count = editor.lineCount();
+    const int count = document.lineCount();
     for (int i = 0; i < count; ++i) {
-        const QString line = editor.lineText(i);
+        const QString line = document.lineText(i);
         if (line != wanted)
             continue;
-        s_.highlight(editor.lineStart(i), static_cast<int>(line.size()));
+        s_.highlight(document.lineStart(i), static_cast<int>(line.size()));
         if (startStepTimer_)
             startStepTimer_();
         return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + QByteArray::number(i + 1) + "\r\"" + failing + "\"";
@@ -257,8 +247,8 @@ void ProgramTransfer::programWriteEnded()
 {
     s_.writeFailed = true;
     s_.stopNoticeBlink();
-    hide(s_.view.regions().programWritingNotice);
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, false); // the drive kept its old program
+    s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
+    s_.screen.setLamp(Lamp::Drive, false); // the drive kept its old program
     s_.ctx.startStatusPolling();
     s_.Programm_schreiben = false;
     writeTimeout_.stop();
@@ -267,37 +257,35 @@ void ProgramTransfer::programWriteEnded()
 
 void ProgramTransfer::showNotice(const QByteArray& message)
 {
-    const QLabel* writing = s_.view.regions().programWritingNotice;
-    const bool tall = writing && writing->isVisible();
-    // The drive separates its lines by carriage returns; the label breaks lines at line feeds.
-    s_.dialog.showNotice(s_.ctx.text(191), fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')), tall);
+    const bool tall = s_.screen.waitNoticeShown(WaitNotice::ProgramWriting);
+    // The drive separates its lines by carriage returns; text shown breaks lines at line feeds.
+    s_.dialog.showDriveMessage(s_.ctx.text(191), fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                               tall);
     s_.setMainWindowEnabled(false);
-    if (s_.hooks.setManualWindowEnabled)
-        s_.hooks.setManualWindowEnabled(false);
+    s_.setManualWindowEnabled(false);
 }
 
 void ProgramTransfer::noticeConfirmed()
 {
     s_.setMainWindowEnabled(true);
-    if (s_.hooks.setManualWindowEnabled)
-        s_.hooks.setManualWindowEnabled(true);
+    s_.setManualWindowEnabled(true);
     dispatcher_.confirmDriveMessage(); // empties the receive buffer, retires the command
-    if (s_.view.editorShown())
-        s_.editor().setFocus();
+    if (s_.screen.editorShown())
+        s_.focusEditor();
 }
 
 void ProgramTransfer::QUEX_oeffnen()
 {
     s_.setHelpContext(1);
-    s_.view.sourceCaption()->setText(QStringLiteral("QUEX-EEProm Programm - address ") +
-                                     QString::fromLatin1(s_.ctx.Antriebsadresse));
+    s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ") +
+                               QString::fromLatin1(s_.ctx.Antriebsadresse));
     if (!s_.ctx.Verbunden)
         return;
     s_.Programm_lesen = true;
     s_.ctx.stopStatusPolling();
     s_.ctx.linkWatchdog.stop();
     s_.ctx.Verbindungszustand = 0;
-    s_.editor().setProgramText({});
+    s_.document.setProgramText({});
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
 
@@ -307,25 +295,22 @@ void ProgramTransfer::QUEX_oeffnen()
     listing_.reset(s_.ctx.Listenformat_P1017);
     readTimeout_.start();
 
-    s_.view.sourceCaption()->hide();
+    s_.screen.setSourceCaptionVisible(false);
     s_.startNoticeBlink();
-    if (QLabel* notice = s_.view.regions().parameterLoadingNotice) {
-        notice->setText(s_.ctx.text(19));
-        notice->show();
-    }
+    s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(19));
     call(s_.hooks.hideParameterTable);
 
     if (!s_.Erstes_Lesen) {
         s_.showEditorView();
-        s_.view.traceModeButton()->show();
-        s_.editor().setFocus();
-        s_.view.updateLineAndColumn();
+        s_.traceControls.setTraceModeButtonVisible(true);
+        s_.focusEditor();
+        s_.screen.updateLineAndColumn();
     }
 }
 
 void ProgramTransfer::readAgainClick()
 {
-    if (s_.view.editorShown())
+    if (s_.screen.editorShown())
         QUEX_oeffnen(); // the drive lamp turns green once the listing is in
 }
 
@@ -338,8 +323,8 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
             onReadTimeout();
         return Reply::Incomplete;
     }
-    ProgramEditor& editor = s_.editor();
-    editor.setProgramText(*lines);
+    ProgramDocument& document = s_.document;
+    document.setProgramText(*lines);
 
     readTimeout_.stop();
     endReadDisplay();
@@ -347,11 +332,11 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
     s_.ctx.startStatusPolling();
 
     s_.highlight(0, 0);
-    if (editor.isEnabled() && !s_.Erstes_Lesen)
-        s_.focusEditor();
-    s_.view.updateLineAndColumn();
-    editor.clearModified();
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, true);
+    if (!s_.Erstes_Lesen)
+        s_.focusEditor(); // only an enabled editor takes the focus
+    s_.screen.updateLineAndColumn();
+    document.clearModified();
+    s_.screen.setLamp(Lamp::Drive, true);
     s_.Erstes_Lesen = false;
     return Reply::Complete;
 }
@@ -359,8 +344,8 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
 void ProgramTransfer::endReadDisplay()
 {
     s_.stopNoticeBlink();
-    hide(s_.view.regions().parameterLoadingNotice);
-    s_.view.sourceCaption()->show();
+    s_.screen.hideWaitNotice(WaitNotice::Loading);
+    s_.screen.setSourceCaptionVisible(true);
 }
 
 void ProgramTransfer::onReadTimeout()
@@ -373,7 +358,7 @@ void ProgramTransfer::onReadTimeout()
     s_.ctx.Empfangspuffer.clear();
     s_.ctx.queue.drop();
     s_.Programm_lesen = false;
-    s_.view.setLamp(ProgramEditorView::Lamp::Drive, false);
+    s_.screen.setLamp(Lamp::Drive, false);
     s_.ctx.startStatusPolling();
 }
 

@@ -38,6 +38,11 @@ public:
     /// The read 100 ms after a connection has been established.
     void startDelayedRead() { readDelay_.start(); }
 
+    // The user's answers to the dialog.
+    void writeConfirmed();            // overwrite the drive's program
+    void writeCancelled();
+    void noticeConfirmed();           // a drive message was acknowledged
+
     // Receive dispatcher and link events.
     Reply onListing(const QByteArray& puffer, const Senden_Zeichenliste& head);
     Reply onProgramLineReply(const QByteArray& puffer);
@@ -61,7 +66,6 @@ private:
     void onWriteTimeout();
     void onReadTimeout();
     void endReadDisplay();
-    void noticeConfirmed();
     void setDriveLampAfterWrite();
     bool writeInFlight() const;
 

@@ -78,7 +78,7 @@ void TOKBottomDlg::centre()
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-void TOKBottomDlg::showConfirmation(const QString& title, const QString& question)
+void TOKBottomDlg::askOverwrite(const QString& title, const QString& question)
 {
     meldungsmodus_ = false;
     setWindowTitle(title);
@@ -93,7 +93,7 @@ void TOKBottomDlg::showConfirmation(const QString& title, const QString& questio
     raise();
 }
 
-void TOKBottomDlg::showNotice(const QString& title, const QString& text, bool tall)
+void TOKBottomDlg::showDriveMessage(const QString& title, const QString& text, bool tall)
 {
     meldungsmodus_ = true;
     setWindowTitle(title);

@@ -8,6 +8,8 @@
 // place the dialog. Whoever creates the dialog keeps it alive. Other features hear of a
 // confirmed notice from the link (the confirmation retires the command it held).
 
+#include "program/ProgramDialog.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -17,7 +19,7 @@ class QPushButton;
 
 namespace quex {
 
-class TOKBottomDlg : public QDialog
+class TOKBottomDlg : public QDialog, public ProgramDialog
 {
     Q_OBJECT
 public:
@@ -37,10 +39,11 @@ public:
     bool Meldungsmodus() const { return meldungsmodus_; }
 
     /// Confirmation mode: asks before overwriting, with "OK" and "Abbrechen".
-    void showConfirmation(const QString& title, const QString& question);
+    void askOverwrite(const QString& title, const QString& question) override;
     /// Notice mode: shows the drive's text as plain text, with "OK" only. tall: the write
     /// notice is visible, so the dialog makes room below the text.
-    void showNotice(const QString& title, const QString& text, bool tall);
+    void showDriveMessage(const QString& title, const QString& text, bool tall) override;
+    bool driveMessageOpen() const override { return isVisible() && meldungsmodus_; }
 
     /// The program feature's reactions to the buttons.
     std::function<void()> onWriteConfirmed;   // "OK" in confirmation mode
