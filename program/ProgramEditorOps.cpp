@@ -106,6 +106,9 @@ void ProgramEditorOps::SchliessenClick()
     s_.setHelpContext(1);
     if (view_.editorShown()) {
         view_.hideEditorView();
+        // A program started from here does not run on unwatched once its editor is gone.
+        if (s_.programStarted && !s_.ctx.Trace_Modus && s_.ctx.Serial1.Active())
+            s_.stopProgram();
         s_.switchTraceOffInDrive();
     } else if (s_.hooks.parameterTableShown && s_.hooks.parameterTableShown()) {
         call(s_.hooks.hideParameterTable);

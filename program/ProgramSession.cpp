@@ -1,5 +1,6 @@
 #include "program/ProgramSession.h"
 
+#include "base/Textliste.h"
 #include "program/ProgramDocument.h"
 #include "program/ProgramScreen.h"
 #include "program/TraceControls.h"
@@ -22,12 +23,29 @@ void ProgramSession::switchTraceOffInDrive()
 {
     queue("TROFF", CommandKind::Plain);
     if (ctx.Trace_Modus)
-        queue("s", CommandKind::Plain);
+        stopProgram();
     ctx.Trace_Modus = false;
     traceControls.setTraceControlsVisible(false);
     // Trace mode is over, so the editor takes input again and the button offers it anew.
     screen.setEditorReadOnly(false);
     traceControls.setTraceModeCaption(false);
+}
+
+bool ProgramSession::startProgram(QByteArrayView text)
+{
+    if (!ctx.sendMotion(ctx.Antriebsadresse, text)) {
+        showError(ctx.texts.Sprachindex() == 2 ? QStringLiteral("Port closed: the program was not started")
+                                               : QStringLiteral("Port geschlossen: Programm nicht gestartet"));
+        return false;
+    }
+    programStarted = true;
+    return true;
+}
+
+void ProgramSession::stopProgram(QByteArrayView text)
+{
+    ctx.queue.sendStop(ctx.command(text));
+    programStarted = false;
 }
 
 void ProgramSession::showEditorView()

@@ -54,6 +54,7 @@ struct ProgramSession
     ProgramHooks hooks;
 
     bool Programm_neu = false;
+    bool programStarted = false; // "run" went out and no stop since: closing the editor stops it
     bool Editor_aktiviert = false;
     bool Programm_schreiben = false;
     bool Programm_lesen = false;
@@ -83,6 +84,10 @@ struct ProgramSession
     /// Trace mode off in the drive, as opening a file, closing the editor, reading and writing
     /// the program do it: "TROFF", then "s" if trace mode was on.
     void switchTraceOffInDrive();
+    /// Starts the drive's program (text "run" or "RUN"); refused with a message on a closed port.
+    bool startProgram(QByteArrayView text);
+    /// Stops the drive's program and axis ahead of everything queued.
+    void stopProgram(QByteArrayView text = "s");
     /// The editor view together with hiding what the parameter view shows in its place.
     void showEditorView();
 };

@@ -20,13 +20,13 @@ ProgramTrace::ProgramTrace(ProgramSession& session) : s_(session), stepTimer_(se
 void ProgramTrace::startClick()
 {
     if (s_.ctx.Verbunden && s_.ctx.Serial1.Active())
-        s_.queue("run", CommandKind::Plain);
+        s_.startProgram("run");
 }
 
 void ProgramTrace::stopClick()
 {
     if (s_.ctx.Serial1.Active())
-        s_.queue("s", CommandKind::Plain);
+        s_.stopProgram();
 }
 
 void ProgramTrace::runLineClick()
@@ -72,7 +72,7 @@ void ProgramTrace::traceOn()
     controls.setTraceModeCaption(true);
     s_.queue("TRON", CommandKind::Plain);
     s_.ctx.Trace_Modus = true;
-    s_.queue("RUN", CommandKind::Plain);
+    s_.startProgram("RUN");
     controls.setTraceControlsVisible(true);
     controls.setStepButtonEnabled(true);
     s_.queue("List.", CommandKind::TraceList);
@@ -90,7 +90,7 @@ void ProgramTrace::traceOff()
     s_.screen.setEditorReadOnly(false);
     s_.screen.setEditorEnabled(true);
     s_.traceControls.setTraceModeCaption(false);
-    s_.queue("S", CommandKind::Plain);
+    s_.stopProgram("S");
     s_.queue("TROFF", CommandKind::Plain);
     s_.ctx.Trace_Modus = false;
     s_.traceControls.setTraceControlsVisible(false);

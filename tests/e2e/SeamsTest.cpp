@@ -274,4 +274,35 @@ TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
     EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
 }
 
+TEST_F(Seams, ClosingTheProgramEditorStopsTheProgramItStarted)
+{
+    // A program that runs until it is stopped.
+    p.line().drive(0).program().setLines({"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"});
+    ASSERT_TRUE(showProgramEditor());
+    program().view().startButton()->click();
+    p.clock.advance(200);
+    ASSERT_TRUE(p.line().drive(0).program().running()) << p.wire.toStdString();
+
+    p.wire.clear();
+    program().view().closeButton()->click();
+    p.clock.advance(SendQueue::kStopWaitMs);
+    EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
+    p.clock.advance(500);
+    EXPECT_FALSE(p.line().drive(0).program().running());
+}
+
+TEST_F(Seams, EscInTheProgramEditorStopsTheProgram)
+{
+    p.line().drive(0).program().setLines({"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"});
+    ASSERT_TRUE(showProgramEditor());
+    program().view().startButton()->click();
+    p.clock.advance(200);
+    ASSERT_TRUE(p.line().drive(0).program().running()) << p.wire.toStdString();
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(program().view().editor(), &esc);
+    p.clock.advance(500);
+    EXPECT_FALSE(p.line().drive(0).program().running());
+}
+
 } // namespace
