@@ -138,7 +138,7 @@ void MainWindowLinkView::setMasterMenuEnabled(bool enabled)
 
 void MainWindowLinkView::setWindowEnabled(bool enabled)
 {
-    form_.setEnabled(enabled);
+    form_.setInteractionEnabled(enabled);
 }
 
 void MainWindowLinkView::resetWindowSize()

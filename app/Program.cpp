@@ -106,6 +106,9 @@ Program::Program(Clock& clock, const Options& options)
     wireManual(*assembly_);
     wireProgram(*assembly_);
     wireTerminal(*assembly_);
+    // The window was held from its creation; what the wiring made meanwhile is held with it.
+    if (!form1_->interactionEnabled())
+        form1_->setInteractionEnabled(false);
 }
 
 Program::~Program()

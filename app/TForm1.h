@@ -8,7 +8,9 @@
 #include "app/StartupHooks.h"
 #include "app/StartupState.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -58,9 +60,16 @@ public:
     /// Reads QUEX.ini from the working directory into the settings, Serial1 and the address list.
     bool QUEX_ini_file_lesen();
     /// Writes QUEX.ini (the last step of the address confirmation after a manual configuration).
+    bool QUEX_ini_file_schreiben_datei(const QString& antriebsadresse);
     /// Remembers the manual window's "hold to jog" in QUEX.ini.
     bool storeHoldToJog(bool on, const QString& antriebsadresse);
-    bool QUEX_ini_file_schreiben_datei(const QString& antriebsadresse);
+
+    /// Holds the window (long exchanges, notices) or gives it back to the user. Every control
+    /// is held but those kept reachable: the axis can always be stopped from here.
+    void setInteractionEnabled(bool enabled);
+    bool interactionEnabled() const { return interactionEnabled_; }
+    /// A control that stays usable while the window is held (the program editor's "STOP").
+    void keepReachable(QWidget* control);
 
     /// Menu item "B&eenden": ports off, then the window closes.
     void Beenden2Click();
@@ -127,6 +136,11 @@ private:
     SplashScreen* splash_ = nullptr;
     LinkControls* linkControls_ = nullptr;
     QLabel* makerLine_ = nullptr;
+    void holdAllBut(QWidget* parent);
+    bool holdsReachable(const QWidget* w) const;
+    bool interactionEnabled_ = true;
+    QList<QPointer<QWidget>> held_;      // what setInteractionEnabled(false) disabled
+    QList<QPointer<QWidget>> reachable_;
 };
 
 } // namespace quex

@@ -66,7 +66,6 @@ public:
     bool Gesamtliste = false;
     bool Listenformat_P1017 = false;
 
-
     QByteArray P1028_Wert = "40";
     int Firmwarenummer = 0;
     bool Erweiterte_Variante = false;
@@ -85,15 +84,11 @@ public:
     bool watchdogHeld = false;
 
     // The link's own timers. Features stop and re-arm the watchdog around their exchanges.
-    Timer linkWatchdog;          // 2000 ms at start
-    Timer addressAckTimer;       // 1000 ms
+    Timer linkWatchdog;          // the settings' interval (2000 ms) at start
+    Timer addressAckTimer;       // the settings' interval (1000 ms) at start
     Timer searchStepTimer;       // 400 ms
 
     LinkEvents events;
-
-private:
-    QByteArray motionAddress_;
-public:
 
     /// The cyclic status poll is wanted from now on (Statusabfrage_aktiv) or must pause.
     void startStatusPolling();
@@ -115,6 +110,9 @@ public:
     void stopMotion();
     /// Where the last motion command went; empty before any.
     const QByteArray& motionAddress() const { return motionAddress_; }
+
+private:
+    QByteArray motionAddress_;
 };
 
 } // namespace quex

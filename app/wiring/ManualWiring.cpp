@@ -78,7 +78,7 @@ void wireManual(AppAssembly& app)
     StatusPollHooks& poll = feature.poll().hooks();
     TSerial& serial = app.Serial1;
     poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
-    poll.windowEnabled = [&form1] { return form1.isEnabled(); };
+    poll.windowEnabled = [&form1] { return form1.interactionEnabled(); };
 
     if (app.view) {
         auto& hooks = app.view->featureHooks();

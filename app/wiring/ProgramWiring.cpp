@@ -87,7 +87,9 @@ void wireProgram(AppAssembly& app)
         if (form2)
             form2->setControlsEnabled(on); // "Stop" stays at hand
     };
-    h.mainWindowEnabled = [&f] { return f.isEnabled(); };
+    h.mainWindowEnabled = [&f] { return f.interactionEnabled(); };
+    // A notice or a long exchange holds the main window, never its "STOP".
+    f.keepReachable(feature->view().stopButton());
     h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };
     h.askSavePath = [&f, feature] { return askPath(f, *feature, true); };
     h.positionText = [&f] { return f.rightColumn().positionValue()->text(); };

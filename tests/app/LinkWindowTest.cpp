@@ -118,7 +118,7 @@ TEST(LinkWindow, CancelAboveThePictureEndsTheSearchWithTheFailureMessage)
     EXPECT_EQ(baud->text(), f.program->texts().text(74));
     EXPECT_EQ(baud->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_FALSE(controls.searchStatus()->isVisibleTo(&f.form()));
-    EXPECT_TRUE(f.form().isEnabled());
+    EXPECT_TRUE(f.form().interactionEnabled());
 }
 
 } // namespace

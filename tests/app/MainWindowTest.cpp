@@ -96,7 +96,7 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
 
     EXPECT_EQ(f.form->size(), QSize(650, 480));
     EXPECT_EQ(f.form->minimumSize(), f.form->maximumSize()); // not resizable
-    EXPECT_FALSE(f.form->isEnabled());                       // until a drive answers
+    EXPECT_FALSE(f.form->interactionEnabled());                       // until a drive answers
     EXPECT_EQ(f.form->windowTitle(), QStringLiteral("KALMOR - QUEX/NQUEX Ansteuerung  V2.12a"));
 
     QStringList bar;

@@ -60,7 +60,7 @@ TEST(ProgramOnSimLine, ConnectsToTheRememberedDriveAndRegainsALostLink)
     // takes input and names the drive.
     p.clock.advance(2500);
     EXPECT_FALSE(p.form().splash().isShowing());
-    ASSERT_TRUE(p.runUntil([&] { return p.form().isEnabled() && p.ctx().Statusabfrage_aktiv; }, 30000));
+    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 30000));
     EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("7"));
     EXPECT_EQ(p.baudLabel()->text(), QStringLiteral("COM1:9600 Baud - address "));
     EXPECT_TRUE(p.ctx().Verbunden);

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -50,7 +51,7 @@ protected:
     void SetUp() override
     {
         p.program->start();
-        ASSERT_TRUE(p.runUntil([&] { return p.form().isEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
         p.clock.advance(500);
     }
 
@@ -77,7 +78,7 @@ protected:
     bool showProgramEditor()
     {
         p.form().viewButtons().programEditor()->click();
-        return p.runUntil([&] { return program().editorShown() && p.form().isEnabled(); }, 10000);
+        return p.runUntil([&] { return program().editorShown() && p.form().interactionEnabled(); }, 10000);
     }
 
     e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
@@ -223,7 +224,7 @@ TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
     EXPECT_EQ(table().cell(row, ParameterGridCells::ValueColumn), QStringLiteral("9999"));
     dialog().okClick();
     EXPECT_EQ(table().cell(row, ParameterGridCells::ValueColumn), before);
-    EXPECT_TRUE(p.form().isEnabled());
+    EXPECT_TRUE(p.form().interactionEnabled());
 }
 
 TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
@@ -255,9 +256,13 @@ TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
     ASSERT_TRUE(p.line().drive(0).axis().moving());
 
     program().transfer().showNotice("**Fehler"); // a drive message holds both windows
-    EXPECT_FALSE(p.form().isEnabled());
+    EXPECT_FALSE(p.form().interactionEnabled());
     EXPECT_FALSE(form2.commandButton(CmdRightSlow)->isEnabled());
     EXPECT_TRUE(form2.commandButton(CmdStop)->isEnabled());
+    // In the main window only the program editor's STOP is left.
+    EXPECT_FALSE(program().view().startButton()->isEnabled());
+    EXPECT_FALSE(p.form().menuBar()->isEnabled());
+    EXPECT_TRUE(program().view().stopButton()->isEnabled());
 
     p.wire.clear();
     form2.commandButton(CmdStop)->click();
@@ -265,6 +270,12 @@ TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
     EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
     p.clock.advance(5000);
     EXPECT_FALSE(p.line().drive(0).axis().moving());
+
+    // The editor's STOP goes out too, while the notice still holds the window.
+    p.wire.clear();
+    program().view().stopButton()->click();
+    p.clock.advance(SendQueue::kStopWaitMs);
+    EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
 
     // F12 stops from any window, the disabled main window included.
     p.wire.clear();

@@ -158,7 +158,7 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
 
 TEST_F(ConnectionTest, LostLinkStopsTheDriveThatWasToldToMoveBeforeTheQueueIsDropped)
 {
-    for (const QByteArray address : {QByteArray("1"), QByteArray("*")}) {
+    for (const QByteArray& address : {QByteArray("1"), QByteArray("*")}) {
         SCOPED_TRACE(address.constData());
         LinkRig fresh;
         fresh.port.active = true;
