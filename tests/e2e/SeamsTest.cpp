@@ -316,4 +316,42 @@ TEST_F(Seams, EscInTheProgramEditorStopsTheProgram)
     EXPECT_FALSE(p.line().drive(0).program().running());
 }
 
+TEST_F(Seams, StopReachesTheLineWithinItsLimitWhileThePollIsInFlight)
+{
+    TForm2& form2 = p.program->form2();
+    menu().Manuell->trigger();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form2, &activate);
+    form2.commandButton(CmdOn)->click();
+    form2.commandButton(CmdRightFast)->click();
+    // Press "Stop" while a status query is on the wire with more of its batch waiting.
+    ASSERT_TRUE(p.runUntil([&] {
+        const Senden_Zeichenliste* head = p.ctx().queue.head();
+        return head && head->Kommandoart == CommandKind::StatusQuery && p.ctx().queue.waitingCount() > 3;
+    }, 5000));
+    p.wire.clear();
+    const qint64 pressed = p.clock.nowMs();
+    form2.commandButton(CmdStop)->click();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7s\r"); }, 1000));
+    const qint64 pressToLine = p.clock.nowMs() - pressed;
+    RecordProperty("pressToLineMs", static_cast<int>(pressToLine));
+    EXPECT_LE(pressToLine, SendQueue::kStopWaitMs);
+    EXPECT_TRUE(p.runUntil([&] { return !p.line().drive(0).axis().moving(); }, 5000));
+}
+
+TEST_F(Seams, LostLinkWritesAStopToTheJoggingDrive)
+{
+    TForm2& form2 = p.program->form2();
+    menu().Manuell->trigger();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&form2, &activate);
+    form2.commandButton(CmdOn)->click();
+    form2.commandButton(CmdRightSlow)->click();
+    p.clock.advance(1000);
+    p.line().faults().linkLoss = true; // the drive falls silent
+    p.wire.clear();
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Antriebsadresse.isEmpty(); }, 20000)); // link lost
+    EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
+}
+
 } // namespace
