@@ -1,8 +1,8 @@
 #include "program/ProgramEditorOps.h"
 
 #include "base/Callbacks.h"
-#include "base/TextFile.h"
 #include "link/LinkPort.h"
+#include "program/ProgramFile.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramText.h"
 
@@ -13,10 +13,6 @@ namespace quex {
 
 using Lamp = ProgramEditorView::Lamp;
 
-namespace {
-// Far longer than any program line, and small enough that reading line by line stays quick.
-constexpr qsizetype kMaxFileLineBytes = 128 * 1024;
-} // namespace
 
 ProgramEditorOps::ProgramEditorOps(ProgramSession& session, ProgramEditorView& view) : s_(session), view_(view) {}
 
@@ -62,7 +58,7 @@ void ProgramEditorOps::FileOeffnenClick()
     if (path.isEmpty())
         return;
     QString error;
-    const std::optional<QStringList> lines = readLines1252(path, &error, kMaxFileLineBytes);
+    const std::optional<QStringList> lines = loadProgramFile(path, &error);
     if (!lines) {
         s_.showError(error); // editor and lamps stay as they were
         return;
@@ -89,12 +85,8 @@ void ProgramEditorOps::FileSpeichernClick()
     const QString path = s_.hooks.askSavePath ? s_.hooks.askSavePath() : QString();
     if (path.isEmpty())
         return;
-    QStringList lines = editor().lines();
-    // A line break after the last line ends that line; it opens no further one.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
     QString error;
-    if (!writeLines1252(path, lines, &error)) {
+    if (!saveProgramFile(path, editor().lines(), &error)) {
         s_.showError(error); // the old file stays whole
         return;
     }
