@@ -75,6 +75,17 @@ protected:
         table().selectRow(rowOf(name));
         params().editor().chooseRow();
     }
+    /// The manual window shown and active, the power stage on and a jog started from it.
+    TForm2& startJog(ManualCommand jog)
+    {
+        TForm2& form2 = p.program->form2();
+        menu().Manuell->trigger();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form2, &activate);
+        form2.commandButton(CmdOn)->click();
+        form2.commandButton(jog)->click();
+        return form2;
+    }
     bool showProgramEditor()
     {
         p.form().viewButtons().programEditor()->click();
@@ -229,12 +240,7 @@ TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
 
 TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
 {
-    TForm2& form2 = p.program->form2();
-    menu().Manuell->trigger();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&form2, &activate);
-    form2.commandButton(CmdOn)->click();
-    form2.commandButton(CmdRightSlow)->click();
+    startJog(CmdRightSlow);
     p.clock.advance(1000);
     ASSERT_TRUE(p.line().drive(0).axis().moving());
     p.wire.clear();
@@ -246,12 +252,7 @@ TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
 
 TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
 {
-    TForm2& form2 = p.program->form2();
-    menu().Manuell->trigger();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&form2, &activate);
-    form2.commandButton(CmdOn)->click();
-    form2.commandButton(CmdRightSlow)->click();
+    TForm2& form2 = startJog(CmdRightSlow);
     p.clock.advance(1000);
     ASSERT_TRUE(p.line().drive(0).axis().moving());
 
@@ -318,12 +319,7 @@ TEST_F(Seams, EscInTheProgramEditorStopsTheProgram)
 
 TEST_F(Seams, StopReachesTheLineWithinItsLimitWhileThePollIsInFlight)
 {
-    TForm2& form2 = p.program->form2();
-    menu().Manuell->trigger();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&form2, &activate);
-    form2.commandButton(CmdOn)->click();
-    form2.commandButton(CmdRightFast)->click();
+    TForm2& form2 = startJog(CmdRightFast);
     // Press "Stop" while a status query is on the wire with more of its batch waiting.
     ASSERT_TRUE(p.runUntil([&] {
         const Senden_Zeichenliste* head = p.ctx().queue.head();
@@ -341,12 +337,7 @@ TEST_F(Seams, StopReachesTheLineWithinItsLimitWhileThePollIsInFlight)
 
 TEST_F(Seams, LostLinkWritesAStopToTheJoggingDrive)
 {
-    TForm2& form2 = p.program->form2();
-    menu().Manuell->trigger();
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&form2, &activate);
-    form2.commandButton(CmdOn)->click();
-    form2.commandButton(CmdRightSlow)->click();
+    startJog(CmdRightSlow);
     p.clock.advance(1000);
     p.line().faults().linkLoss = true; // the drive falls silent
     p.wire.clear();
