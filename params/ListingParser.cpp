@@ -67,9 +67,16 @@ void ListingParser::addBitname(const QString& name)
 
 void ListingParser::fillTextFrom(int entry, int lang)
 {
-    grid_.setCell(row_, Cells::TextColumn, catalogue_.Par_Text(lang, entry, ParCatalogue::Text));
+    // A parameter the catalogue does not know is shown under its own name: a row with an
+    // empty text would end the table for saving and writing, and drop every row after it.
+    const QString name = grid_.cell(row_, Cells::NameColumn);
+    auto textIn = [&](int l) {
+        const QString text = catalogue_.Par_Text(l, entry, ParCatalogue::Text);
+        return text.isEmpty() ? name : text;
+    };
+    grid_.setCell(row_, Cells::TextColumn, textIn(lang));
     for (int l = 1; l <= ParCatalogue::kLanguages; ++l)
-        catalogue_.setZeilentext(row_, l, catalogue_.Par_Text(l, entry, ParCatalogue::Text));
+        catalogue_.setZeilentext(row_, l, textIn(l));
 }
 
 int ListingParser::catalogueEntry(const QString& name, int lang)

@@ -152,6 +152,18 @@ void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int
     }
 }
 
+void ParCatalogue::setValueOf(const QString& name, const QString& value)
+{
+    for (int lang = 1; lang <= kLanguages; ++lang) {
+        for (int entry = 1; entry <= kLoadedEntries; ++entry) {
+            if (Par_Text(lang, entry, Name) == name) {
+                setPar_Text(lang, entry, Wert, value);
+                break;
+            }
+        }
+    }
+}
+
 void ParCatalogue::Parameter_Sichern(const ParameterGridCells& grid, int n)
 {
     for (int r = 1; r <= qMin(n, kEntries); ++r) {

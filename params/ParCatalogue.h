@@ -62,6 +62,8 @@ public:
     // --- values -------------------------------------------------------------------------------
     /// Stores the value into field 4 of language lang of the first entry 1..200 whose name
     /// (field 2) equals the name column of the grid's current row; nothing when none does.
+    /// Stores value for the parameter named name (as the table shows it) in every language.
+    void setValueOf(const QString& name, const QString& value);
     void Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang, const QString& value);
 
     /// Stores rows 1..n of the table into entries 1..n: texts of both languages from the row

@@ -108,6 +108,7 @@ void ParameterEditor::init_parameter_aendern(bool choice)
     Window_enable(false);
     open_ = true;
     numeric_ = false;
+    choiceList_ = choice;
 }
 
 void ParameterEditor::chooseRow()
@@ -126,6 +127,9 @@ void ParameterEditor::chooseRow()
         return;
     }
     panel_.placeStandard();
+    // The editor stays bound to this row, whatever is chosen in the table meanwhile.
+    editedRow_ = grid_.currentRow();
+    editedName_ = name;
     Parameter_wert_check(name);
     const int number = name.mid(1).toInt(); // 0 when it is not a number: no editor
     catalogue_.Aktueller_Parameter = number;
@@ -175,16 +179,28 @@ void ParameterEditor::ok()
     if (!open_)
         return;
     const int number = catalogue_.Aktueller_Parameter;
+    if (!numeric_ && choiceList_ && panel_.choiceList()->itemIndex() < 0) {
+        // Nothing chosen: "-1" would be sent, a valid value for signed parameters.
+        view_.warnNothingChosen(ctx_.texts.Sprachindex() == 2
+                                    ? QStringLiteral("Please choose a value; nothing was sent.")
+                                    : QStringLiteral("Bitte einen Wert wählen; es wurde nichts gesendet."));
+        return;
+    }
     const QString value = numeric_ ? panel_.valueEdit()->text() : choices_.value(number);
     choices_.afterOk(number, value);
     close();
 
-    catalogue_.Parameterwert_in_Par_Text(grid_, ctx_.texts.Sprachindex(), value);
-    QString name = currentName();
+    QString name = editedName_;
     Parameter_wert_check(name);
     const QString numberText = name.mid(1);
-    Vorheriger_Wert = grid_.cell(grid_.currentRow(), Cells::ValueColumn);
-    grid_.setCell(grid_.currentRow(), Cells::ValueColumn, value);
+    if (numberText.isEmpty() || editedRow_ < 1)
+        return; // never a command without a parameter name
+    // One datum, whatever the language of its texts.
+    catalogue_.setValueOf(editedName_, value);
+    Vorheriger_Wert = grid_.cell(editedRow_, Cells::ValueColumn);
+    writtenRow_ = editedRow_;
+    writtenName_ = editedName_;
+    grid_.setCell(editedRow_, Cells::ValueColumn, value);
 
     if (number == 1152)
         ctx_.send("P1053=0", CommandKind::Plain);
@@ -228,7 +244,9 @@ void ParameterEditor::noticeConfirmed()
 {
     if (!Wert_abgelehnt)
         return;
-    grid_.setCell(grid_.currentRow(), Cells::ValueColumn, Vorheriger_Wert);
+    // The drive kept its value: the table and the catalogue (and so a file saved next) say so.
+    grid_.setCell(writtenRow_, Cells::ValueColumn, Vorheriger_Wert);
+    catalogue_.setValueOf(writtenName_, Vorheriger_Wert);
     Wert_abgelehnt = false;
 }
 

@@ -57,6 +57,11 @@ private:
     ChoiceEditors& choices_;
     bool open_ = false;
     bool numeric_ = false;
+    bool choiceList_ = false;  // the open editor is a choice list
+    int editedRow_ = 0;        // the row the open editor belongs to
+    QString editedName_;       // that row's name as the table shows it
+    int writtenRow_ = 0;       // the row of the last value written, put back when refused
+    QString writtenName_;
     QObject linkEvents_; // scope of the link-event subscriptions
 };
 

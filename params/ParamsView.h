@@ -49,6 +49,8 @@ public:
     /// Modal questions of the reset from the table; true for Yes / OK.
     virtual bool confirm(const QString& text) = 0;
     virtual bool warnOkCancel(const QString& text) = 0;
+    /// A warning with one OK button (the editor refuses an empty choice).
+    virtual void warnNothingChosen(const QString& text) = 0;
 };
 
 } // namespace quex

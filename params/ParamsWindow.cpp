@@ -166,6 +166,11 @@ bool ParamsWindow::confirm(const QString& text)
         == QMessageBox::Yes;
 }
 
+void ParamsWindow::warnNothingChosen(const QString& text)
+{
+    QMessageBox::warning(w_.clientArea, QString(), text);
+}
+
 bool ParamsWindow::warnOkCancel(const QString& text)
 {
     return QMessageBox::warning(w_.clientArea, QString(), text, QMessageBox::Ok | QMessageBox::Cancel)

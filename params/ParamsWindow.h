@@ -64,6 +64,7 @@ public:
     void setTableHelpContext(int context) override { tableHelp_ = context; }
     bool confirm(const QString& text) override;
     bool warnOkCancel(const QString& text) override;
+    void warnNothingChosen(const QString& text) override;
 
     void setWritingNoticeVisible(bool visible) override;
     void hideProgramWritingNotice() override;

@@ -95,6 +95,7 @@ public:
     void setTableHelpContext(int) override {}
     bool confirm(const QString&) override { return true; }
     bool warnOkCancel(const QString&) override { return true; }
+    void warnNothingChosen(const QString&) override {}
 
     int progress = -1;
     bool progressShown = false;

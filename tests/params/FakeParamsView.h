@@ -3,6 +3,8 @@
 
 #include "params/ParamsView.h"
 
+#include <QStringList>
+
 namespace paramstest {
 
 class FakeParamsView final : public quex::ParamsView
@@ -24,6 +26,8 @@ public:
     void setTableHelpContext(int c) override { tableHelp = c; }
     bool confirm(const QString&) override { ++questions; return answerYes; }
     bool warnOkCancel(const QString&) override { ++questions; return answerOk; }
+    void warnNothingChosen(const QString& text) override { warnings << text; }
+    QStringList warnings;
 
     QString titleText = QStringLiteral("Label7");
     int progress = -1, progressSteps = 0, blinks = 0, parameterViewShown = 0, mainHelp = 0,

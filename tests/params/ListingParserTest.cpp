@@ -76,8 +76,10 @@ TEST(ListingParser, TextsComeFromTheCatalogueEntryThatKnowsTheName)
     rig.parser.parse(u"W=5\rP99=1\rok\r", 2);
     EXPECT_EQ(rig.at(1, C::TextColumn), QStringLiteral("Target2"));
     EXPECT_EQ(rig.catalogue.Zeilentext(1, 1), QStringLiteral("Target1"));
-    // A name nobody knows gets the text of entry 200 (empty here).
-    EXPECT_EQ(rig.at(2, C::TextColumn), QString());
+    // A name nobody knows is shown under its own name (entry 200 has no text here): an empty
+    // text would end the table for saving and writing.
+    EXPECT_EQ(rig.at(2, C::TextColumn), QStringLiteral("P99"));
+    EXPECT_EQ(rig.catalogue.Zeilentext(2, 1), QStringLiteral("P99"));
     EXPECT_EQ(rig.parser.Katalogzeiger(), 200);
 }
 

@@ -34,6 +34,7 @@ public:
     void setTableHelpContext(int) override {}
     bool confirm(const QString&) override { ++questions; return answerYes; }
     bool warnOkCancel(const QString&) override { ++questions; return answerOk; }
+    void warnNothingChosen(const QString&) override {}
 
     // ParameterFileDialogs
     QString askSavePath() override { return savePath; }

@@ -66,7 +66,7 @@ struct ChoiceCase
     const char* value;
     int selected;        // index shown, -1 none
     int pick;            // index chosen before OK
-    const char* sends;
+    const char* sends;   // nullptr: nothing may be sent
 };
 
 class ChoiceMapping : public ::testing::TestWithParam<ChoiceCase> {};
@@ -80,8 +80,14 @@ TEST_P(ChoiceMapping, ValueSelectsAndSelectionSends)
     EXPECT_EQ(rig.list()->itemIndex(), c.selected);
     rig.list()->setItemIndex(c.pick);
     rig.feature.editor().ok();
+    const QByteArrayList sent = rig.sent();
+    if (!c.sends) {
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(' ').constData();
+        return;
+    }
+    ASSERT_FALSE(sent.isEmpty());
     QString name = QString::fromLatin1(c.name);
-    EXPECT_EQ(rig.sent().last(), "#1" + name.section(u' ', 0, 0).toLatin1() + "=" + c.sends);
+    EXPECT_EQ(sent.last(), "#1" + name.section(u' ', 0, 0).toLatin1() + "=" + c.sends);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"P1160", "-8", 17, 17, "-8"}, ChoiceCase{"P1025", "-2", 10, 3, "3"},
                       ChoiceCase{"P44", "66", 3, 3, "66"}, ChoiceCase{"P44", "5", 2, 2, "2"},
                       ChoiceCase{"P1034", "12", 7, 0, "1"}, ChoiceCase{"P1045", "9", 8, 8, "9"},
-                      ChoiceCase{"P1045", "0", -1, 0, "1"}, ChoiceCase{"P1014", "3", 3, -1, "-1"},
+                      ChoiceCase{"P1045", "0", -1, 0, "1"}, ChoiceCase{"P1014", "3", 3, -1, nullptr}, // nothing chosen
                       ChoiceCase{"P1014", "x1", -1, 1, "1"},      // not a whole number: no entry
                       ChoiceCase{"P1201 (O1)", "1", 1, 0, "0"}));
 
@@ -250,6 +256,49 @@ TEST(ParameterEditor, RefusedValueIsPutBackWhenTheNoticeIsConfirmed)
     rig.feature.editor().noticeConfirmed();
     EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("30"));
     EXPECT_FALSE(rig.feature.editor().Wert_abgelehnt);
+}
+
+TEST(ParameterEditor, OkWritesTheRowTheEditorWasOpenedForInEveryLanguage)
+{
+    EditorRig rig;
+    for (int lang = 1; lang <= 2; ++lang) {
+        rig.catalogue.setPar_Text(lang, 1, ParCatalogue::Name, QStringLiteral("P1019"));
+        rig.catalogue.setPar_Text(lang, 2, ParCatalogue::Name, QStringLiteral("P1020"));
+    }
+    rig.table.setCell(2, C::NameColumn, QStringLiteral("P1020"));
+    rig.table.setCell(2, C::ValueColumn, QStringLiteral("300"));
+    rig.choose(QStringLiteral("P1019"), QStringLiteral("30"));
+    rig.feature.panel().valueEdit()->setText(QStringLiteral("45"));
+    rig.table.selectRow(2); // the user clicks another row while the editor is open
+    rig.feature.editor().ok();
+
+    EXPECT_EQ(rig.sent(), QByteArrayList{"#1P1019=45"});
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("45"));
+    EXPECT_EQ(rig.table.cell(2, C::ValueColumn), QStringLiteral("300"));
+    // One value, whatever language the texts are shown in.
+    EXPECT_EQ(rig.catalogue.Par_Text(1, 1, ParCatalogue::Wert), QStringLiteral("45"));
+    EXPECT_EQ(rig.catalogue.Par_Text(2, 1, ParCatalogue::Wert), QStringLiteral("45"));
+    EXPECT_TRUE(rig.catalogue.Par_Text(1, 2, ParCatalogue::Wert).isEmpty());
+
+    // Refused, the value goes back in the row and the catalogue, not where the table points.
+    rig.feature.editor().valueRefused();
+    rig.feature.editor().noticeConfirmed();
+    EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("30"));
+    EXPECT_EQ(rig.table.cell(2, C::ValueColumn), QStringLiteral("300"));
+    EXPECT_EQ(rig.catalogue.Par_Text(1, 1, ParCatalogue::Wert), QStringLiteral("30"));
+    EXPECT_EQ(rig.catalogue.Par_Text(2, 1, ParCatalogue::Wert), QStringLiteral("30"));
+}
+
+TEST(ParameterEditor, AChoiceWithNothingSelectedSendsNothingAndSaysSo)
+{
+    EditorRig rig;
+    rig.choose(QStringLiteral("P1034"), QStringLiteral("77")); // a value none of its choices has
+    ASSERT_TRUE(rig.feature.editor().isOpen());
+    ASSERT_EQ(rig.list()->itemIndex(), -1);
+    rig.feature.editor().ok();
+    EXPECT_TRUE(rig.sent().isEmpty());
+    EXPECT_EQ(rig.view.warnings.size(), 1);
+    EXPECT_TRUE(rig.feature.editor().isOpen()) << "the user can still choose";
 }
 
 } // namespace

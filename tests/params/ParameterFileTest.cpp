@@ -4,6 +4,7 @@
 #include "OperationsFakes.h"
 #include "link/LinkFixture.h"
 #include "params/ParCatalogue.h"
+#include "params/ListingParser.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterGrid.h"
 #include "params/TableViews.h"
@@ -118,6 +119,27 @@ TEST(ParameterFile, SavingStopsAtAnEmptyTextAndLeavesOutRowsWithoutTextOrUnit)
     f.setTable({{QString(), QStringLiteral("P9"), QString(), QStringLiteral("9")},
                 {QStringLiteral("b"), QStringLiteral("P2"), QStringLiteral("mm"), QStringLiteral("2")}});
     EXPECT_EQ(f.file.fileLines(), QStringList({QStringLiteral("QUEX-Parameter"), QStringLiteral("b:P2=2 [mm]")}));
+}
+
+TEST(ParameterFile, AParameterTheCatalogueDoesNotKnowIsSavedAndSoAreTheRowsAfterIt)
+{
+    FileRig f;
+    for (int lang = 1; lang <= 2; ++lang) {
+        f.catalogue.setPar_Text(lang, 1, ParCatalogue::Name, QStringLiteral("P1010"));
+        f.catalogue.setPar_Text(lang, 1, ParCatalogue::Text, QStringLiteral("Strom"));
+        f.catalogue.setPar_Text(lang, 2, ParCatalogue::Name, QStringLiteral("P1019"));
+        f.catalogue.setPar_Text(lang, 2, ParCatalogue::Text, QStringLiteral("Geschwindigkeit"));
+    }
+    ListingParser parser(f.catalogue, f.grid);
+    parser.resetCounters();
+    parser.parse(u"P1010=2000 mA\rP4711=3\rP1019=30\rok\r", 1);
+    f.catalogue.Zeilenanzahl = parser.row();
+    f.grid.setRowCount(parser.row());
+
+    const QStringList lines = f.file.fileLines();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("P4711=3")));
+    EXPECT_TRUE(lines.at(3).contains(QStringLiteral("P1019=30")));
 }
 
 TEST(ParameterFile, SplitsHandMadeLines)
