@@ -10,6 +10,7 @@
 #include "params/ParamsView.h"
 #include "params/TableViews.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quex {
@@ -23,9 +24,10 @@ constexpr int kBlinkInterval = 300;
 constexpr int kBlocks = 11;            // blocks after the first
 constexpr double kListingBytes = 1800; // a typical whole listing, for the progress
 
+// The whole is an estimate (a typical listing); a longer one stays at 100 until it ends.
 int percent(double part, double whole)
 {
-    return static_cast<int>(std::lround(part * 100.0 / whole));
+    return static_cast<int>(std::clamp<long>(std::lround(part * 100.0 / whole), 0, 100));
 }
 
 // The listing is complete once its closing "ok" line is there. The line is matched whole, so

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace paramstest {
 
 class FakeParamsView final : public quex::ParamsView
@@ -12,7 +14,13 @@ class FakeParamsView final : public quex::ParamsView
 public:
     QString title() const override { return titleText; }
     void setTitle(const QString& t) override { titleText = t; }
-    void setProgress(int p) override { progress = p; ++progressSteps; }
+    void setProgress(int p) override
+    {
+        progress = p;
+        maxProgress = std::max(maxProgress, p);
+        ++progressSteps;
+    }
+    int maxProgress = 0;
     void setProgressVisible(bool v) override { progressShown = v; }
     bool progressVisible() const override { return progressShown; }
     void setParameterLoadingNoticeVisible(bool) override {}

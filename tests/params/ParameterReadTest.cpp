@@ -201,4 +201,21 @@ TEST(ParameterRead, LoadTimeOutRepeatsStartUpOnceThenOffersSearch)
     EXPECT_FALSE(r.read.loadTimeout().isActive());
 }
 
+TEST(ParameterRead, ProgressNeverPassesAHundredPercent)
+{
+    ReadRig r;
+    r.ctx().Gesamtliste = true;
+    QByteArray listing = "\n\r";
+    for (int i = 0; i < 300; ++i) // far longer than a typical listing
+        listing += "P" + QByteArray::number(1000 + i) + "=" + QByteArray::number(i) + " mm\n\r";
+    r.rig.answerWith([listing](const QByteArray& line) -> QByteArray {
+        if (line == "#1listp")
+            return listing + "ok";
+        return line.endsWith("ver") ? "Version 050612" : "ok";
+    });
+    r.read.QUEX_Parameter_Neu_Lesen();
+    r.rig.clock.advance(200);
+    EXPECT_EQ(r.view.maxProgress, 100);
+}
+
 } // namespace
