@@ -25,9 +25,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 
-#include <algorithm>
-#include <utility>
-
 namespace quex {
 
 namespace {
@@ -93,50 +90,7 @@ TForm1::TForm1(Services services, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::keepReachable(QWidget* control)
-{
-    reachable_ << control;
-    control->setEnabled(true);
-    if (!interactionEnabled_)
-        setInteractionEnabled(false); // what shares its container is held around it
-}
 
-bool TForm1::holdsReachable(const QWidget* w) const
-{
-    return std::any_of(reachable_.cbegin(), reachable_.cend(),
-                       [w](const QPointer<QWidget>& r) { return r && (r == w || w->isAncestorOf(r)); });
-}
-
-void TForm1::holdAllBut(QWidget* parent)
-{
-    for (QObject* child : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(child);
-        if (!w || reachable_.contains(w))
-            continue;
-        if (holdsReachable(w)) {
-            holdAllBut(w); // the container stays enabled, everything else in it is held
-        } else if (!w->testAttribute(Qt::WA_ForceDisabled)) {
-            // Only what is enabled by itself is held, so giving the window back restores
-            // exactly the controls the features had enabled.
-            w->setEnabled(false);
-            held_ << w;
-        }
-    }
-}
-
-void TForm1::setInteractionEnabled(bool enabled)
-{
-    interactionEnabled_ = enabled;
-    if (!enabled) {
-        // Also on repeated calls: controls made since the window was held are held as well.
-        holdAllBut(this);
-        return;
-    }
-    const QList<QPointer<QWidget>> held = std::exchange(held_, {});
-    for (const QPointer<QWidget>& w : held)
-        if (w)
-            w->setEnabled(true);
-}
 
 void TForm1::centreOnScreen()
 {

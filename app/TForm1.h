@@ -8,9 +8,9 @@
 #include "app/StartupHooks.h"
 #include "app/StartupState.h"
 
-#include <QList>
+#include "manual/ControlHold.h"
+
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -66,10 +66,10 @@ public:
 
     /// Holds the window (long exchanges, notices) or gives it back to the user. Every control
     /// is held but those kept reachable: the axis can always be stopped from here.
-    void setInteractionEnabled(bool enabled);
-    bool interactionEnabled() const { return interactionEnabled_; }
+    void setInteractionEnabled(bool enabled) { hold_.setHeld(!enabled); }
+    bool interactionEnabled() const { return !hold_.held(); }
     /// A control that stays usable while the window is held (the program editor's "STOP").
-    void keepReachable(QWidget* control);
+    void keepReachable(QWidget* control) { hold_.keepReachable(control); }
 
     /// Menu item "B&eenden": ports off, then the window closes.
     void Beenden2Click();
@@ -136,11 +136,7 @@ private:
     SplashScreen* splash_ = nullptr;
     LinkControls* linkControls_ = nullptr;
     QLabel* makerLine_ = nullptr;
-    void holdAllBut(QWidget* parent);
-    bool holdsReachable(const QWidget* w) const;
-    bool interactionEnabled_ = true;
-    QList<QPointer<QWidget>> held_;      // what setInteractionEnabled(false) disabled
-    QList<QPointer<QWidget>> reachable_;
+    ControlHold hold_{*this};
 };
 
 } // namespace quex

@@ -49,13 +49,6 @@ constexpr CommandKind commandKindOf(int n)
     return n >= 0 && n < kCommandKindCount ? static_cast<CommandKind>(n) : CommandKind::Plain;
 }
 
-/// The reading of a listing request: one listing or one of the blocks of a read in parts.
-constexpr bool isParameterListing(CommandKind kind)
-{
-    return kind == CommandKind::ParameterListing || kind == CommandKind::ListingFirstPart
-        || kind == CommandKind::ListingMiddlePart || kind == CommandKind::ListingLastPart;
-}
-
 /// "#" + address + text + "\r": the frame of every command line. An empty address gives the
 /// command to the drive addressed last, "*" a broadcast, an empty text the address alone.
 QByteArray frame(QByteArrayView address, QByteArrayView text);

@@ -108,8 +108,6 @@ public:
     /// Stops the drive(s) that were last told to move (else the selected drive), ahead of
     /// everything queued. Nothing while the port is closed.
     void stopMotion();
-    /// Where the last motion command went; empty before any.
-    const QByteArray& motionAddress() const { return motionAddress_; }
 
 private:
     QByteArray motionAddress_;

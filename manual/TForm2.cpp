@@ -43,6 +43,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
     buildStatusRow();
     buildHiddenControls();
 
+    hold_.keepReachable(commandButton(CmdStop));
+
     // Esc stops the axis from anywhere in the window, a value field's focus included.
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     esc->setContext(Qt::WindowShortcut);
@@ -236,15 +238,6 @@ void TForm2::Sprachauswahl_Form2(const Textliste& texts)
     setAccessibleName(windowTitle());
     holdToJog_->setText(texts.Sprachindex() == 2 ? QStringLiteral("Hold to jog") : QStringLiteral("Halten zum Fahren"));
     holdToJog_->setAccessibleName(holdToJog_->text());
-}
-
-void TForm2::setControlsEnabled(bool enabled)
-{
-    controlsEnabled_ = enabled;
-    QWidget* stop = commandButton(CmdStop);
-    for (QObject* child : children())
-        if (auto* w = qobject_cast<QWidget*>(child); w && w != stop)
-            w->setEnabled(enabled);
 }
 
 bool TForm2::event(QEvent* e)

@@ -4,6 +4,7 @@
 // It is only the window: ManualOperation reacts to its events and sends the commands, the
 // status poll writes the drive's state into it (through StatusDisplay).
 
+#include "manual/ControlHold.h"
 #include "manual/ManualControls.h"
 
 #include <QWidget>
@@ -69,8 +70,8 @@ public:
 
     /// Enables or disables every control but "Stop": while a notice or a long exchange holds
     /// the program's windows, the axis can still be stopped from here.
-    void setControlsEnabled(bool enabled);
-    bool controlsEnabled() const { return controlsEnabled_; }
+    void setControlsEnabled(bool enabled) { hold_.setHeld(!enabled); }
+    bool controlsEnabled() const { return !hold_.held(); }
 
     /// Sprachauswahl_Form2: the window's texts in the current language.
     void Sprachauswahl_Form2(const Textliste& texts);
@@ -89,7 +90,6 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    bool controlsEnabled_ = true;
     void buildCommandButtons();
     void buildAddressAndOverride();
     void buildValueFields();
@@ -125,6 +125,7 @@ private:
     QLabel* inPosition_ = nullptr;
     QLabel* r0_ = nullptr;
     QLabel* r1_ = nullptr;
+    ControlHold hold_{*this};
 };
 
 } // namespace quex

@@ -69,8 +69,8 @@ void wireManual(AppAssembly& app)
         std::make_unique<MainWindowManualHost>(app)));
     app.manual = &feature;
 
-    // "Hold to jog" is remembered in QUEX.ini as soon as it is switched.
-    form2.holdToJogBox()->setChecked(form1.settings().holdToJog);
+    // "Hold to jog" is shown as QUEX.ini says when it is read, and remembered there as soon
+    // as it is switched.
     QObject::connect(form2.holdToJogBox(), &QCheckBox::toggled, &form2, [&app](bool on) {
         app.form1.storeHoldToJog(on, QString::fromLatin1(app.ctx.Antriebsadresse));
     });

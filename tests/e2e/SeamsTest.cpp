@@ -75,6 +75,16 @@ protected:
         table().selectRow(rowOf(name));
         params().editor().chooseRow();
     }
+    /// A program that runs until it is stopped, in the drive and started from the editor.
+    bool startProgramFromEditor()
+    {
+        p.line().drive(0).program().setLines({"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"});
+        if (!showProgramEditor())
+            return false;
+        program().view().startButton()->click();
+        p.clock.advance(200);
+        return p.line().drive(0).program().running();
+    }
     /// The manual window shown and active, the power stage on and a jog started from it.
     TForm2& startJog(ManualCommand jog)
     {
@@ -288,12 +298,7 @@ TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)
 
 TEST_F(Seams, ClosingTheProgramEditorStopsTheProgramItStarted)
 {
-    // A program that runs until it is stopped.
-    p.line().drive(0).program().setLines({"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"});
-    ASSERT_TRUE(showProgramEditor());
-    program().view().startButton()->click();
-    p.clock.advance(200);
-    ASSERT_TRUE(p.line().drive(0).program().running()) << p.wire.toStdString();
+    ASSERT_TRUE(startProgramFromEditor());
 
     p.wire.clear();
     program().view().closeButton()->click();
@@ -305,11 +310,7 @@ TEST_F(Seams, ClosingTheProgramEditorStopsTheProgramItStarted)
 
 TEST_F(Seams, EscInTheProgramEditorStopsTheProgram)
 {
-    p.line().drive(0).program().setLines({"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"});
-    ASSERT_TRUE(showProgramEditor());
-    program().view().startButton()->click();
-    p.clock.advance(200);
-    ASSERT_TRUE(p.line().drive(0).program().running()) << p.wire.toStdString();
+    ASSERT_TRUE(startProgramFromEditor());
 
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(program().view().editor(), &esc);
