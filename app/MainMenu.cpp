@@ -40,6 +40,8 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     EncoderAutoSetup = item(QuexParameter, QStringLiteral("Encoder Auto Setup"), "EncoderAutoSetup");
     ParameterSpeichern = item(Parameter, QStringLiteral("Parameter in File Spei&chern"), "ParameterSpeichern");
     ParameterFileOeffnen = item(Parameter, QStringLiteral("Parameter-&File öffnen"), "ParameterFileOeffnen");
+    CompareWithDrive = item(Parameter, QStringLiteral("Mit QUEX &vergleichen"), "CompareWithDrive");
+    CompareDrives = item(Parameter, QStringLiteral("Mit anderer QUEX vergleichen…"), "CompareDrives");
 
     Manuell = barItem(bar, QStringLiteral("&Manuell"), "Manuell");
 

@@ -40,6 +40,8 @@ public:
     QAction* EncoderAutoSetup = nullptr;
     QAction* ParameterSpeichern = nullptr;
     QAction* ParameterFileOeffnen = nullptr;
+    QAction* CompareWithDrive = nullptr; // the table against the drive
+    QAction* CompareDrives = nullptr;    // the drive against another on the bus
     // Items of the bar itself
     QAction* Manuell = nullptr;
     QMenu* Master = nullptr;

@@ -7,8 +7,9 @@
 
 namespace quex {
 
-/// How the dispatcher reads the reply to a queued command. The numbers are the drive
-/// protocol's own (0..23) and never change; code compares kinds by name only.
+/// How the dispatcher reads the reply to a queued command. The numbers 0..23 are the drive
+/// protocol's own and never change; 24 and up are kinds of this tool's own. Code compares
+/// kinds by name only.
 enum class CommandKind : quint8 {
     Plain = 0,              // answer needs no evaluation beyond the acknowledgement
     TerminalCharacter = 1,  // one character typed in the terminal
@@ -34,16 +35,18 @@ enum class CommandKind : quint8 {
     SearchVersion = 21,     // the search asks each drive found for its version
     SearchClose = 22,       // the search's closing address command
     EncoderQuery = 23,      // "P12?" and "P51?" of the encoder set-up
+    CheckedWrite = 24,      // a parameter write whose answer is recorded, refusal included
+    CheckedRead = 25,       // a parameter query whose answer is recorded
 };
 
-inline constexpr int kCommandKindCount = 24;
+inline constexpr int kCommandKindCount = 26;
 
 constexpr int kindIndex(CommandKind kind)
 {
     return static_cast<int>(kind);
 }
 
-/// The kind with protocol number n; Plain for a number outside 0..23.
+/// The kind with number n; Plain for a number outside the kinds.
 constexpr CommandKind commandKindOf(int n)
 {
     return n >= 0 && n < kCommandKindCount ? static_cast<CommandKind>(n) : CommandKind::Plain;

@@ -30,6 +30,11 @@ void ReceiveDispatcher::setExactAckCompletion(CommandKind kind, std::function<vo
     exactCompletions_[static_cast<size_t>(kindIndex(kind))] = std::move(completion);
 }
 
+void ReceiveDispatcher::setAckCompletion(CommandKind kind, std::function<void()> completion)
+{
+    ackCompletions_[static_cast<size_t>(kindIndex(kind))] = std::move(completion);
+}
+
 void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate,
                                           std::function<void()> versionKinds)
 {
@@ -134,13 +139,18 @@ void ReceiveDispatcher::complete(const QByteArray& chunk)
     const QByteArray& puffer = ctx_.Empfangspuffer;
     const QByteArray acknowledged = head.text + "ok\r";
 
+    const auto& ackCompletion = ackCompletions_[static_cast<size_t>(kindIndex(head.Kommandoart))];
     if (puffer == acknowledged || (ctx_.RS485_Betrieb && puffer == "ok\r")) {
         if (const auto& completion = exactCompletions_[static_cast<size_t>(kindIndex(head.Kommandoart))])
             completion();
+        if (ackCompletion)
+            ackCompletion();
         retire();
         return;
     }
     if (puffer.contains(acknowledged)) {
+        if (ackCompletion)
+            ackCompletion();
         retire();
         return;
     }

@@ -47,6 +47,8 @@ public:
     /// Completion run on an exact acknowledgement (address confirmation, reconnect, last
     /// parameter write, program quit).
     void setExactAckCompletion(CommandKind kind, std::function<void()> completion);
+    /// Completion run whenever the command is acknowledged, exactly or within other text.
+    void setAckCompletion(CommandKind kind, std::function<void()> completion);
     /// The search's evaluation in modes 1 and 2, and of its version and closing kinds.
     void setSearchHandlers(std::function<void()> evaluate, std::function<void()> versionKinds);
 
@@ -69,6 +71,7 @@ private:
     LinkContext& ctx_;
     std::array<KindHandler, kCommandKindCount> handlers_{};
     std::array<std::function<void()>, kCommandKindCount> exactCompletions_{};
+    std::array<std::function<void()>, kCommandKindCount> ackCompletions_{};
     std::function<void()> searchEvaluate_;
     std::function<void()> searchKinds_;
     bool noticeOpen_ = false;

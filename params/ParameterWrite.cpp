@@ -4,6 +4,7 @@
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
+#include "base/Textliste.h"
 #include "link/ReceiveDispatcher.h"
 #include "params/ParCatalogue.h"
 #include "params/ParameterGrid.h"
@@ -27,6 +28,21 @@ const std::array<const char*, 18> kNeverWritten = {
     "P0", "Z", "P2", "P11", "P12", "P1031", "WR", "WA", "P1043", "P1046",
     "ADC", "P1119", "P1120", "P1097", "P1098", "P103", "WP", "P1004"};
 
+bool acknowledged(const QList<BatchOutcome>& o)
+{
+    return !o.isEmpty() && o.first().kind == BatchOutcome::Acknowledged;
+}
+
+/// Why "psave" did not go through: the drive's message, or that it never answered.
+QString storeFailed(const QList<BatchOutcome>& o, bool en)
+{
+    const QString why = o.isEmpty() || o.first().message.isEmpty()
+                            ? (en ? QStringLiteral("no answer") : QStringLiteral("keine Antwort"))
+                            : o.first().message;
+    return (en ? QStringLiteral("Storing in the EEPROM failed: ") : QStringLiteral("Speichern im EEPROM fehlgeschlagen: "))
+           + why;
+}
+
 } // namespace
 
 bool skippedInTableWrite(const QString& name, const QString& value)
@@ -45,22 +61,35 @@ bool skippedInTableWrite(const QString& name, const QString& value)
 }
 
 ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue,
-                               ParameterGridCells& grid, ParamsView& view, ParameterWriteView& writeView)
-    : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), writeView_(writeView), stallGuard_(ctx.clock)
+                               ParameterGridCells& grid, ParamsView& view, ParameterWriteView& writeView,
+                               ParameterBatch& batch)
+    : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), writeView_(writeView), batch_(batch)
 {
-    stallGuard_.setInterval(kStallMs);
-    stallGuard_.setCallback([this] { onStallCheck(); });
-    QObject::connect(&ctx.events, &LinkEvents::driveMessageConfirmed, &linkEvents_,
-                     [this] { noticeConfirmed(); });
 }
 
-void ParameterWrite::registerKinds(ReceiveDispatcher& dispatcher)
+bool ParameterWrite::english() const
 {
-    dispatcher.setExactAckCompletion(CommandKind::LastParameterWrite, [this] { onLastWriteAcknowledged(); });
+    return ctx_.texts.Sprachindex() == 2;
 }
 
 void ParameterWrite::writeAll()
 {
+    run(WritePlan::fromTable(grid_, catalogue_.Zeilenanzahl, false, english()), {});
+}
+
+void ParameterWrite::writeRows(const QList<WritePlan::Row>& rows, const QByteArray& address)
+{
+    WritePlan plan;
+    plan.writes = rows;
+    run(std::move(plan), address);
+}
+
+void ParameterWrite::run(WritePlan plan, const QByteArray& address)
+{
+    if (writing_ || batch_.busy()) {
+        ctx_.view.showMessage(batchBusyText(english()), LinkView::Icon::Warning);
+        return;
+    }
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
     ctx_.Verbindungszustand = 0;
@@ -69,35 +98,44 @@ void ParameterWrite::writeAll()
     writeView_.setWritingNoticeVisible(true);
     ctx_.view.setWindowEnabled(false);
 
-    SendQueue& q = ctx_.queue;
     ctx_.send("TROFF", CommandKind::Plain);
     if (ctx_.Trace_Modus)
         ctx_.send("s", CommandKind::Plain);
     ctx_.Trace_Modus = false;
     writeView_.hideTraceControls();
 
-    for (int r = 1;; ++r) {
-        QString name = grid_.cell(r, Cells::NameColumn);
-        Parameter_wert_check(name);
-        const QString value = grid_.cell(r, Cells::ValueColumn);
-        if (!skippedInTableWrite(name, value))
-            ctx_.send(toCp1252(name + u'=' + value), CommandKind::Plain);
-        if (grid_.cell(r + 1, Cells::TextColumn).isEmpty() || r == catalogue_.Zeilenanzahl
-            || r >= Cells::kMaxRow)
-            break;
-    }
-    q.markNewest(CommandKind::LastParameterWrite);
-
+    plan_ = std::move(plan);
+    address_ = address;
+    writes_.clear();
     writing_ = true;
-    lastHead_.clear();
-    lastWaiting_ = -1;
-    stallGuard_.start();
+    batch_.write(plan_.values(), address_, [this](const QList<BatchOutcome>& w) { onWritten(w); });
 }
 
-void ParameterWrite::onLastWriteAcknowledged()
+void ParameterWrite::onWritten(const QList<BatchOutcome>& writes)
 {
-    endWrite(true);
-    // The dispatcher retires the acknowledged entry after this, which lets the read go out.
+    writes_ = writes;
+    // Only what the drive took is read back; a refused or unanswered write has nothing to confirm.
+    QStringList names;
+    for (const BatchOutcome& o : writes)
+        if (o.kind == BatchOutcome::Acknowledged)
+            names << o.name;
+    const bool answered = std::none_of(writes.begin(), writes.end(),
+                                       [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
+    if (!answered || !batch_.read(names, address_, [this](const QList<BatchOutcome>& r) { onReadBack(r); }))
+        onReadBack({});
+}
+
+void ParameterWrite::onReadBack(const QList<BatchOutcome>& reads)
+{
+    const WriteReport report = WriteReport::build(plan_, writes_, reads, english());
+    const bool answered = std::none_of(writes_.begin(), writes_.end(),
+                                       [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
+    endWrite(answered);
+    writeView_.showWriteReport(report);
+    if (!answered) { // the drive stopped answering: a full read would only time out as well
+        ctx_.view.showMessage(ctx_.text(kNoConnection), LinkView::Icon::Error);
+        return;
+    }
     if (fullRead_)
         fullRead_();
 }
@@ -105,7 +143,6 @@ void ParameterWrite::onLastWriteAcknowledged()
 void ParameterWrite::endWrite(bool acknowledged)
 {
     writing_ = false;
-    stallGuard_.stop();
     writeView_.hideProgramWritingNotice();
     writeView_.setWritingNoticeVisible(false);
     if (writeEnded_)
@@ -114,41 +151,49 @@ void ParameterWrite::endWrite(bool acknowledged)
     ctx_.view.setWindowEnabled(true);
 }
 
-void ParameterWrite::noticeConfirmed()
-{
-    if (writing_ && ctx_.queue.isEmpty()) {
-        endWrite();
-        if (fullRead_)
-            fullRead_();
-    }
-}
-
-void ParameterWrite::onStallCheck()
-{
-    if (!writing_) {
-        stallGuard_.stop();
-        return;
-    }
-    const Senden_Zeichenliste* head = ctx_.queue.head();
-    if (!head) { // the queue was dropped elsewhere (link lost): nothing more will come
-        endWrite();
-        return;
-    }
-    const bool moved = head->text != lastHead_ || ctx_.queue.waitingCount() != lastWaiting_;
-    lastHead_ = head->text;
-    lastWaiting_ = ctx_.queue.waitingCount();
-    if (moved || writeView_.driveNoticeOpen())
-        return;
-    // The drive stopped answering in the middle of the write: give the window back.
-    ctx_.queue.drop();
-    endWrite();
-    ctx_.view.showMessage(ctx_.text(kNoConnection), LinkView::Icon::Error);
-}
-
 void ParameterWrite::store()
 {
-    if (ctx_.Verbunden && ctx_.Serial1.Active())
+    if (!ctx_.Verbunden || !ctx_.Serial1.Active())
+        return;
+    const bool en = english();
+    const bool started = batch_.command(QStringLiteral("psave"), {}, [this, en](const QList<BatchOutcome>& o) {
+        const bool ok = acknowledged(o);
+        writeView_.showStoreResult(ok ? (en ? QStringLiteral("The parameters are stored in the drive's EEPROM.")
+                                            : QStringLiteral("Die Parameter sind im EEPROM der QUEX gespeichert."))
+                                      : storeFailed(o, en),
+                                   ok);
+    });
+    if (!started)
         ctx_.send("psave", CommandKind::Plain);
+}
+
+void ParameterWrite::storeConfirmed(const QList<NamedValue>& values)
+{
+    if (!ctx_.Verbunden || !ctx_.Serial1.Active() || batch_.busy())
+        return;
+    const bool en = english();
+    batch_.command(QStringLiteral("psave"), address_, [this, values, en](const QList<BatchOutcome>& o) {
+        if (!acknowledged(o)) {
+            writeView_.showStoreResult(storeFailed(o, en), false);
+            return;
+        }
+        QStringList names;
+        for (const NamedValue& v : values)
+            names << v.name;
+        batch_.read(names, address_, [this, values, en](const QList<BatchOutcome>& reads) {
+            int confirmed = 0;
+            for (qsizetype i = 0; i < values.size() && i < reads.size(); ++i)
+                if (reads[i].kind == BatchOutcome::Answered && sameParameterValue(reads[i].value, values[i].value))
+                    ++confirmed;
+            const bool ok = confirmed == values.size();
+            writeView_.showStoreResult(
+                en ? QStringLiteral("Stored in the EEPROM; %1 of %2 values confirmed by reading them back.")
+                         .arg(confirmed).arg(values.size())
+                   : QStringLiteral("Im EEPROM gespeichert; %1 von %2 Werten durch Zurücklesen bestätigt.")
+                         .arg(confirmed).arg(values.size()),
+                ok);
+        });
+    });
 }
 
 void ParameterWrite::reset()

@@ -1,13 +1,14 @@
 #pragma once
 // Changing the drive's parameters as a whole: writing every row of the table into the drive
 // (after a parameter file was opened), storing the drive's parameters in its EEPROM ("psave"),
-// and resetting them to the factory values. Writing and resetting end with a full read, so the
+// and resetting them to the factory values. A write reads every written value back and ends
+// with a report of what the drive took, refused or holds differently, then a full read, so the
 // table shows what the drive now holds.
 
-#include "base/Clock.h"
+#include "params/ParameterBatch.h"
+#include "params/WriteReport.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,7 +19,6 @@ class LinkContext;
 class ParCatalogue;
 class ParameterGridCells;
 class ParamsView;
-class ReceiveDispatcher;
 
 /// What the whole-table write shows in the main window beyond ParamsView.
 class ParameterWriteView
@@ -33,6 +33,10 @@ public:
     virtual void hideTraceControls() = 0;
     /// The notice of a drive message is open (the queue waits for the user).
     virtual bool driveNoticeOpen() const = 0;
+    /// The report of a finished write; shown without waiting for the user.
+    virtual void showWriteReport(const WriteReport& report) = 0;
+    /// The outcome of storing in the EEPROM; shown without waiting for the user.
+    virtual void showStoreResult(const QString& text, bool ok) = 0;
 };
 
 /// Whether the whole-table write leaves out a row: name is the plain parameter name (after
@@ -42,14 +46,11 @@ bool skippedInTableWrite(const QString& name, const QString& value);
 class ParameterWrite
 {
 public:
-    /// Time without any progress of the queue after which a whole-table write counts as failed.
-    static constexpr int kStallMs = 4000;
+    /// Time without any answer after which a whole-table write counts as failed.
+    static constexpr int kStallMs = ParameterBatch::kStallMs;
 
     ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue, ParameterGridCells& grid,
-                   ParamsView& view, ParameterWriteView& writeView);
-
-    /// Registers the completion of kind 7 (the last command of the whole-table write).
-    void registerKinds(ReceiveDispatcher& dispatcher);
+                   ParamsView& view, ParameterWriteView& writeView, ParameterBatch& batch);
     /// The full read that follows a write and a reset.
     void setFullRead(std::function<void()> fn) { fullRead_ = std::move(fn); }
     /// Run when a whole-table write ends: the waiting notices' blink and the program
@@ -57,35 +58,43 @@ public:
     /// command (a program write that shared the line counts as over then).
     void setWriteEnded(std::function<void(bool acknowledged)> fn) { writeEnded_ = std::move(fn); }
 
-    /// The button "Parameter in QUEX übertragen".
+    /// The button "Parameter in QUEX übertragen": every writable row of the table except the
+    /// drive's address, baud rate and interface, which the report lists as not written.
     void writeAll();
+    /// Writes chosen rows (the compare view's choice, or the link settings the report left
+    /// out) into the drive at address (empty: the drive addressed now), with the same
+    /// read-back and report.
+    void writeRows(const QList<WritePlan::Row>& rows, const QByteArray& address = {});
     /// The button "Parameter in QUEX speichern".
     void store();
+    /// Stores in the EEPROM after a clean report, then reads the values back to confirm them.
+    void storeConfirmed(const QList<NamedValue>& values);
     /// The menu item "Reset Parameter".
     void reset();
 
-    /// The user confirmed a drive message (heard from the link). When it refused the write's
-    /// last command, that command is gone without its completion; the write ends here instead.
-    void noticeConfirmed();
     bool writing() const { return writing_; }
+    /// The plan of the last write (the report's "write these too" takes its link rows).
+    const WritePlan& lastPlan() const { return plan_; }
 
 private:
-    void onLastWriteAcknowledged();
-    void endWrite(bool acknowledged = false);
-    void onStallCheck();
+    void run(WritePlan plan, const QByteArray& address);
+    void onWritten(const QList<BatchOutcome>& writes);
+    void onReadBack(const QList<BatchOutcome>& reads);
+    void endWrite(bool acknowledged);
+    bool english() const;
 
     LinkContext& ctx_;
     const ParCatalogue& catalogue_;
     ParameterGridCells& grid_;
     ParamsView& view_;
     ParameterWriteView& writeView_;
+    ParameterBatch& batch_;
     std::function<void()> fullRead_;
     std::function<void(bool)> writeEnded_;
     bool writing_ = false;
-    Timer stallGuard_;
-    QByteArray lastHead_;
-    int lastWaiting_ = -1;
-    QObject linkEvents_; // scope of the link-event subscriptions
+    WritePlan plan_;
+    QByteArray address_;
+    QList<BatchOutcome> writes_;
 };
 
 } // namespace quex

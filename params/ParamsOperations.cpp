@@ -8,11 +8,14 @@ namespace quex {
 ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatcher,
                                    ParCatalogue& catalogue, ParameterGridCells& grid,
                                    ParamsFeature& feature, Views views)
-    : file_(ctx, catalogue, grid, views.view, feature.views(), views.dialogs),
-      write_(ctx, catalogue, grid, views.view, views.writeView),
+    : batch_(ctx),
+      compare_(batch_),
+      file_(ctx, catalogue, grid, views.view, feature.views(), views.dialogs),
+      write_(ctx, catalogue, grid, views.view, views.writeView, batch_),
       encoder_(ctx, grid, views.encoderWindow)
 {
-    write_.registerKinds(dispatcher);
+    batch_.registerKinds(dispatcher);
+    batch_.setUserWait([&writeView = views.writeView] { return writeView.driveNoticeOpen(); });
     write_.setFullRead([&feature] { feature.read().readAll(); });
     encoder_.registerKinds(dispatcher);
 }

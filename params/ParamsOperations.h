@@ -1,9 +1,11 @@
 #pragma once
 // The operations on the parameter set as a whole, assembled beside the parameter feature: the
-// parameter file, writing the whole table into the drive, storing and resetting, and the
-// encoder auto set-up. They share the feature's table, catalogue and views.
+// parameter file, comparing it with the drive, writing the whole table into the drive, storing
+// and resetting, and the encoder auto set-up. They share the feature's table, catalogue and views.
 
 #include "params/EncoderSetup.h"
+#include "params/ParameterBatch.h"
+#include "params/ParameterCompare.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterWrite.h"
 
@@ -31,10 +33,13 @@ public:
                      ParameterGridCells& grid, ParamsFeature& feature, Views views);
 
     ParameterFile& file() { return file_; }
+    ParameterCompare& compare() { return compare_; }
     ParameterWrite& write() { return write_; }
     EncoderSetup& encoder() { return encoder_; }
 
 private:
+    ParameterBatch batch_; // one checked run at a time, shared by write, store and compare
+    ParameterCompare compare_;
     ParameterFile file_;
     ParameterWrite write_;
     EncoderSetup encoder_;

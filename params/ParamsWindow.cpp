@@ -1,5 +1,8 @@
 #include "params/ParamsWindow.h"
 
+#include "params/CompareDialog.h"
+#include "params/WriteReportDialog.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
@@ -198,6 +201,36 @@ void ParamsWindow::hideTraceControls()
 bool ParamsWindow::driveNoticeOpen() const
 {
     return noticeOpen && noticeOpen();
+}
+
+WriteReportDialog* ParamsWindow::reportDialog()
+{
+    if (!report_)
+        report_ = new WriteReportDialog(w_.clientArea ? w_.clientArea->window() : nullptr);
+    return report_;
+}
+
+CompareDialog* ParamsWindow::compareDialog()
+{
+    if (!compare_)
+        compare_ = new CompareDialog(w_.clientArea ? w_.clientArea->window() : nullptr);
+    return compare_;
+}
+
+void ParamsWindow::showWriteReport(const WriteReport& report)
+{
+    reportDialog()->present(report, english && english());
+}
+
+void ParamsWindow::showStoreResult(const QString& text, bool ok)
+{
+    // Opened, not executed: the answer that triggers it arrives inside the receive handler.
+    auto* box = new QMessageBox(ok ? QMessageBox::Information : QMessageBox::Warning, QString(), text,
+                                QMessageBox::Ok, w_.clientArea ? w_.clientArea->window() : nullptr);
+    box->setObjectName(QStringLiteral("StoreResult"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->open();
 }
 
 } // namespace quex

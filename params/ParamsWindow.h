@@ -20,6 +20,9 @@ class QWidget;
 
 namespace quex {
 
+class CompareDialog;
+class WriteReportDialog;
+
 class ParamsWindow final : public ParamsView, public ParameterWriteView
 {
 public:
@@ -70,6 +73,12 @@ public:
     void hideProgramWritingNotice() override;
     void hideTraceControls() override;
     bool driveNoticeOpen() const override;
+    void showWriteReport(const WriteReport& report) override;
+    void showStoreResult(const QString& text, bool ok) override;
+
+    /// The report and compare dialogs, made on first use.
+    WriteReportDialog* reportDialog();
+    CompareDialog* compareDialog();
 
     int mainHelpContext() const { return mainHelp_; }
     int tableHelpContext() const { return tableHelp_; }
@@ -87,6 +96,8 @@ public:
     std::function<void()> hideTrace;
     /// The drive-message notice is open.
     std::function<bool()> noticeOpen;
+    /// The texts are English.
+    std::function<bool()> english;
     /// The main window's help context changed (F1 opens that topic).
     std::function<void(int)> mainHelpContextSet;
 
@@ -96,6 +107,8 @@ private:
     QPushButton* close_;
     QPushButton* store_;
     QPushButton* transfer_;
+    QPointer<WriteReportDialog> report_;
+    QPointer<CompareDialog> compare_;
     int mainHelp_ = 0;
     int tableHelp_ = 0;
 };

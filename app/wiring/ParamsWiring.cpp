@@ -1,5 +1,7 @@
 #include "app/AppAssembly.h"
 
+#include "app/wiring/HookChain.h"
+
 #include "app/EditorLamps.h"
 #include "app/LanguageSwitch.h"
 #include "app/MainMenu.h"
@@ -17,11 +19,18 @@
 #include "params/ParamsFileDialogs.h"
 #include "params/ParamsOperations.h"
 #include "params/ParamsWindow.h"
+#include "params/CompareDialog.h"
+#include "params/WriteReportDialog.h"
+#include "link/LinkView.h"
+#include "link/LinkPort.h"
+#include "base/Textliste.h"
 #include "params/TForm4.h"
 #include "program/ProgramFeature.h"
 #include "program/TOKBottomDlg.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -55,13 +64,111 @@ ParamsWindow::Widgets windowWidgets(AppAssembly& app, ParameterTable* table)
     return w;
 }
 
-void chain(std::function<void()>& hook, std::function<void()> more)
+bool english(const AppAssembly& app)
 {
-    hook = [before = std::move(hook), more = std::move(more)] {
-        if (before)
-            before();
-        more();
+    return app.ctx.texts.Sprachindex() == 2;
+}
+
+QString pick(bool english, const char* german, const char* en)
+{
+    return QString::fromUtf8(english ? en : german);
+}
+
+/// The write report's ways on, and comparing the table or another drive with the drive.
+void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window, ParameterTable& table)
+{
+    window.english = [&app] { return english(app); };
+    WriteReportDialog* report = window.reportDialog();
+    report->storeRequested = [&ops](const QList<NamedValue>& values) { ops.write().storeConfirmed(values); };
+    report->linkSettingsRequested = [&app, &ops, &window] {
+        QList<WritePlan::Row> rows;
+        for (const ReportRow& r : window.reportDialog()->report().rows())
+            if (r.outcome == ReportRow::Skipped && linkSettingParameter(r.name))
+                rows << WritePlan::Row{r.text, {r.name, r.written}};
+        const bool en = english(app);
+        if (!rows.isEmpty()
+            && window.warnOkCancel(pick(en, "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet "
+                                            "sie womöglich nicht mehr unter der jetzigen Einstellung.",
+                                        "Change the drive's address, baud rate or interface? It may no longer answer "
+                                        "on the current settings afterwards.")))
+            ops.write().writeRows(rows);
     };
+    report->askSavePath = [&app] {
+        return QFileDialog::getSaveFileName(&app.form1, pick(english(app), "Bericht speichern", "Save report"),
+                                            QStringLiteral("report.txt"), QStringLiteral("Text (*.txt)"));
+    };
+    report->showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Error); };
+
+    // Where the compare dialog's chosen rows go: empty for the drive addressed now.
+    auto target = std::make_shared<QByteArray>();
+    CompareDialog* compare = window.compareDialog();
+    compare->writeRequested = [&ops, target](const QList<CompareRow>& rows) {
+        QList<WritePlan::Row> plan;
+        for (const CompareRow& r : rows)
+            plan << WritePlan::Row{r.text, {r.name, r.source}};
+        ops.write().writeRows(plan, *target);
+    };
+    auto ready = [&app] {
+        const bool en = english(app);
+        if (!app.ctx.Verbunden || !app.ctx.Serial1.Active()) {
+            app.ctx.view.showMessage(app.ctx.text(74), LinkView::Icon::Error);
+            return false;
+        }
+        if (app.ctx.Terminal_offen) {
+            app.ctx.view.showMessage(pick(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
+                                     LinkView::Icon::Warning);
+            return false;
+        }
+        return true;
+    };
+    auto rowsOf = [&app, &table] {
+        return WritePlan::fromTable(table, app.catalogue.Zeilenanzahl, true, english(app)).writes;
+    };
+    auto busy = [&app] {
+        app.ctx.view.showMessage(batchBusyText(english(app)), LinkView::Icon::Warning);
+    };
+    MainMenu& m = app.form1.menu();
+    QObject::connect(m.CompareWithDrive, &QAction::triggered, &table, [=, &app, &ops, &window] {
+        if (!ready())
+            return;
+        const bool en = english(app);
+        const QString drive = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(app.ctx.Antriebsadresse);
+        *target = QByteArray();
+        window.compareDialog()->showBusy(en);
+        if (!ops.compare().compareWithDrive(rowsOf(), {}, [&window, en, drive](const QList<CompareRow>& rows, bool complete) {
+                window.compareDialog()->present(rows, complete, pick(en, "Tabelle", "Table"), drive, en);
+            }))
+            busy();
+    });
+    QObject::connect(m.CompareDrives, &QAction::triggered, &table, [=, &app, &ops, &window] {
+        if (!ready())
+            return;
+        const bool en = english(app);
+        bool ok = false;
+        const int other = QInputDialog::getInt(&app.form1, pick(en, "Mit anderer QUEX vergleichen", "Compare with another drive"),
+                                               pick(en, "Adresse der anderen QUEX:", "Address of the other drive:"),
+                                               1, 0, 255, 1, &ok);
+        if (!ok)
+            return;
+        const QByteArray source = app.ctx.Antriebsadresse;
+        *target = QByteArray::number(other);
+        if (*target == source)
+            return;
+        const QString sourceCaption = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(source);
+        const QString targetCaption = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(*target);
+        window.compareDialog()->showBusy(en);
+        if (!ops.compare().compareDrives(rowsOf(), source, *target,
+                                         [&window, en, sourceCaption, targetCaption](const QList<CompareRow>& rows, bool complete) {
+                window.compareDialog()->present(rows, complete, sourceCaption, targetCaption, en);
+            }))
+            busy();
+    });
+    if (app.language)
+        chain(app.language->hooks().textsApplied, [&app, &m] {
+            const bool en = english(app);
+            m.CompareWithDrive->setText(pick(en, "Mit QUEX &vergleichen", "&Compare with drive"));
+            m.CompareDrives->setText(pick(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
+        });
 }
 
 /// The parameter file, the whole-table write, store, reset and the encoder set-up.
@@ -117,6 +224,7 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     });
     QObject::connect(window.transferButton(), &QPushButton::clicked, &table, [&ops] { ops.write().writeAll(); });
     QObject::connect(window.storeButton(), &QPushButton::clicked, &table, [&ops] { ops.write().store(); });
+    wireReportAndCompare(app, ops, window, table);
 }
 
 } // namespace

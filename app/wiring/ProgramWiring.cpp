@@ -1,5 +1,7 @@
 #include "app/AppAssembly.h"
 
+#include "app/wiring/HookChain.h"
+
 #include "app/EditorLamps.h"
 #include "app/MainMenu.h"
 #include "app/RightColumn.h"
@@ -52,15 +54,6 @@ QString askPath(TForm1& f, ProgramFeature& feature, bool save)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
-}
-
-void chain(std::function<void()>& hook, std::function<void()> more)
-{
-    hook = [before = std::move(hook), more = std::move(more)] {
-        if (before)
-            before();
-        more();
-    };
 }
 
 } // namespace
@@ -126,7 +119,7 @@ void wireProgram(AppAssembly& app)
     }
     if (LanguageSwitch* language = app.language) {
         language->hooks().programEditorShown = [feature] { return feature->editorShown(); };
-        language->hooks().textsApplied = [feature] { feature->view().applyTexts(); };
+        chain(language->hooks().textsApplied, [feature] { feature->view().applyTexts(); });
     }
 
     StartupHooks& sh = f.hooks();

@@ -4,6 +4,8 @@
 
 #include "app/AboutSplash.h"
 #include "app/AppAssembly.h"
+
+#include "app/wiring/HookChain.h"
 #include "app/HelpViewer.h"
 #include "app/LanguageSwitch.h"
 #include "app/LinkStatusPanel.h"
@@ -116,16 +118,6 @@ int helpContextForF1(AppAssembly& app)
             return app.paramsWindow->tableHelpContext();
     }
     return app.form1.helpContext();
-}
-
-/// Runs first, then next (keeps what another wiring put into a hook).
-void chain(std::function<void()>& hook, std::function<void()> next)
-{
-    hook = [first = hook, next = std::move(next)] {
-        if (first)
-            first();
-        next();
-    };
 }
 
 void wireLinkView(AppAssembly& app, TerminalPanel& panel, VersionDisplay& version, PortChoice& choice)

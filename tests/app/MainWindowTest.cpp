@@ -115,7 +115,8 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
     EXPECT_EQ(captions(m.Sprache), (QStringList{"Deutsch", "english"}));
     EXPECT_EQ(captions(m.Programm), (QStringList{"&Neu", "File Speichern", "&File öffnen", "&QUEX öffnen"}));
     EXPECT_EQ(captions(m.Parameter), (QStringList{"&Schnittstelle", "QU&EX Parameter",
-                                                  "Parameter in File Spei&chern", "Parameter-&File öffnen"}));
+                                                  "Parameter in File Spei&chern", "Parameter-&File öffnen",
+                                                  "Mit QUEX &vergleichen", "Mit anderer QUEX vergleichen…"}));
     EXPECT_EQ(captions(m.Schnittstelle), (QStringList{"QUEX &Automatisch suchen", "Manuell Konfigurieren"}));
     EXPECT_EQ(captions(m.QuexParameter), (QStringList{"Grundparameter anzeigen", "Alle Parameter Anzeigen",
                                                       "neu aus QUEX Lesen", "Reset Parameter", "Encoder Auto Setup"}));

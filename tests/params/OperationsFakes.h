@@ -47,13 +47,16 @@ public:
     void hideProgramWritingNotice() override { ++programNoticeHidden; }
     void hideTraceControls() override { ++traceHidden; }
     bool driveNoticeOpen() const override { return noticeOpen; }
+    void showWriteReport(const quex::WriteReport& r) override { reports << r; }
+    void showStoreResult(const QString& text, bool ok) override { storeResults << (ok ? u'+' : u'-') + text; }
 
     // EncoderWindow
     void showEncoderMessage(const QString& text) override { encoderMessages << text; }
 
     QString titleText = QStringLiteral("Label7");
     QString savePath, openPath;
-    QStringList errors, warnings, encoderMessages;
+    QStringList errors, warnings, encoderMessages, storeResults;
+    QList<quex::WriteReport> reports;
     int parameterViewShown = 0, questions = 0, programNoticeHidden = 0, traceHidden = 0;
     bool transferButton = false, writingNotice = false, noticeOpen = false, answerYes = true,
          answerOk = true;

@@ -1,5 +1,6 @@
 // Against the simulated drive: a parameter file saved from one drive and written into another
-// leaves the second with the same values, and the encoder set-up finds a 500-line encoder.
+// leaves the second with the same values and a clean report, a compare shows only what
+// differs, and the encoder set-up finds a 500-line encoder.
 
 #include "OperationsFakes.h"
 #include "link/LinkFixture.h"
@@ -102,11 +103,18 @@ TEST(OperationsSim, AFileSavedFromOneDriveCarriesItsValuesIntoAnother)
 
     b.ops.write().writeAll();
     b.clock.advance(20000);
-    // The table also holds states the drive only shows (in position, inputs); it refuses
-    // them one by one and the write goes on after each notice.
-    EXPECT_EQ(b.notices.size(), 5);
-    for (const QByteArray& n : b.notices)
-        EXPECT_TRUE(n.startsWith("**Parameter nur lesbar")) << n.toStdString();
+    // States the drive only shows (in position, inputs, temperature) and its address, rate
+    // and interface are left out; everything else is taken and read back unchanged.
+    EXPECT_TRUE(b.notices.isEmpty()) << b.notices.join('|').toStdString();
+    ASSERT_EQ(b.pview.reports.size(), 1);
+    const WriteReport& report = b.pview.reports.constFirst();
+    EXPECT_TRUE(report.clean()) << report.toText(false).toStdString();
+    EXPECT_GT(report.count(ReportRow::Confirmed), 100);
+    QStringList skippedLink;
+    for (const ReportRow& r : report.rows())
+        if (r.outcome == ReportRow::Skipped && linkSettingParameter(r.name))
+            skippedLink << r.name;
+    EXPECT_EQ(skippedLink, (QStringList{"P1017", "P1050", "P1117"}));
     EXPECT_FALSE(b.ops.write().writing());
     EXPECT_TRUE(b.view.windowEnabled);
 
@@ -122,6 +130,69 @@ TEST(OperationsSim, AFileSavedFromOneDriveCarriesItsValuesIntoAnother)
         ++compared;
     }
     EXPECT_GT(compared, 150);
+}
+
+TEST(OperationsSim, CompareShowsOnlyTheRowsThatDifferAndWritesTheChosenOnes)
+{
+    OpsRig r;
+    r.connect();
+    r.feature.views().showAllFromMenu();
+    // The table now holds the drive's values; the drive then changes two of them behind it.
+    const QString p47 = r.valueOf(QStringLiteral("P47 (W)"));
+    r.line.drive(0).params().set("P1019", 45);
+    r.line.drive(0).params().set("P1050", 1); // unchanged: not a difference
+    r.line.drive(0).params().set("P47", 720);
+    const QList<WritePlan::Row> rows =
+        WritePlan::fromTable(r.table, r.catalogue.Zeilenanzahl, true, false).writes;
+    QList<CompareRow> differing;
+    bool complete = false;
+    ASSERT_TRUE(r.ops.compare().compareWithDrive(rows, {}, [&](const QList<CompareRow>& d, bool c) {
+        differing = d;
+        complete = c;
+    }));
+    r.clock.advance(20000);
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(differing.size(), 2);
+    EXPECT_EQ(differing[0].name, QStringLiteral("P47"));
+    EXPECT_EQ(differing[0].source, p47);
+    EXPECT_EQ(differing[0].target, QStringLiteral("720"));
+    EXPECT_EQ(differing[1].name, QStringLiteral("P1019"));
+    EXPECT_TRUE(r.notices.isEmpty());
+
+    QList<WritePlan::Row> chosen{{differing[1].text, {differing[1].name, differing[1].source}}};
+    r.ops.write().writeRows(chosen);
+    r.clock.advance(20000);
+    EXPECT_EQ(r.line.drive(0).params().value("P1019"), 30);
+    EXPECT_EQ(r.line.drive(0).params().value("P47"), 720); // not chosen, not written
+    EXPECT_TRUE(r.pview.reports.constLast().clean());
+}
+
+TEST(OperationsSim, TwoDrivesOnTheBusAreComparedValueByValue)
+{
+    quexsim::LineConfig cfg;
+    cfg.drives = {quexsim::DriveConfig{}, quexsim::DriveConfig{}};
+    cfg.drives[1].address = 2;
+    VirtualClock clock;
+    quexsim::SimLine line(clock, cfg);
+    line.drive(1).params().set("P1019", 55);
+    // The compare needs only the link and the batch, not the table.
+    Textliste texts;
+    quexharness::SimPort port(line, 1, 1);
+    linktest::FakeView view;
+    DriveLink link{clock, texts, port, view};
+    port.setActive(true);
+    link.context().Antriebsadresse = "1";
+    ParameterBatch batch(link.context());
+    batch.registerKinds(link.dispatcher());
+    ParameterCompare compare(batch);
+    const QList<WritePlan::Row> rows{{QStringLiteral("Geschwindigkeit"), {QStringLiteral("P1019"), {}}},
+                                     {QStringLiteral("Strom"), {QStringLiteral("P1010"), {}}}};
+    QList<CompareRow> differing;
+    ASSERT_TRUE(compare.compareDrives(rows, "1", "2", [&](const QList<CompareRow>& d, bool) { differing = d; }));
+    clock.advance(2000);
+    ASSERT_EQ(differing.size(), 1);
+    EXPECT_EQ(differing[0].source, QStringLiteral("30"));
+    EXPECT_EQ(differing[0].target, QStringLiteral("55"));
 }
 
 TEST(OperationsSim, EncoderSetUpFindsA500LineEncoder)

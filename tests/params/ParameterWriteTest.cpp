@@ -1,5 +1,5 @@
 // Writing the whole table into the drive, storing and resetting: the lines on the wire, the
-// kind of the last one, the end of the write and the read that follows.
+// read-back and its report, the end of the write and the read that follows.
 
 #include "OperationsFakes.h"
 #include "link/LinkFixture.h"
@@ -7,6 +7,9 @@
 #include "params/ParCatalogue.h"
 #include "params/ParameterGrid.h"
 #include "params/ParameterWrite.h"
+#include "params/WriteReport.h"
+
+#include <QHash>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,30 @@ using C = ParameterGridCells;
 
 namespace {
 
+/// A drive that keeps what it is given: queries answer the value, writes answer "ok"; names in
+/// refused answer with a message, names in rounded keep a value of their own.
+struct ValueDrive
+{
+    QByteArray answer(const QByteArray& line)
+    {
+        QByteArray cmd = line.mid(line.indexOf("3") + 1); // after "#3"
+        if (cmd.endsWith('?')) {
+            cmd.chop(1);
+            return values.contains(cmd) ? cmd + '=' + values.value(cmd) + " mm" : "**Unbekannter Parameter " + cmd;
+        }
+        const qsizetype eq = cmd.indexOf('=');
+        if (eq < 0)
+            return "ok";
+        const QByteArray name = cmd.left(eq);
+        if (refused.contains(name))
+            return "**Wert ausserhalb Bereich " + cmd;
+        values[name] = rounded.contains(name) ? rounded.value(name) : cmd.mid(eq + 1);
+        return "ok";
+    }
+    QHash<QByteArray, QByteArray> values, rounded;
+    QByteArrayList refused;
+};
+
 struct WriteRig
 {
     WriteRig()
@@ -23,8 +50,10 @@ struct WriteRig
         rig.port.active = true;
         ctx().Antriebsadresse = "3";
         ctx().Verbunden = true;
-        write.registerKinds(rig.link.dispatcher());
+        batch.registerKinds(rig.link.dispatcher());
+        batch.setUserWait([this] { return view.driveNoticeOpen(); });
         write.setFullRead([this] { ++reads; });
+        QObject::connect(&ctx().events, &LinkEvents::driveMessage, &scope, [this] { ++notices; });
     }
     LinkContext& ctx() { return rig.ctx(); }
     void setRows(const QList<QStringList>& rows) // name, value; every row has a text
@@ -38,13 +67,26 @@ struct WriteRig
         }
         catalogue.Zeilenanzahl = r + 1;
     }
+    void useDrive() { rig.answerWith([this](const QByteArray& line) { return drive.answer(line); }); }
+    /// name -> outcome of the last report.
+    QHash<QString, ReportRow::Outcome> outcomes() const
+    {
+        QHash<QString, ReportRow::Outcome> out;
+        for (const ReportRow& r : view.reports.constLast().rows())
+            out.insert(r.name, r.outcome);
+        return out;
+    }
 
     linktest::LinkRig rig;
     ParCatalogue catalogue;
     ParameterGrid grid;
     RecordingOperationsView view;
-    ParameterWrite write{rig.ctx(), catalogue, grid, view, view};
+    ParameterBatch batch{rig.ctx()};
+    ParameterWrite write{rig.ctx(), catalogue, grid, view, view, batch};
+    ValueDrive drive;
     int reads = 0;
+    int notices = 0;
+    QObject scope;
 };
 
 TEST(ParameterWrite, SkipRules)
@@ -62,44 +104,68 @@ TEST(ParameterWrite, SkipRules)
             << c.name << "=" << c.value;
 }
 
-TEST(ParameterWrite, WritesTheTableRowByRowAndReadsAfterTheLastAcknowledgement)
+TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
 {
     WriteRig w;
     w.ctx().Trace_Modus = true;
-    w.rig.answerWith([](const QByteArray&) { return QByteArray("ok"); });
-    w.setRows({{"P47 (W)", "360"}, {"P134", "ON"}, {"P1201 (O1)", "1"}, {"P1034", "6"},
-               {"P1019", "30"}});
+    w.drive.refused = {"P1020"};
+    w.drive.rounded = {{"P1018", "12.5"}};
+    w.useDrive();
+    w.setRows({{"P47 (W)", "360"}, {"P134", "ON"}, {"P1201 (O1)", "1"}, {"P1034", "6"}, {"P336", "1"},
+               {"P1050", "7"}, {"P1117", "9600"}, {"P1020", "99999"}, {"P1018", "12.50"}, {"P1019", "30"},
+               {"P1030", "3"}});
+    w.grid.setCell(10, C::TextColumn, QString()); // a row without text ends nothing
     w.write.writeAll();
     EXPECT_FALSE(w.rig.view.windowEnabled);
     EXPECT_TRUE(w.view.writingNotice);
     EXPECT_FALSE(w.ctx().Trace_Modus);
-    w.rig.clock.advance(200);
+    w.rig.clock.advance(500);
 
     EXPECT_EQ(w.rig.writtenLines(),
-              QByteArrayList({"#3TROFF", "#3s", "#3P47=360", "#3P1201=1", "#3P1019=30"}));
+              QByteArrayList({"#3TROFF", "#3s", "#3P47=360", "#3P1201=1", "#3P1020=99999", "#3P1018=12.50",
+                              "#3P1019=30", "#3P1030=3", "#3P47?", "#3P1201?", "#3P1018?", "#3P1019?", "#3P1030?"}));
+    EXPECT_EQ(w.notices, 0); // a refusal is reported, not put in front of the user one by one
+    ASSERT_EQ(w.view.reports.size(), 1);
+    using O = ReportRow;
+    const QHash<QString, O::Outcome> expected = {
+        {"P47", O::Confirmed},  {"P134", O::Skipped},  {"P1201", O::Confirmed}, {"P1034", O::Skipped},
+        {"P336", O::Skipped},   {"P1050", O::Skipped}, {"P1117", O::Skipped},   {"P1020", O::Refused},
+        {"P1018", O::Confirmed}, {"P1019", O::Confirmed}, {"P1030", O::Confirmed}};
+    EXPECT_EQ(w.outcomes(), expected);
+    const WriteReport& report = w.view.reports.constFirst();
+    EXPECT_FALSE(report.clean());
+    for (const ReportRow& r : report.rows()) {
+        if (r.name == QLatin1String("P1020"))
+            EXPECT_EQ(r.detail, QStringLiteral("Wert ausserhalb Bereich P1020=99999"));
+        if (r.name == QLatin1String("P1050"))
+            EXPECT_TRUE(r.detail.contains(QStringLiteral("Adresse/Baudrate/Schnittstelle")));
+    }
     EXPECT_EQ(w.reads, 1);
     EXPECT_TRUE(w.rig.view.windowEnabled);
     EXPECT_FALSE(w.view.writingNotice);
     EXPECT_FALSE(w.write.writing());
 }
 
-TEST(ParameterWrite, TheLastQueuedCommandCarriesTheCompletion)
+TEST(ParameterWrite, AValueTheDriveHoldsDifferentlyIsNotConfirmed)
 {
     WriteRig w;
-    w.setRows({{"P134", "OFF"}});
+    w.drive.rounded = {{"P1019", "31"}};
+    w.useDrive();
+    w.setRows({{"P1019", "30"}});
     w.write.writeAll();
-    ASSERT_NE(w.ctx().queue.head(), nullptr);
-    EXPECT_EQ(w.ctx().queue.head()->text, QByteArray("#3TROFF\r"));
-    EXPECT_EQ(w.ctx().queue.head()->Kommandoart, quex::CommandKind::LastParameterWrite); // no row written: TROFF is the last
+    w.rig.clock.advance(200);
+    EXPECT_EQ(w.outcomes().value("P1019"), ReportRow::NotConfirmed);
+    EXPECT_EQ(w.view.reports.constFirst().rows().constFirst().readBack, QStringLiteral("31"));
+}
 
-    WriteRig x; // a second row with no text ends the table
-    x.setRows({{"P1019", "30"}, {"P1020", "50"}});
-    x.grid.setCell(2, C::TextColumn, QString());
-    x.write.writeAll();
-    EXPECT_EQ(x.ctx().queue.waitingCount(), 1);
-    x.rig.reply("#3TROFF\r\nok\n\r");
-    EXPECT_EQ(x.ctx().queue.head()->text, QByteArray("#3P1019=30\r"));
-    EXPECT_EQ(x.ctx().queue.head()->Kommandoart, quex::CommandKind::LastParameterWrite);
+TEST(ParameterWrite, ChosenRowsIncludingTheAddressAreWrittenWhenAsked)
+{
+    WriteRig w;
+    w.useDrive();
+    w.write.writeRows({{QStringLiteral("Adresse"), {QStringLiteral("P1050"), QStringLiteral("3")}}});
+    w.rig.clock.advance(200);
+    EXPECT_EQ(w.rig.writtenLines(), QByteArrayList({"#3TROFF", "#3P1050=3", "#3P1050?"}));
+    EXPECT_TRUE(w.view.reports.constFirst().clean());
 }
 
 TEST(ParameterWrite, ClosedPortSendsNothing)
@@ -112,21 +178,6 @@ TEST(ParameterWrite, ClosedPortSendsNothing)
     EXPECT_TRUE(w.ctx().queue.isEmpty());
     EXPECT_FALSE(w.view.writingNotice);
     EXPECT_FALSE(w.write.writing());
-}
-
-TEST(ParameterWrite, ARefusedLastWriteStillEndsTheWriteOnceConfirmed)
-{
-    WriteRig w;
-    w.setRows({{"P1019", "99999"}});
-    w.write.writeAll();
-    w.rig.reply("#3TROFF\r\nok\n\r");
-    w.rig.reply("#3P1019=99999\r\n**Wert ausserhalb Bereich P1019=99999\r");
-    EXPECT_TRUE(w.write.writing());
-    w.rig.link.dispatcher().confirmDriveMessage();
-    w.write.noticeConfirmed();
-    EXPECT_FALSE(w.write.writing());
-    EXPECT_EQ(w.reads, 1);
-    EXPECT_TRUE(w.rig.view.windowEnabled);
 }
 
 TEST(ParameterWrite, ASilentDriveGivesTheWindowBack)
@@ -144,6 +195,26 @@ TEST(ParameterWrite, ASilentDriveGivesTheWindowBack)
     EXPECT_TRUE(w.rig.view.windowEnabled);
     EXPECT_EQ(w.rig.view.messages, QStringList{QStringLiteral("keine Verbindung")});
     EXPECT_EQ(w.reads, 0);
+    ASSERT_EQ(w.view.reports.size(), 1);
+    EXPECT_EQ(w.view.reports.constFirst().count(ReportRow::NotConfirmed), 2);
+}
+
+TEST(ParameterWrite, StoringAfterACleanReportIsConfirmedByReadingBack)
+{
+    WriteRig w;
+    w.useDrive();
+    w.drive.values = {{"P1019", "30"}, {"P1020", "49"}};
+    w.write.storeConfirmed({{QStringLiteral("P1019"), QStringLiteral("30")}, {QStringLiteral("P1020"), QStringLiteral("50")}});
+    w.rig.clock.advance(200);
+    EXPECT_EQ(w.rig.writtenLines(), QByteArrayList({"#3psave", "#3P1019?", "#3P1020?"}));
+    ASSERT_EQ(w.view.storeResults.size(), 1);
+    EXPECT_TRUE(w.view.storeResults.constFirst().startsWith(u'-')); // one of two differs
+    EXPECT_TRUE(w.view.storeResults.constFirst().contains(QStringLiteral("1 von 2")));
+
+    w.rig.answerWith([](const QByteArray&) { return QByteArray("**EEPROM Fehler"); });
+    w.write.store();
+    w.rig.clock.advance(200);
+    EXPECT_EQ(w.view.storeResults.constLast(), QStringLiteral("-Speichern im EEPROM fehlgeschlagen: EEPROM Fehler"));
 }
 
 TEST(ParameterWrite, StoreAndReset)

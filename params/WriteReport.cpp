@@ -1,0 +1,177 @@
+#include "params/WriteReport.h"
+
+#include "params/ParameterGrid.h"
+#include "params/ParameterNames.h"
+#include "params/ParameterWrite.h"
+
+#include <QHash>
+
+namespace quex {
+
+namespace {
+
+using Cells = ParameterGridCells;
+
+QString tr2(bool english, const char* german, const char* en)
+{
+    return QString::fromUtf8(english ? en : german);
+}
+
+bool oneOf(const QString& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (name == QLatin1StringView(n))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool sameParameterValue(const QString& a, const QString& b)
+{
+    const QString x = a.trimmed();
+    const QString y = b.trimmed();
+    if (x == y)
+        return true;
+    bool okX = false;
+    bool okY = false;
+    const double dx = x.toDouble(&okX);
+    const double dy = y.toDouble(&okY);
+    return okX && okY && dx == dy;
+}
+
+bool readOnlyParameter(const QString& name)
+{
+    return oneOf(name, {"P336", "P403", "P1013", "P1300", "P1301"});
+}
+
+bool linkSettingParameter(const QString& name)
+{
+    return oneOf(name, {"P1050", "P1117", "P1017"});
+}
+
+QList<NamedValue> WritePlan::values() const
+{
+    QList<NamedValue> v;
+    v.reserve(writes.size());
+    for (const Row& r : writes)
+        v << r.value;
+    return v;
+}
+
+WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool includeLinkSettings,
+                               bool english)
+{
+    WritePlan plan;
+    for (int r = 1; r <= std::min(rows, Cells::kMaxRow); ++r) {
+        const QString label = grid.cell(r, Cells::NameColumn);
+        if (label.isEmpty())
+            continue; // no parameter in this row
+        QString name = label;
+        Parameter_wert_check(name);
+        const QString value = grid.cell(r, Cells::ValueColumn);
+        const QString text = grid.cell(r, Cells::TextColumn);
+        ReportRow skip{name, text, value, {}, {}, ReportRow::Skipped};
+        if (value.isEmpty())
+            skip.detail = tr2(english, "kein Wert", "no value");
+        else if (skippedInTableWrite(name, value))
+            skip.detail = tr2(english, "nur Anzeige", "shown only");
+        else if (readOnlyParameter(name))
+            skip.detail = tr2(english, "nur lesbar", "read-only");
+        else if (linkSettingParameter(name) && !includeLinkSettings)
+            skip.detail = tr2(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
+                              "not written (would change address/rate/interface)");
+        if (!skip.detail.isEmpty())
+            plan.skipped << skip;
+        else
+            plan.writes << Row{text, {name, value}};
+    }
+    return plan;
+}
+
+WriteReport WriteReport::build(const WritePlan& plan, const QList<BatchOutcome>& writes,
+                               const QList<BatchOutcome>& readBack, bool english)
+{
+    QHash<QString, const BatchOutcome*> read;
+    for (const BatchOutcome& o : readBack)
+        read.insert(o.name, &o);
+    WriteReport report;
+    for (qsizetype i = 0; i < plan.writes.size(); ++i) {
+        const WritePlan::Row& row = plan.writes[i];
+        ReportRow out{row.value.name, row.text, row.value.value, {}, {}, ReportRow::NotConfirmed};
+        const BatchOutcome* w = i < writes.size() ? &writes[i] : nullptr;
+        const BatchOutcome* r = read.value(row.value.name);
+        if (r && r->kind == BatchOutcome::Answered)
+            out.readBack = r->value;
+        if (!w || w->kind == BatchOutcome::NoAnswer) {
+            out.detail = tr2(english, "keine Antwort", "no answer");
+        } else if (w->kind == BatchOutcome::Refused) {
+            out.outcome = ReportRow::Refused;
+            out.detail = w->message;
+        } else if (!r || r->kind != BatchOutcome::Answered) {
+            out.detail = r && r->kind == BatchOutcome::Refused ? r->message
+                                                                : tr2(english, "nicht zurückgelesen", "not read back");
+        } else if (sameParameterValue(r->value, row.value.value)) {
+            out.outcome = ReportRow::Confirmed;
+        } else {
+            out.detail = tr2(english, "anderer Wert zurückgelesen", "different value read back");
+        }
+        report.rows_ << out;
+    }
+    report.rows_ << plan.skipped;
+    return report;
+}
+
+int WriteReport::count(ReportRow::Outcome outcome) const
+{
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(),
+                                          [outcome](const ReportRow& r) { return r.outcome == outcome; }));
+}
+
+bool WriteReport::clean() const
+{
+    return count(ReportRow::Confirmed) > 0 && count(ReportRow::Refused) == 0
+           && count(ReportRow::NotConfirmed) == 0;
+}
+
+QList<NamedValue> WriteReport::confirmedValues() const
+{
+    QList<NamedValue> v;
+    for (const ReportRow& r : rows_)
+        if (r.outcome == ReportRow::Confirmed)
+            v << NamedValue{r.name, r.written};
+    return v;
+}
+
+QString WriteReport::outcomeText(ReportRow::Outcome outcome, bool english)
+{
+    switch (outcome) {
+    case ReportRow::Confirmed: return tr2(english, "bestätigt", "confirmed");
+    case ReportRow::Refused: return tr2(english, "abgelehnt", "refused");
+    case ReportRow::NotConfirmed: return tr2(english, "nicht bestätigt", "not confirmed");
+    case ReportRow::Skipped: return tr2(english, "nicht geschrieben", "skipped");
+    }
+    return {};
+}
+
+QString WriteReport::summary(bool english) const
+{
+    return QStringLiteral("%1 %2, %3 %4, %5 %6, %7 %8")
+        .arg(count(ReportRow::Confirmed)).arg(outcomeText(ReportRow::Confirmed, english))
+        .arg(count(ReportRow::Refused)).arg(outcomeText(ReportRow::Refused, english))
+        .arg(count(ReportRow::NotConfirmed)).arg(outcomeText(ReportRow::NotConfirmed, english))
+        .arg(count(ReportRow::Skipped)).arg(outcomeText(ReportRow::Skipped, english));
+}
+
+QString WriteReport::toText(bool english) const
+{
+    QString text = summary(english) + u'\n';
+    text += english ? QStringLiteral("Parameter\tText\tWritten\tRead back\tResult\tDetail\n")
+                    : QStringLiteral("Parameter\tText\tGeschrieben\tZurückgelesen\tErgebnis\tHinweis\n");
+    for (const ReportRow& r : rows_)
+        text += QStringList{r.name, r.text, r.written, r.readBack, outcomeText(r.outcome, english), r.detail}
+                    .join(u'\t') + u'\n';
+    return text;
+}
+
+} // namespace quex

@@ -1,0 +1,117 @@
+#include "params/WriteReportDialog.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quex {
+
+namespace {
+
+QString pick(bool english, const char* german, const char* en)
+{
+    return QString::fromUtf8(english ? en : german);
+}
+
+} // namespace
+
+WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("WriteReport"));
+    setModal(false);
+    resize(720, 420);
+    auto* layout = new QVBoxLayout(this);
+    summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setWordWrap(true);
+    layout->addWidget(summary_);
+    table_ = new QTableWidget(0, 6, this);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_);
+    auto* buttons = new QHBoxLayout;
+    save_ = new QPushButton(this);
+    store_ = new QPushButton(this);
+    link_ = new QPushButton(this);
+    close_ = new QPushButton(this);
+    for (QPushButton* b : {save_, store_, link_, close_})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    connect(close_, &QPushButton::clicked, this, &QDialog::close);
+    connect(store_, &QPushButton::clicked, this, [this] {
+        store_->setEnabled(false); // one store per report
+        if (storeRequested)
+            storeRequested(report_.confirmedValues());
+    });
+    connect(link_, &QPushButton::clicked, this, [this] {
+        close();
+        if (linkSettingsRequested)
+            linkSettingsRequested();
+    });
+    connect(save_, &QPushButton::clicked, this, [this] {
+        const QString path = askSavePath ? askSavePath() : QString();
+        if (!path.isEmpty() && !saveTo(path) && showError)
+            showError(pick(english_, "Der Bericht konnte nicht gespeichert werden: ",
+                           "The report could not be saved: ") + path);
+    });
+}
+
+void WriteReportDialog::present(const WriteReport& report, bool english)
+{
+    report_ = report;
+    english_ = english;
+    setWindowTitle(pick(english, "Bericht: Parameter in QUEX geschrieben", "Report: parameters written to the drive"));
+    summary_->setText(report.summary(english));
+    table_->setHorizontalHeaderLabels(
+        english ? QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Written"),
+                              QStringLiteral("Read back"), QStringLiteral("Result"), QStringLiteral("Detail")}
+                : QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Geschrieben"),
+                              QStringLiteral("Zurückgelesen"), QStringLiteral("Ergebnis"), QStringLiteral("Hinweis")});
+    table_->setAccessibleName(pick(english, "Bericht", "report"));
+    table_->setRowCount(static_cast<int>(report.rows().size()));
+    int r = 0;
+    for (const ReportRow& row : report.rows()) {
+        const QStringList cells{row.name, row.text, row.written, row.readBack,
+                                WriteReport::outcomeText(row.outcome, english), row.detail};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            table_->setItem(r, c, item);
+        }
+        ++r;
+    }
+    table_->resizeColumnsToContents();
+    const bool linkSkipped = std::any_of(report.rows().begin(), report.rows().end(), [](const ReportRow& row) {
+        return row.outcome == ReportRow::Skipped && linkSettingParameter(row.name);
+    });
+    save_->setText(pick(english, "Bericht speichern…", "Save report…"));
+    store_->setText(pick(english, "Im EEPROM speichern", "Store in EEPROM"));
+    link_->setText(pick(english, "Adresse/Baudrate/Schnittstelle auch schreiben", "Write address/rate/interface too"));
+    close_->setText(pick(english, "Schließen", "Close"));
+    for (QPushButton* b : {save_, store_, link_, close_})
+        b->setAccessibleName(b->text());
+    store_->setEnabled(report.clean());
+    store_->setToolTip(report.clean() ? QString()
+                                      : pick(english, "Erst wenn jeder geschriebene Wert bestätigt ist",
+                                             "Only once every written value is confirmed"));
+    link_->setVisible(linkSkipped);
+    show();
+    raise();
+}
+
+bool WriteReportDialog::saveTo(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    file.write(report_.toText(english_).toUtf8());
+    return file.commit();
+}
+
+} // namespace quex
