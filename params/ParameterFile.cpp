@@ -57,6 +57,37 @@ std::optional<QString> readLine(QFile& file, bool& failed)
 
 } // namespace
 
+QString parameterFileHeader(const ParameterFileIdentity& identity)
+{
+    QString line = ParameterFile::kHeader;
+    const std::pair<const char*, const QString*> fields[] = {
+        {"drive", &identity.drive}, {"firmware", &identity.firmware}, {"saved", &identity.saved}};
+    for (const auto& [key, value] : fields)
+        if (!value->isEmpty())
+            line += QStringLiteral("; ") + QLatin1StringView(key) + u'=' + *value;
+    return line;
+}
+
+ParameterFileIdentity parseParameterFileHeader(const QString& line)
+{
+    ParameterFileIdentity id;
+    const QStringList parts = line.mid(ParameterFile::kHeader.size()).split(u';', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed();
+        const QString value = part.mid(eq + 1).trimmed();
+        if (key == QLatin1StringView("drive"))
+            id.drive = value;
+        else if (key == QLatin1StringView("firmware"))
+            id.firmware = value;
+        else if (key == QLatin1StringView("saved"))
+            id.saved = value;
+    }
+    return id;
+}
+
 QString parameterFileLine(const ParameterFileRow& row)
 {
     QString line = row.text + u':' + row.name + u'=' + row.value;
@@ -110,26 +141,42 @@ ParameterFile::ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, Paramete
 
 void ParameterFile::save()
 {
-    // The file holds every row, so the full view is built first (and stays shown).
+    // The file holds every row, so the full view is built first (and stays shown). Building
+    // it hides the transfer button; an opened file not yet written keeps it.
+    const bool transferOffered = view_.transferButtonVisible();
     views_.Alle_Parameter_Anzeigen();
     catalogue_.Grundansicht = false;
+    if (transferOffered)
+        view_.setTransferButtonVisible(true);
     const QString path = dialogs_.askSavePath();
     if (path.isEmpty())
         return;
     saveTo(path);
 }
 
+QString ParameterFile::headerLine() const
+{
+    ParameterFileIdentity id;
+    if (ctx_.Verbunden) {
+        id.drive = QString::fromLatin1(ctx_.Antriebsadresse);
+        if (ctx_.Firmwarenummer > 0)
+            id.firmware = QString::number(ctx_.Firmwarenummer);
+    }
+    id.saved = (now_ ? now_() : QDateTime::currentDateTime()).toString(Qt::ISODate);
+    return parameterFileHeader(id);
+}
+
 QStringList ParameterFile::fileLines() const
 {
-    QStringList lines{kHeader};
-    for (int r = 1;; ++r) {
+    QStringList lines{headerLine()};
+    // Every row of the table, whatever its neighbours hold: a row without a text (a parameter
+    // the texts do not know) must not end the file early.
+    const int last = std::min(catalogue_.Zeilenanzahl - 1, Cells::kMaxRow);
+    for (int r = 1; r <= last; ++r) {
         const ParameterFileRow row{grid_.cell(r, Cells::TextColumn), grid_.cell(r, Cells::NameColumn),
                                    grid_.cell(r, Cells::UnitColumn), grid_.cell(r, Cells::ValueColumn)};
-        if (!row.unit.isEmpty() || !row.text.isEmpty())
+        if (!row.name.isEmpty() || !row.unit.isEmpty() || !row.text.isEmpty())
             lines << parameterFileLine(row);
-        const int next = r + 1;
-        if (grid_.cell(next, Cells::TextColumn).isEmpty() || next >= catalogue_.Zeilenanzahl)
-            break;
     }
     return lines;
 }
@@ -168,6 +215,8 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
         dialogs_.showError(ctx_.text(77));
         return false;
     }
+    if (first)
+        out.identity = parseParameterFileHeader(*first);
     while (!failed) {
         const std::optional<QString> line = readLine(file, failed);
         if (!line)
@@ -199,10 +248,32 @@ bool ParameterFile::openFrom(const QString& path)
     // relabels the table's text column, which must not replace the texts just read.
     applyLanguageOf(contents.rows);
     fill(contents.rows);
+    showIdentity(path, contents.identity);
 
     if (contents.truncated)
         dialogs_.showWarning(truncatedNotice(ctx_.texts.Sprachindex()).arg(kMaxRows));
     return true;
+}
+
+void ParameterFile::showIdentity(const QString& path, const ParameterFileIdentity& id)
+{
+    opened_ = id;
+    const bool en = ctx_.texts.Sprachindex() == 2;
+    QString detail = path;
+    if (!id.drive.isEmpty())
+        detail += (en ? QStringLiteral("\nfrom drive ") : QStringLiteral("\nvon QUEX ")) + id.drive;
+    if (!id.firmware.isEmpty())
+        detail += (en ? QStringLiteral(", firmware ") : QStringLiteral(", Firmware ")) + id.firmware;
+    if (!id.saved.isEmpty())
+        detail += (en ? QStringLiteral(", saved ") : QStringLiteral(", gespeichert ")) + id.saved;
+    view_.setTitleDetail(detail);
+    // A file from other firmware may hold parameters this drive reads differently.
+    const QString connected = ctx_.Verbunden && ctx_.Firmwarenummer > 0 ? QString::number(ctx_.Firmwarenummer) : QString();
+    if (!id.firmware.isEmpty() && !connected.isEmpty() && id.firmware != connected)
+        dialogs_.showWarning(en ? QStringLiteral("This file was saved from firmware %1; the connected drive has firmware %2. "
+                                                 "Compare before writing.").arg(id.firmware, connected)
+                                : QStringLiteral("Diese Datei stammt von Firmware %1; die verbundene QUEX hat Firmware %2. "
+                                                 "Bitte vor dem Schreiben vergleichen.").arg(id.firmware, connected));
 }
 
 void ParameterFile::applyLanguageOf(const QList<ParameterFileRow>& rows)

@@ -1,12 +1,17 @@
 #pragma once
 // The parameter file: the whole table saved as text and opened again, for example to carry one
-// drive's settings to another. Line 1 is "QUEX-Parameter"; every further line is one table row,
-// "text:name=value [unit]" or, without a unit, "text:name=value". The files are Windows-1252
+// drive's settings to another. Line 1 starts with "QUEX-Parameter" (older readers check only
+// that) and goes on with where the file came from: "; drive=1; firmware=60512;
+// saved=2026-12-16T08:30:00". Every further line is one table row, "text:name=value [unit]" or,
+// without a unit, "text:name=value". The files are Windows-1252
 // with CRLF so that they move unchanged between this tool and existing installations.
 // Opening fills the table and the catalogue without talking to the drive.
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace quex {
 
@@ -25,6 +30,20 @@ struct ParameterFileRow
     QString value;
     bool operator==(const ParameterFileRow&) const = default;
 };
+
+/// Where a parameter file came from, as its first line says; empty fields when it does not.
+struct ParameterFileIdentity
+{
+    QString drive;    // the drive's address
+    QString firmware; // the drive's firmware number
+    QString saved;    // ISO date and time of saving
+    bool operator==(const ParameterFileIdentity&) const = default;
+};
+
+/// Line 1 of a file: the header, then every known field.
+QString parameterFileHeader(const ParameterFileIdentity& identity);
+/// The identity in line 1; fields it does not hold stay empty.
+ParameterFileIdentity parseParameterFileHeader(const QString& line);
 
 /// The line for a row: with " [unit]" when the row has a unit.
 QString parameterFileLine(const ParameterFileRow& row);
@@ -70,10 +89,18 @@ public:
 
     /// The table rows as saving writes them (line 1 included).
     QStringList fileLines() const;
+    /// Line 1 as saving writes it now.
+    QString headerLine() const;
+
+    /// The time written into line 1 (the wall clock unless a test fixes it).
+    void setNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+    /// The identity of the file opened last.
+    const ParameterFileIdentity& openedIdentity() const { return opened_; }
 
 private:
     struct Contents
     {
+        ParameterFileIdentity identity;
         QList<ParameterFileRow> rows;
         bool truncated = false; // the file held more rows than the table takes
     };
@@ -82,6 +109,7 @@ private:
     bool readContents(const QString& path, Contents& out);
     void applyLanguageOf(const QList<ParameterFileRow>& rows);
     void fill(const QList<ParameterFileRow>& rows);
+    void showIdentity(const QString& path, const ParameterFileIdentity& identity);
 
     LinkContext& ctx_;
     ParCatalogue& catalogue_;
@@ -89,6 +117,8 @@ private:
     ParamsView& view_;
     TableViews& views_;
     ParameterFileDialogs& dialogs_;
+    std::function<QDateTime()> now_;
+    ParameterFileIdentity opened_;
 };
 
 } // namespace quex

@@ -16,6 +16,8 @@ public:
     /// The label above the table; it reads "Label7" until a read has filled the table.
     virtual QString title() const = 0;
     virtual void setTitle(const QString& text) = 0;
+    /// More about what the title names (where a parameter file came from); shown on demand.
+    virtual void setTitleDetail(const QString& text) { (void)text; }
 
     /// Progress bar value (0..100) and the percentage label ("n%").
     virtual void setProgress(int percent) = 0;
@@ -35,6 +37,7 @@ public:
     virtual void setProgramLampsVisible(bool visible) = 0;
     /// "Parameter in QUEX übertragen".
     virtual void setTransferButtonVisible(bool visible) = 0;
+    virtual bool transferButtonVisible() const { return false; }
 
     /// Window_enable without the editor's own controls: the table, the manual-operation
     /// window, the buttons "Parameter in QUEX speichern", "Schließen" and "Parameter in QUEX

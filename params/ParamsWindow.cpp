@@ -73,6 +73,12 @@ void ParamsWindow::setTitle(const QString& text)
     title_->setAccessibleName(text);
 }
 
+void ParamsWindow::setTitleDetail(const QString& text)
+{
+    title_->setToolTip(text);
+    title_->setAccessibleDescription(text);
+}
+
 void ParamsWindow::setProgress(int percent)
 {
     if (w_.progress)
@@ -149,6 +155,11 @@ void ParamsWindow::setProgramLampsVisible(bool visible)
 void ParamsWindow::setTransferButtonVisible(bool visible)
 {
     transfer_->setVisible(visible);
+}
+
+bool ParamsWindow::transferButtonVisible() const
+{
+    return !transfer_->isHidden();
 }
 
 void ParamsWindow::setParameterControlsEnabled(bool enabled)

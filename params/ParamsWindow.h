@@ -48,6 +48,7 @@ public:
 
     QString title() const override;
     void setTitle(const QString& text) override;
+    void setTitleDetail(const QString& text) override;
     void setProgress(int percent) override;
     void setProgressVisible(bool visible) override;
     bool progressVisible() const override;
@@ -57,6 +58,7 @@ public:
     bool programEditorVisible() const override;
     void setProgramLampsVisible(bool visible) override;
     void setTransferButtonVisible(bool visible) override;
+    bool transferButtonVisible() const override;
     void setParameterControlsEnabled(bool enabled) override;
     void setMainHelpContext(int context) override
     {

@@ -168,7 +168,9 @@ TEST_F(InWindowParams, EditedValueReachesTheDriveAndTheSavedFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("QUEX-Parameter\r\n")) << bytes.left(80).toStdString();
+    const QByteArray header = bytes.left(bytes.indexOf("\r\n"));
+    EXPECT_TRUE(header.startsWith("QUEX-Parameter; drive=7; firmware=")) << header.toStdString();
+    EXPECT_TRUE(header.contains("; saved=")) << header.toStdString();
     EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n')) << "a line not ended by CR LF";
     EXPECT_TRUE(bytes.contains("\r\nMotornennstrom:P1010=1500 [")) << bytes.toStdString();
     // Windows-1252: one byte per umlaut.

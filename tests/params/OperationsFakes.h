@@ -20,6 +20,7 @@ public:
     // ParamsView
     QString title() const override { return titleText; }
     void setTitle(const QString& t) override { titleText = t; }
+    void setTitleDetail(const QString& t) override { titleDetail = t; }
     void setProgress(int) override {}
     void setProgressVisible(bool) override {}
     bool progressVisible() const override { return false; }
@@ -29,6 +30,7 @@ public:
     bool programEditorVisible() const override { return false; }
     void setProgramLampsVisible(bool) override {}
     void setTransferButtonVisible(bool v) override { transferButton = v; }
+    bool transferButtonVisible() const override { return transferButton; }
     void setParameterControlsEnabled(bool) override {}
     void setMainHelpContext(int) override {}
     void setTableHelpContext(int) override {}
@@ -53,7 +55,7 @@ public:
     // EncoderWindow
     void showEncoderMessage(const QString& text) override { encoderMessages << text; }
 
-    QString titleText = QStringLiteral("Label7");
+    QString titleText = QStringLiteral("Label7"), titleDetail;
     QString savePath, openPath;
     QStringList errors, warnings, encoderMessages, storeResults;
     QList<quex::WriteReport> reports;

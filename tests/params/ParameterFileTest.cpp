@@ -82,17 +82,21 @@ TEST(ParameterFile, SavesTheExactBytesAndReadsThemBackAsTheSameRows)
     FileRig f;
     f.setTable(kRows);
     f.view.savePath = f.path("a.par");
+    f.file.setNow([] { return QDateTime(QDate(2026, 12, 16), QTime(8, 30)); });
     f.file.save();
 
     QFile saved(f.view.savePath);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    EXPECT_EQ(saved.readAll(), QByteArray("QUEX-Parameter\r\n"
+    EXPECT_EQ(saved.readAll(), QByteArray("QUEX-Parameter; saved=2026-12-16T08:30:00\r\n"
                                           "Motorstrom:P1010=2000 [mA]\r\n"
                                           "Geschwindigkeit:P91 (V)=300\r\n"
                                           "Endstufe:P134=ON\r\n"
                                           "\xDC" "bersetzung \xB5:P1054=-0.25000 [U/\xB0]\r\n"));
     EXPECT_FALSE(f.catalogue.Grundansicht); // saving shows and keeps the full view
     EXPECT_TRUE(f.view.errors.isEmpty());
+    f.view.transferButton = true; // an opened file not yet written stays offered for writing
+    f.file.save();
+    EXPECT_TRUE(f.view.transferButton);
 
     FileRig g;
     g.setTable({{QStringLiteral("alt"), QStringLiteral("P1"), QString(), QStringLiteral("1")}});
@@ -107,18 +111,51 @@ TEST(ParameterFile, SavesTheExactBytesAndReadsThemBackAsTheSameRows)
     EXPECT_EQ(g.catalogue.Par_Text(1, 4, ParCatalogue::Wert), kRows[3].value);
 }
 
-TEST(ParameterFile, SavingStopsAtAnEmptyTextAndLeavesOutRowsWithoutTextOrUnit)
+TEST(ParameterFile, EveryRowIsSavedWhateverItsNeighboursHold)
 {
     FileRig f;
+    f.file.setNow([] { return QDateTime(QDate(2026, 12, 16), QTime(8, 30)); });
+    const QString header = QStringLiteral("QUEX-Parameter; saved=2026-12-16T08:30:00");
     f.setTable({{QStringLiteral("a"), QStringLiteral("P1"), QString(), QStringLiteral("1")},
                 {QString(), QStringLiteral("P2"), QStringLiteral("mm"), QStringLiteral("2")},
                 {QStringLiteral("c"), QStringLiteral("P3"), QString(), QStringLiteral("3")}});
-    // Row 2 has no text: the rows after it are not reached.
-    EXPECT_EQ(f.file.fileLines(), QStringList({QStringLiteral("QUEX-Parameter"), QStringLiteral("a:P1=1")}));
+    EXPECT_EQ(f.file.fileLines(), QStringList({header, QStringLiteral("a:P1=1"), QStringLiteral(":P2=2 [mm]"),
+                                               QStringLiteral("c:P3=3")}));
+}
 
-    f.setTable({{QString(), QStringLiteral("P9"), QString(), QStringLiteral("9")},
-                {QStringLiteral("b"), QStringLiteral("P2"), QStringLiteral("mm"), QStringLiteral("2")}});
-    EXPECT_EQ(f.file.fileLines(), QStringList({QStringLiteral("QUEX-Parameter"), QStringLiteral("b:P2=2 [mm]")}));
+TEST(ParameterFile, LineOneSaysWhereTheFileCameFromAndOpeningWarnsOfOtherFirmware)
+{
+    FileRig f;
+    f.rig.ctx().Verbunden = true;
+    f.rig.ctx().Antriebsadresse = "3";
+    f.rig.ctx().Firmwarenummer = 60512;
+    f.file.setNow([] { return QDateTime(QDate(2026, 12, 16), QTime(8, 30)); });
+    f.setTable(kRows);
+    ASSERT_TRUE(f.file.saveTo(f.path("id.par")));
+    const QString header = f.file.fileLines().constFirst();
+    EXPECT_EQ(header, QStringLiteral("QUEX-Parameter; drive=3; firmware=60512; saved=2026-12-16T08:30:00"));
+    EXPECT_EQ(header.left(14), QStringLiteral("QUEX-Parameter")); // what older readers check
+
+    struct Case { int firmware; bool warned; };
+    for (const Case c : {Case{60512, false}, Case{60600, true}, Case{0, false}}) {
+        FileRig g;
+        g.rig.ctx().Verbunden = c.firmware > 0;
+        g.rig.ctx().Firmwarenummer = c.firmware;
+        ASSERT_TRUE(g.file.openFrom(f.path("id.par")));
+        EXPECT_EQ(g.file.openedIdentity(), (ParameterFileIdentity{"3", "60512", "2026-12-16T08:30:00"}));
+        EXPECT_TRUE(g.view.titleDetail.contains(QStringLiteral("Firmware 60512")));
+        EXPECT_EQ(g.view.warnings.size(), c.warned ? 1 : 0) << c.firmware;
+        EXPECT_EQ(g.tableRows(), kRows);
+    }
+
+    // A file without the identity opens as before.
+    FileRig h;
+    h.writeBytes(h.path("old.par"), "QUEX-Parameter\r\nStrom:P1010=2000 [mA]\r\n");
+    h.rig.ctx().Verbunden = true;
+    h.rig.ctx().Firmwarenummer = 60600;
+    ASSERT_TRUE(h.file.openFrom(h.path("old.par")));
+    EXPECT_EQ(h.file.openedIdentity(), ParameterFileIdentity{});
+    EXPECT_TRUE(h.view.warnings.isEmpty());
 }
 
 TEST(ParameterFile, AParameterTheCatalogueDoesNotKnowIsSavedAndSoAreTheRowsAfterIt)
