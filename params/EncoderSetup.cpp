@@ -1,5 +1,7 @@
 #include "params/EncoderSetup.h"
 
+#include "params/ParCatalogue.h"
+
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
@@ -93,8 +95,9 @@ std::optional<double> measuredPosition(const QByteArray& valueText)
     return m;
 }
 
-EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterGridCells& grid, EncoderWindow& window)
-    : ctx_(ctx), grid_(grid), window_(window), encoderTimer_(ctx.clock), giveUpTimer_(ctx.clock)
+EncoderSetup::EncoderSetup(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
+                           EncoderWindow& window)
+    : ctx_(ctx), catalogue_(catalogue), grid_(grid), window_(window), encoderTimer_(ctx.clock), giveUpTimer_(ctx.clock)
 {
     encoderTimer_.setCallback([this] { onEncoderTimer(); });
     giveUpTimer_.setInterval(kGiveUpMs);
@@ -161,6 +164,9 @@ void EncoderSetup::EncoderAutoset_Strings()
     for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
                              "V=100 W=360 E"})
         ctx_.send(text, CommandKind::Plain);
+    // The encoder settings stay in the drive after the set-up: the table shows them at once.
+    showValue(QStringLiteral("P1029"), QStringLiteral("2"));
+    showValue(QStringLiteral("P1053"), QStringLiteral("8"));
     Encoder_Schritt = 0;
     encoderTimer_.setSingleShot(true);
     encoderTimer_.start(kFirstQueryMs);
@@ -218,14 +224,20 @@ Reply EncoderSetup::onP51(const QByteArray& puffer)
     }
     const EncoderResult result = encoderResult(*m, lang);
     ctx_.send("P1054=" + result.p1054.toLatin1(), CommandKind::Plain);
+    showValue(QStringLiteral("P1054"), result.p1054);
+    finish(result.message);
+    return Reply::Complete;
+}
+
+void EncoderSetup::showValue(const QString& name, const QString& value)
+{
     for (int r = 1; r <= Cells::kMaxRow; ++r) {
-        if (grid_.cell(r, Cells::NameColumn) == QLatin1StringView("P1054")) {
-            grid_.setCell(r, Cells::ValueColumn, result.p1054);
+        if (grid_.cell(r, Cells::NameColumn) == name) {
+            grid_.setCell(r, Cells::ValueColumn, value);
             break;
         }
     }
-    finish(result.message);
-    return Reply::Complete;
+    catalogue_.setValueOf(name, value);
 }
 
 void EncoderSetup::finish(const QString& message)

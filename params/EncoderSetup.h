@@ -20,6 +20,7 @@
 namespace quex {
 
 class LinkContext;
+class ParCatalogue;
 class ParameterGridCells;
 struct Senden_Zeichenliste;
 
@@ -55,7 +56,7 @@ public:
     /// A set-up that has not ended this long after its start is given up (drive silent).
     static constexpr int kGiveUpMs = 20000;
 
-    EncoderSetup(LinkContext& ctx, ParameterGridCells& grid, EncoderWindow& window);
+    EncoderSetup(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, EncoderWindow& window);
 
     /// Registers the answers of kind 23.
     void registerKinds(ReceiveDispatcher& dispatcher);
@@ -89,10 +90,13 @@ private:
     Reply onP12(const QByteArray& puffer);
     Reply onP51(const QByteArray& puffer);
     void finish(const QString& message);
+    /// The table row and the catalogue entry of a parameter the set-up wrote.
+    void showValue(const QString& name, const QString& value);
     void setRunning(bool running);
     void giveUp();
 
     LinkContext& ctx_;
+    ParCatalogue& catalogue_;
     ParameterGridCells& grid_;
     EncoderWindow& window_;
     std::function<QString()> positionText_;

@@ -7,7 +7,6 @@ namespace quex {
 
 namespace {
 constexpr int kRowHeight = 18;
-constexpr int kWidths[] = {270, 80, 50, 80};
 } // namespace
 
 // Row r of the cells is widget row r - 1; row 0 (the heading) is the horizontal header.
@@ -23,8 +22,15 @@ ParameterTable::ParameterTable(QWidget* parent) : QTableWidget(parent)
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    for (int c = 0; c < kColumns; ++c)
-        setColumnWidth(c, kWidths[c]);
+    // Name, unit and value take what they need and the text the rest, elided with its whole
+    // wording in the tool tip: the value stays in view without a horizontal scroll bar.
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(40);
+    header->setSectionResizeMode(TextColumn, QHeaderView::Stretch);
+    for (int c : {NameColumn, UnitColumn, ValueColumn})
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
     setHorizontalHeaderLabels({QString(), QString(), QString(), QString()});
     connect(this, &QTableWidget::cellClicked, this, [this] { emit rowChosen(); });
 }
@@ -43,8 +49,12 @@ void ParameterTable::show(int row, int column)
         it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         setItem(row - 1, column, it);
     }
-    it->setText(cells_.cell(row, column)); // plain text: items never interpret markup
+    const QString text = cells_.cell(row, column);
+    it->setText(text); // plain text: items never interpret markup
+    if (column == TextColumn)
+        it->setToolTip(text);
 }
+
 
 void ParameterTable::setCell(int row, int column, const QString& text)
 {

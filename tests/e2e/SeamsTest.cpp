@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -230,6 +231,27 @@ TEST_F(Seams, ProgramWriteBlinksTheWaitingNotice)
     EXPECT_TRUE(params().read().blinkTimer().isActive());
     ASSERT_TRUE(p.runUntil([&] { return !p.form().notices().programWriting->isVisible(); }, 5000));
     EXPECT_FALSE(params().read().blinkTimer().isActive());
+}
+
+TEST_F(Seams, TheValueColumnIsInViewAndALongTextIsElidedWithItsWholeWording)
+{
+    menu().AlleParameterAnzeigen->trigger();
+    p.clock.advance(200);
+    p.form().show();
+    QApplication::processEvents();
+    ParameterTable& t = table();
+    ASSERT_TRUE(t.isVisible());
+    using C = ParameterGridCells;
+    const int valueRight = t.columnViewportPosition(C::ValueColumn) + t.columnWidth(C::ValueColumn);
+    EXPECT_LE(valueRight, t.viewport()->width());
+    EXPECT_EQ(t.horizontalScrollBar()->maximum(), 0);
+    // Every value fits its column.
+    const QFontMetrics fm(t.font());
+    for (int r = 1; r < t.rowCount(); ++r)
+        EXPECT_LE(fm.horizontalAdvance(t.cell(r, C::ValueColumn)), t.columnWidth(C::ValueColumn)) << r;
+    const int row = rowOf(QStringLiteral("P1019"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(t.item(row - 1, C::TextColumn)->toolTip(), t.cell(row, C::TextColumn));
 }
 
 TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)

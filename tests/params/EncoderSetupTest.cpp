@@ -4,6 +4,7 @@
 #include "OperationsFakes.h"
 #include "link/LinkFixture.h"
 #include "params/EncoderSetup.h"
+#include "params/ParCatalogue.h"
 #include "params/ParameterGrid.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,8 @@ struct EncoderRig
     linktest::LinkRig rig;
     ParameterGrid grid;
     RecordingOperationsView view;
-    EncoderSetup setup{rig.ctx(), grid, view};
+    ParCatalogue catalogue;
+    EncoderSetup setup{rig.ctx(), catalogue, grid, view};
     QString position = QStringLiteral("123.5 ");
 };
 

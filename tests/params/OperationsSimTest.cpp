@@ -211,6 +211,13 @@ TEST(OperationsSim, EncoderSetUpFindsA500LineEncoder)
     quexsim::SimParams defaults;
     for (const char* p : {"P44", "P76", "P160"})
         EXPECT_EQ(e.line.drive(0).params().value(p), defaults.value(p)) << p;
+    // What the set-up wrote is in the table like any other parameter, in both views.
+    EXPECT_EQ(e.valueOf(QStringLiteral("P1054")), QStringLiteral("0.10000"));
+    e.feature.views().showBasicFromMenu();
+    for (const char* p : {"P1029", "P1053", "P1054"})
+        EXPECT_FALSE(e.valueOf(QString::fromLatin1(p)).isEmpty()) << p;
+    e.feature.views().showAllFromMenu();
+    EXPECT_EQ(e.valueOf(QStringLiteral("P1053")), QStringLiteral("8"));
 }
 
 } // namespace
