@@ -2,6 +2,8 @@
 
 #include "bench/harness/FeatureRig.h"
 #include "bench/harness/SimPort.h"
+#include "params/ParameterCompare.h"
+#include "params/ParameterWrite.h"
 #include "sim/SimDrive.h"
 #include "sim/SimLine.h"
 
@@ -182,6 +184,47 @@ WireFigure programWrite(const WireOptions& o, int baud)
     return figure(QStringLiteral("999-line program write"), s, start, end, ok);
 }
 
+/// The write's notices and report, recorded and never shown.
+struct QuietWriteView final : quex::ParameterWriteView
+{
+    void setWritingNoticeVisible(bool) override {}
+    void hideProgramWritingNotice() override {}
+    void hideTraceControls() override {}
+    bool driveNoticeOpen() const override { return false; }
+    void showWriteReport(const quex::WriteReport& r) override { report = r; ++reports; }
+    void showStoreResult(const QString&, bool) override {}
+    quex::WriteReport report;
+    int reports = 0;
+};
+
+/// The whole parameter set compared with the drive, written and read back for the report.
+WireFigure compareWriteVerify(const WireOptions& o, int baud)
+{
+    Session s(o.resourceDir, baud);
+    bool ok = s.connect();
+    quex::ParameterBatch batch(s.rig.ctx());
+    batch.registerKinds(s.rig.link.dispatcher());
+    quex::ParameterCompare compare(batch);
+    QuietWriteView writeView;
+    quex::ParameterWrite write(s.rig.ctx(), s.rig.catalogue, s.rig.table, s.rig.paramsView, writeView, batch);
+    s.rig.params.views().showAllFromMenu();
+    const QList<quex::WritePlan::Row> rows =
+        quex::WritePlan::fromTable(s.rig.table, s.rig.catalogue.Zeilenanzahl, true, false).writes;
+
+    const Mark start = s.mark();
+    bool compared = false;
+    ok = compare.compareWithDrive(rows, {}, [&](const QList<quex::CompareRow>& d, bool complete) {
+        compared = complete && d.isEmpty(); // the table was just read: nothing differs
+    }) && ok;
+    ok = s.runUntil([&] { return !batch.busy(); }, 120000) && compared && ok;
+    write.writeAll();
+    ok = s.runUntil([&] { return writeView.reports > 0; }, 120000) && ok;
+    const Mark end = s.mark();
+    ok = ok && writeView.report.clean();
+    WireFigure f = figure(QStringLiteral("compare+write+verify %1").arg(rows.size()), s, start, end, ok);
+    return f;
+}
+
 WireFigure statusPoll(const WireOptions& o, int baud)
 {
     Session s(o.resourceDir, baud);
@@ -214,6 +257,8 @@ std::vector<WireFigure> runWireBenchmarks(const WireOptions& o)
         median(o.repeats, [&] { return parameterRead(o, 115200); }),
         median(o.repeats, [&] { return programWrite(o, 19200); }),
         median(o.repeats, [&] { return programWrite(o, 115200); }),
+        median(o.repeats, [&] { return compareWriteVerify(o, 19200); }),
+        median(o.repeats, [&] { return compareWriteVerify(o, 115200); }),
         median(o.repeats, [&] { return statusPoll(o, 19200); }),
         median(o.repeats, [&] { return statusPoll(o, 115200); }),
     };

@@ -1,6 +1,7 @@
 #pragma once
 // Exchanges with the simulated drive in virtual time, measured against the time the bytes
-// need on the wire: a full parameter read, a program write and the status poll.
+// need on the wire: a full parameter read, a program write, comparing, writing and verifying
+// the whole parameter set, and the status poll.
 
 #include <QString>
 
