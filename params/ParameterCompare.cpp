@@ -55,7 +55,7 @@ QList<CompareRow> ParameterCompare::differing(const QList<WritePlan::Row>& rows,
     QList<CompareRow> out;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const WritePlan::Row& row = rows[i];
-        CompareRow c{row.value.name, row.text, row.value.value, {}, {}, {}};
+        CompareRow c{row.value.name, row.text, row.value.value, {}, row.unit, {}};
         if (fromDrive) {
             const BatchOutcome* s = i < sourceReads.size() ? &sourceReads[i] : nullptr;
             if (!s || s->kind != BatchOutcome::Answered)

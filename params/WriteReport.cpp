@@ -84,7 +84,7 @@ WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool in
         if (!skip.detail.isEmpty())
             plan.skipped << skip;
         else
-            plan.writes << Row{text, {name, value}};
+            plan.writes << Row{text, {name, value}, grid.cell(r, Cells::UnitColumn).trimmed()};
     }
     return plan;
 }

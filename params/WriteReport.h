@@ -45,6 +45,7 @@ struct WritePlan
     {
         QString text;
         NamedValue value; // plain name ("P47") and value
+        QString unit;
     };
     QList<Row> writes;
     QList<ReportRow> skipped;

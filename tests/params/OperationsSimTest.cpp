@@ -156,6 +156,7 @@ TEST(OperationsSim, CompareShowsOnlyTheRowsThatDifferAndWritesTheChosenOnes)
     EXPECT_EQ(differing[0].name, QStringLiteral("P47"));
     EXPECT_EQ(differing[0].source, p47);
     EXPECT_EQ(differing[0].target, QStringLiteral("720"));
+    EXPECT_EQ(differing[0].unit, QStringLiteral("mm")); // from the table: the drive's answer has none
     EXPECT_EQ(differing[1].name, QStringLiteral("P1019"));
     EXPECT_TRUE(r.notices.isEmpty());
 
