@@ -1,5 +1,8 @@
 #include "params/CompareDialog.h"
 
+#include "base/Bilingual.h"
+#include "params/ResultTable.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -9,36 +12,16 @@
 
 namespace quex {
 
-namespace {
-
-QString pick(bool english, const char* german, const char* en)
-{
-    return QString::fromUtf8(english ? en : german);
-}
-
-} // namespace
-
 CompareDialog::CompareDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CompareParameters"));
-    setModal(false);
-    resize(720, 420);
-    auto* layout = new QVBoxLayout(this);
-    summary_ = new QLabel(this);
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setWordWrap(true);
-    layout->addWidget(summary_);
-    table_ = new QTableWidget(0, 5, this);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(table_);
-    auto* buttons = new QHBoxLayout;
+    const ResultTable frame(this, 5);
+    summary_ = frame.summary;
+    table_ = frame.table;
     write_ = new QPushButton(this);
     close_ = new QPushButton(this);
-    buttons->addWidget(write_);
-    buttons->addWidget(close_);
-    layout->addLayout(buttons);
+    frame.buttons->addWidget(write_);
+    frame.buttons->addWidget(close_);
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
     connect(write_, &QPushButton::clicked, this, [this] {
         const QList<CompareRow> rows = chosen();
@@ -54,17 +37,17 @@ void CompareDialog::present(const QList<CompareRow>& rows, bool complete, const 
                             const QString& targetCaption, bool english)
 {
     rows_ = rows;
-    setWindowTitle(pick(english, "Parameter vergleichen", "Compare parameters"));
-    QString summary = rows.isEmpty() ? pick(english, "Keine Unterschiede.", "No differences.")
+    setWindowTitle(bilingual(english, "Parameter vergleichen", "Compare parameters"));
+    QString summary = rows.isEmpty() ? bilingual(english, "Keine Unterschiede.", "No differences.")
                                      : QString::number(rows.size())
-                                           + pick(english, " Parameter unterscheiden sich.", " parameters differ.");
+                                           + bilingual(english, " Parameter unterscheiden sich.", " parameters differ.");
     if (!complete)
-        summary += u' ' + pick(english, "Der Vergleich ist unvollständig: die QUEX hat nicht mehr geantwortet.",
+        summary += u' ' + bilingual(english, "Der Vergleich ist unvollständig: die QUEX hat nicht mehr geantwortet.",
                                "The compare is incomplete: the drive stopped answering.");
     summary_->setText(summary);
     table_->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Text"), sourceCaption,
-                                       targetCaption, pick(english, "Einheit", "Unit")});
-    table_->setAccessibleName(pick(english, "Unterschiede", "differences"));
+                                       targetCaption, bilingual(english, "Einheit", "Unit")});
+    table_->setAccessibleName(bilingual(english, "Unterschiede", "differences"));
     table_->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
         const CompareRow& row = rows[r];
@@ -81,8 +64,8 @@ void CompareDialog::present(const QList<CompareRow>& rows, bool complete, const 
         }
     }
     table_->resizeColumnsToContents();
-    write_->setText(pick(english, "Ausgewählte in QUEX schreiben", "Write selected to the drive"));
-    close_->setText(pick(english, "Schließen", "Close"));
+    write_->setText(bilingual(english, "Ausgewählte in QUEX schreiben", "Write selected to the drive"));
+    close_->setText(bilingual(english, "Schließen", "Close"));
     write_->setAccessibleName(write_->text());
     close_->setAccessibleName(close_->text());
     write_->setEnabled(!rows.isEmpty());
@@ -94,10 +77,10 @@ void CompareDialog::showBusy(bool english)
 {
     rows_.clear();
     table_->setRowCount(0);
-    setWindowTitle(pick(english, "Parameter vergleichen", "Compare parameters"));
-    summary_->setText(pick(english, "Die Werte werden aus der QUEX gelesen…", "Reading the values from the drive…"));
+    setWindowTitle(bilingual(english, "Parameter vergleichen", "Compare parameters"));
+    summary_->setText(bilingual(english, "Die Werte werden aus der QUEX gelesen…", "Reading the values from the drive…"));
     write_->setEnabled(false);
-    close_->setText(pick(english, "Schließen", "Close"));
+    close_->setText(bilingual(english, "Schließen", "Close"));
     show();
     raise();
 }

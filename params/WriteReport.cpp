@@ -1,5 +1,6 @@
 #include "params/WriteReport.h"
 
+#include "base/Bilingual.h"
 #include "params/ParameterGrid.h"
 #include "params/ParameterNames.h"
 #include "params/ParameterWrite.h"
@@ -11,11 +12,6 @@ namespace quex {
 namespace {
 
 using Cells = ParameterGridCells;
-
-QString tr2(bool english, const char* german, const char* en)
-{
-    return QString::fromUtf8(english ? en : german);
-}
 
 bool oneOf(const QString& name, std::initializer_list<const char*> names)
 {
@@ -73,13 +69,13 @@ WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool in
         const QString text = grid.cell(r, Cells::TextColumn);
         ReportRow skip{name, text, value, {}, {}, ReportRow::Skipped};
         if (value.isEmpty())
-            skip.detail = tr2(english, "kein Wert", "no value");
+            skip.detail = bilingual(english, "kein Wert", "no value");
         else if (skippedInTableWrite(name, value))
-            skip.detail = tr2(english, "nur Anzeige", "shown only");
+            skip.detail = bilingual(english, "nur Anzeige", "shown only");
         else if (readOnlyParameter(name))
-            skip.detail = tr2(english, "nur lesbar", "read-only");
+            skip.detail = bilingual(english, "nur lesbar", "read-only");
         else if (linkSettingParameter(name) && !includeLinkSettings)
-            skip.detail = tr2(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
+            skip.detail = bilingual(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
                               "not written (would change address/rate/interface)");
         if (!skip.detail.isEmpty())
             plan.skipped << skip;
@@ -104,17 +100,17 @@ WriteReport WriteReport::build(const WritePlan& plan, const QList<BatchOutcome>&
         if (r && r->kind == BatchOutcome::Answered)
             out.readBack = r->value;
         if (!w || w->kind == BatchOutcome::NoAnswer) {
-            out.detail = tr2(english, "keine Antwort", "no answer");
+            out.detail = bilingual(english, "keine Antwort", "no answer");
         } else if (w->kind == BatchOutcome::Refused) {
             out.outcome = ReportRow::Refused;
             out.detail = w->message;
         } else if (!r || r->kind != BatchOutcome::Answered) {
             out.detail = r && r->kind == BatchOutcome::Refused ? r->message
-                                                                : tr2(english, "nicht zurückgelesen", "not read back");
+                                                                : bilingual(english, "nicht zurückgelesen", "not read back");
         } else if (sameParameterValue(r->value, row.value.value)) {
             out.outcome = ReportRow::Confirmed;
         } else {
-            out.detail = tr2(english, "anderer Wert zurückgelesen", "different value read back");
+            out.detail = bilingual(english, "anderer Wert zurückgelesen", "different value read back");
         }
         report.rows_ << out;
     }
@@ -146,10 +142,10 @@ QList<NamedValue> WriteReport::confirmedValues() const
 QString WriteReport::outcomeText(ReportRow::Outcome outcome, bool english)
 {
     switch (outcome) {
-    case ReportRow::Confirmed: return tr2(english, "bestätigt", "confirmed");
-    case ReportRow::Refused: return tr2(english, "abgelehnt", "refused");
-    case ReportRow::NotConfirmed: return tr2(english, "nicht bestätigt", "not confirmed");
-    case ReportRow::Skipped: return tr2(english, "nicht geschrieben", "skipped");
+    case ReportRow::Confirmed: return bilingual(english, "bestätigt", "confirmed");
+    case ReportRow::Refused: return bilingual(english, "abgelehnt", "refused");
+    case ReportRow::NotConfirmed: return bilingual(english, "nicht bestätigt", "not confirmed");
+    case ReportRow::Skipped: return bilingual(english, "nicht geschrieben", "skipped");
     }
     return {};
 }

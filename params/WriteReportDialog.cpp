@@ -1,5 +1,8 @@
 #include "params/WriteReportDialog.h"
 
+#include "base/Bilingual.h"
+#include "params/ResultTable.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,38 +13,18 @@
 
 namespace quex {
 
-namespace {
-
-QString pick(bool english, const char* german, const char* en)
-{
-    return QString::fromUtf8(english ? en : german);
-}
-
-} // namespace
-
 WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("WriteReport"));
-    setModal(false);
-    resize(720, 420);
-    auto* layout = new QVBoxLayout(this);
-    summary_ = new QLabel(this);
-    summary_->setTextFormat(Qt::PlainText);
-    summary_->setWordWrap(true);
-    layout->addWidget(summary_);
-    table_ = new QTableWidget(0, 6, this);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(table_);
-    auto* buttons = new QHBoxLayout;
+    const ResultTable frame(this, 6);
+    summary_ = frame.summary;
+    table_ = frame.table;
     save_ = new QPushButton(this);
     store_ = new QPushButton(this);
     link_ = new QPushButton(this);
     close_ = new QPushButton(this);
     for (QPushButton* b : {save_, store_, link_, close_})
-        buttons->addWidget(b);
-    layout->addLayout(buttons);
+        frame.buttons->addWidget(b);
 
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
     connect(store_, &QPushButton::clicked, this, [this] {
@@ -57,7 +40,7 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
     connect(save_, &QPushButton::clicked, this, [this] {
         const QString path = askSavePath ? askSavePath() : QString();
         if (!path.isEmpty() && !saveTo(path) && showError)
-            showError(pick(english_, "Der Bericht konnte nicht gespeichert werden: ",
+            showError(bilingual(english_, "Der Bericht konnte nicht gespeichert werden: ",
                            "The report could not be saved: ") + path);
     });
 }
@@ -66,14 +49,14 @@ void WriteReportDialog::present(const WriteReport& report, bool english)
 {
     report_ = report;
     english_ = english;
-    setWindowTitle(pick(english, "Bericht: Parameter in QUEX geschrieben", "Report: parameters written to the drive"));
+    setWindowTitle(bilingual(english, "Bericht: Parameter in QUEX geschrieben", "Report: parameters written to the drive"));
     summary_->setText(report.summary(english));
     table_->setHorizontalHeaderLabels(
         english ? QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Written"),
                               QStringLiteral("Read back"), QStringLiteral("Result"), QStringLiteral("Detail")}
                 : QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Geschrieben"),
                               QStringLiteral("Zurückgelesen"), QStringLiteral("Ergebnis"), QStringLiteral("Hinweis")});
-    table_->setAccessibleName(pick(english, "Bericht", "report"));
+    table_->setAccessibleName(bilingual(english, "Bericht", "report"));
     table_->setRowCount(static_cast<int>(report.rows().size()));
     int r = 0;
     for (const ReportRow& row : report.rows()) {
@@ -90,15 +73,15 @@ void WriteReportDialog::present(const WriteReport& report, bool english)
     const bool linkSkipped = std::any_of(report.rows().begin(), report.rows().end(), [](const ReportRow& row) {
         return row.outcome == ReportRow::Skipped && linkSettingParameter(row.name);
     });
-    save_->setText(pick(english, "Bericht speichern…", "Save report…"));
-    store_->setText(pick(english, "Im EEPROM speichern", "Store in EEPROM"));
-    link_->setText(pick(english, "Adresse/Baudrate/Schnittstelle auch schreiben", "Write address/rate/interface too"));
-    close_->setText(pick(english, "Schließen", "Close"));
+    save_->setText(bilingual(english, "Bericht speichern…", "Save report…"));
+    store_->setText(bilingual(english, "Im EEPROM speichern", "Store in EEPROM"));
+    link_->setText(bilingual(english, "Adresse/Baudrate/Schnittstelle auch schreiben", "Write address/rate/interface too"));
+    close_->setText(bilingual(english, "Schließen", "Close"));
     for (QPushButton* b : {save_, store_, link_, close_})
         b->setAccessibleName(b->text());
     store_->setEnabled(report.clean());
     store_->setToolTip(report.clean() ? QString()
-                                      : pick(english, "Erst wenn jeder geschriebene Wert bestätigt ist",
+                                      : bilingual(english, "Erst wenn jeder geschriebene Wert bestätigt ist",
                                              "Only once every written value is confirmed"));
     link_->setVisible(linkSkipped);
     show();

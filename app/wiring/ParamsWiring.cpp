@@ -1,6 +1,7 @@
 #include "app/AppAssembly.h"
 
 #include "app/wiring/HookChain.h"
+#include "base/Bilingual.h"
 
 #include "app/EditorLamps.h"
 #include "app/LanguageSwitch.h"
@@ -69,11 +70,6 @@ bool english(const AppAssembly& app)
     return app.ctx.texts.Sprachindex() == 2;
 }
 
-QString pick(bool english, const char* german, const char* en)
-{
-    return QString::fromUtf8(english ? en : german);
-}
-
 /// The write report's ways on, and comparing the table or another drive with the drive.
 void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window, ParameterTable& table)
 {
@@ -84,17 +80,17 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         QList<WritePlan::Row> rows;
         for (const ReportRow& r : window.reportDialog()->report().rows())
             if (r.outcome == ReportRow::Skipped && linkSettingParameter(r.name))
-                rows << WritePlan::Row{r.text, {r.name, r.written}};
+                rows << WritePlan::Row{r.text, {r.name, r.written}, {}};
         const bool en = english(app);
         if (!rows.isEmpty()
-            && window.warnOkCancel(pick(en, "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet "
+            && window.warnOkCancel(bilingual(en, "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet "
                                             "sie womöglich nicht mehr unter der jetzigen Einstellung.",
                                         "Change the drive's address, baud rate or interface? It may no longer answer "
                                         "on the current settings afterwards.")))
             ops.write().writeRows(rows);
     };
     report->askSavePath = [&app] {
-        return QFileDialog::getSaveFileName(&app.form1, pick(english(app), "Bericht speichern", "Save report"),
+        return QFileDialog::getSaveFileName(&app.form1, bilingual(english(app), "Bericht speichern", "Save report"),
                                             QStringLiteral("report.txt"), QStringLiteral("Text (*.txt)"));
     };
     report->showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Error); };
@@ -105,7 +101,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     compare->writeRequested = [&ops, target](const QList<CompareRow>& rows) {
         QList<WritePlan::Row> plan;
         for (const CompareRow& r : rows)
-            plan << WritePlan::Row{r.text, {r.name, r.source}};
+            plan << WritePlan::Row{r.text, {r.name, r.source}, r.unit};
         ops.write().writeRows(plan, *target);
     };
     auto ready = [&app] {
@@ -115,7 +111,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             return false;
         }
         if (app.ctx.Terminal_offen) {
-            app.ctx.view.showMessage(pick(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
+            app.ctx.view.showMessage(bilingual(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
                                      LinkView::Icon::Warning);
             return false;
         }
@@ -132,11 +128,11 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         if (!ready())
             return;
         const bool en = english(app);
-        const QString drive = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(app.ctx.Antriebsadresse);
+        const QString drive = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(app.ctx.Antriebsadresse);
         *target = QByteArray();
         window.compareDialog()->showBusy(en);
         if (!ops.compare().compareWithDrive(rowsOf(), {}, [&window, en, drive](const QList<CompareRow>& rows, bool complete) {
-                window.compareDialog()->present(rows, complete, pick(en, "Tabelle", "Table"), drive, en);
+                window.compareDialog()->present(rows, complete, bilingual(en, "Tabelle", "Table"), drive, en);
             }))
             busy();
     });
@@ -145,8 +141,8 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             return;
         const bool en = english(app);
         bool ok = false;
-        const int other = QInputDialog::getInt(&app.form1, pick(en, "Mit anderer QUEX vergleichen", "Compare with another drive"),
-                                               pick(en, "Adresse der anderen QUEX:", "Address of the other drive:"),
+        const int other = QInputDialog::getInt(&app.form1, bilingual(en, "Mit anderer QUEX vergleichen", "Compare with another drive"),
+                                               bilingual(en, "Adresse der anderen QUEX:", "Address of the other drive:"),
                                                1, 0, 255, 1, &ok);
         if (!ok)
             return;
@@ -154,8 +150,8 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         *target = QByteArray::number(other);
         if (*target == source)
             return;
-        const QString sourceCaption = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(source);
-        const QString targetCaption = pick(en, "QUEX ", "Drive ") + QString::fromLatin1(*target);
+        const QString sourceCaption = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(source);
+        const QString targetCaption = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(*target);
         window.compareDialog()->showBusy(en);
         if (!ops.compare().compareDrives(rowsOf(), source, *target,
                                          [&window, en, sourceCaption, targetCaption](const QList<CompareRow>& rows, bool complete) {
@@ -166,8 +162,8 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     if (app.language)
         chain(app.language->hooks().textsApplied, [&app, &m] {
             const bool en = english(app);
-            m.CompareWithDrive->setText(pick(en, "Mit QUEX &vergleichen", "&Compare with drive"));
-            m.CompareDrives->setText(pick(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
+            m.CompareWithDrive->setText(bilingual(en, "Mit QUEX &vergleichen", "&Compare with drive"));
+            m.CompareDrives->setText(bilingual(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
         });
 }
 

@@ -18,7 +18,6 @@ protected:
     static constexpr int kRowP1010Y = 110;
     static constexpr int kTransferX = 500;
     static constexpr int kTransferY = 188;
-    static constexpr QPoint kScrollRight{336, 404}; // the table's horizontal scroll bar
     // The menu "Parameter" and its items, as Qt lays them out under Xvfb.
     static constexpr QPoint kParameterMenu{182, 8};
     static constexpr QPoint kQuexParameter{224, 51};
@@ -75,8 +74,6 @@ protected:
 
     /// The table is narrower than its columns: the scroll bar's right arrow brings the name,
     /// unit and value columns into view.
-    void showValueColumn(const QString& main) { click(main, kScrollRight); }
-
     /// Chooses the row P1010 of the basic view and confirms the typed value with Enter.
     void editP1010(const QString& main, const QString& value, const QString& shot)
     {
@@ -156,7 +153,6 @@ TEST_F(InWindowParams, EditedValueReachesTheDriveAndTheSavedFile)
     fromProgram.clear();
     ASSERT_TRUE(sent("#7P51?", 8000)) << "the read did not end: " << fromProgram.toStdString();
     idle(1000);
-    showValueColumn(main);
     screenshot(main, QStringLiteral("params-read-after-edit"));
 
     // Parameter > "Parameter in File Speichern", the path typed into the file dialog.
@@ -198,7 +194,6 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
     menu(main, {kParameterMenu, kOpenItem});
     ASSERT_TRUE(chooseFile(QStringLiteral("Open"), path)) << "no open dialog";
     idle(1000);
-    showValueColumn(main);
     screenshot(main, QStringLiteral("params-file-opened"));
 
     // "Parameter in QUEX übertragen" writes the rows; its end reads the drive again.
