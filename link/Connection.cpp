@@ -1,5 +1,6 @@
 #include "link/Connection.h"
 
+#include "base/Bilingual.h"
 #include "base/Textliste.h"
 #include "link/DriveSearch.h"
 #include "link/LinkContext.h"
@@ -41,6 +42,8 @@ Connection::Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSea
     delayedReadTimer_.setCallback([this] { onDelayedRead(); });
     ctx_.addressAckTimer.setCallback([this] { onAddressAckTimeout(); });
     ctx_.linkWatchdog.setCallback([this] { onLinkWatchdog(); });
+    ctx_.Serial1.setRemovedHandler([this] { onPortRemoved(); });
+    ctx_.Serial1.setInventoryHandler([this] { onInventoryChanged(); });
 
     dispatcher.setExactAckCompletion(CommandKind::AddressConfirm, [this] { onAddressAcknowledged(); });
     dispatcher.setExactAckCompletion(CommandKind::Reconnect, [this] { onReconnected(); });
@@ -254,8 +257,60 @@ void Connection::onLinkWatchdog()
     emit ctx_.events.linkLost();
 }
 
+void Connection::onPortRemoved()
+{
+    // The adapter is gone: nothing can reach the drive (a stop neither), and nothing may be
+    // kept for later. The reconnect waits for the adapter instead of calling into a closed port.
+    portRemoved_ = true;
+    LinkView& view = ctx_.view;
+    const bool en = ctx_.texts.Sprachindex() == 2;
+    view.setBaudrateLabel(portLabel(ctx_.Serial1.COMPort()) + bilingual(en, " Adapter entfernt", " adapter removed"),
+                          LinkView::Colour::Red);
+    view.setPositionDisplayVisible(false);
+    view.setLinkPictureVisible(false);
+    view.setAddressLabel(QString());
+    if (!ctx_.Antriebsadresse.isEmpty())
+        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    ctx_.Antriebsadresse.clear();
+    ctx_.Verbunden = false;
+    ctx_.linkWatchdog.stop();
+    ctx_.addressAckTimer.stop();
+    reconnectTimer_.stop();
+    ctx_.stopStatusPolling();
+    view.hideWaitNotices();
+    ctx_.queue.drop();
+    ctx_.Empfangspuffer.clear();
+    emit ctx_.events.linkLost();
+}
+
+void Connection::onInventoryChanged()
+{
+    LinkPort& port = ctx_.Serial1;
+    if (!portRemoved_ || port.Active() || !port.present())
+        return;
+    // The adapter is back under its number: the same port with the same settings, then the
+    // call to the drive that was in use, which resumes the poll when it answers.
+    port.setActive(true);
+    const bool en = ctx_.texts.Sprachindex() == 2;
+    if (!port.Active()) {
+        ctx_.view.setBaudrateLabel(portLabel(port.COMPort())
+                                       + bilingual(en, " Adapter zurück, lässt sich nicht öffnen",
+                                                   " adapter back, cannot be opened"),
+                                   LinkView::Colour::Red);
+        return; // tried again at the next change of the devices
+    }
+    portRemoved_ = false;
+    ctx_.view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    if (ctx_.Letzte_Antriebsadresse.isEmpty())
+        return;
+    reconnectTimer_.start();
+    reconnectTick();
+}
+
 void Connection::reconnectTick()
 {
+    if (!ctx_.Serial1.Active())
+        return; // a closed port takes nothing; the adapter's return starts the calls again
     // Whatever waited is given up: the call to the last drive starts a fresh queue.
     ctx_.queue.drop();
     ctx_.Empfangspuffer.clear();

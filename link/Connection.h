@@ -50,6 +50,8 @@ private:
     void onAddressAckTimeout();
     void onLinkWatchdog();
     void reconnectTick();
+    void onPortRemoved();
+    void onInventoryChanged();
     void onDelayedRead();
     void applyManualRate(int rate);
 
@@ -58,6 +60,7 @@ private:
     Timer reconnectTimer_;
     Timer delayedReadTimer_;
     bool adresswahlHandbetrieb_ = false;
+    bool portRemoved_ = false; // the adapter went away; its return reopens the port
 };
 
 } // namespace quex

@@ -32,9 +32,15 @@ public:
 
     /// Number of ports the port inventory holds now.
     virtual int inventoryCount() const = 0;
+    /// Whether the port's number leads to a device now (an unplugged adapter's does not).
+    virtual bool present() const { return true; }
 
     /// Installed by the link: called on the user-interface thread whenever bytes arrived.
     void setReceiveHandler(std::function<void()> handler) { onReceive_ = std::move(handler); }
+    /// Installed by the link: the device behind the open port disappeared (the port is closed).
+    void setRemovedHandler(std::function<void()> handler) { onRemoved_ = std::move(handler); }
+    /// Installed by the link: devices came or went (a removed adapter may be back).
+    void setInventoryHandler(std::function<void()> handler) { onInventory_ = std::move(handler); }
 
 protected:
     void notifyReceived()
@@ -42,9 +48,21 @@ protected:
         if (onReceive_)
             onReceive_();
     }
+    void notifyRemoved()
+    {
+        if (onRemoved_)
+            onRemoved_();
+    }
+    void notifyInventoryChanged()
+    {
+        if (onInventory_)
+            onInventory_();
+    }
 
 private:
     std::function<void()> onReceive_;
+    std::function<void()> onRemoved_;
+    std::function<void()> onInventory_;
 };
 
 } // namespace quex

@@ -9,11 +9,19 @@ TSerialLinkPort::TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl)
     : serial_(serial), lineControl_(lineControl)
 {
     serial_.OnRxChar = [this](TCustomSerial*) { notifyReceived(); };
+    serial_.OnCOMRemoved = [this](TCustomSerial*) { notifyRemoved(); };
+    QObject::connect(&COMManager(), &TCOMManager::portsChanged, &scope_, [this] { notifyInventoryChanged(); });
 }
 
 TSerialLinkPort::~TSerialLinkPort()
 {
     serial_.OnRxChar = nullptr;
+    serial_.OnCOMRemoved = nullptr;
+}
+
+bool TSerialLinkPort::present() const
+{
+    return COMManager().HasPort(serial_.COMPort());
 }
 
 void TSerialLinkPort::TrmString(const QByteArray& text)

@@ -4,6 +4,8 @@
 
 #include "link/LinkPort.h"
 
+#include <QObject>
+
 namespace quex {
 
 class TCustomSerial;
@@ -12,7 +14,7 @@ class TSerial;
 class TSerialLinkPort final : public LinkPort
 {
 public:
-    /// Takes over serial's OnRxChar; lineControl may be null.
+    /// Takes over serial's OnRxChar and OnCOMRemoved; lineControl may be null.
     explicit TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl = nullptr);
     ~TSerialLinkPort() override;
 
@@ -26,10 +28,12 @@ public:
     void setBaudrate(int rate) override;
     void setHandshakeRtsCts(bool on) override;
     int inventoryCount() const override;
+    bool present() const override;
 
 private:
     TSerial& serial_;
     TCustomSerial* lineControl_;
+    QObject scope_; // the inventory subscription ends with this port
 };
 
 } // namespace quex

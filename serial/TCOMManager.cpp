@@ -79,6 +79,7 @@ void TCOMManager::Rescan()
         else if (was.Owner)
             was.Owner->COMRemoved();
     }
+    emit portsChanged();
 }
 
 int TCOMManager::IndexOfPort(int Number) const

@@ -68,6 +68,10 @@ public:
     /// Forgets a component that is being destroyed, so no entry points at it.
     void forgetOwner(TCustomSerial* Component);
 
+signals:
+    /// The list was rebuilt after devices came or went.
+    void portsChanged();
+
 private:
     int maxPort_ = 0;
     TCOMPortList ports_;

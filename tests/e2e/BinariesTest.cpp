@@ -3,12 +3,14 @@
 // QUEX-Ports.ini names a pseudo-terminal as COM1. Between the two sits this test as a
 // transparent relay, so that it sees every byte the program sends. When quex-sim removes its
 // terminal, the relay drops the program's terminal and its line in QUEX-Ports.ini as well, as
-// an unplugged adapter would; the program must carry on.
+// an unplugged adapter would; the program must carry on, and open the port again by itself
+// when the adapter returns.
 
 #include "e2e/RelayLine.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -83,6 +86,7 @@ protected:
             if (simFd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t got = ::read(simFd, buf, sizeof buf);
                 if (got > 0) {
+                    fromDrive.append(buf, got);
                     (void)!::write(relay.master, buf, size_t(got));
                 } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
                     simGone();
@@ -105,7 +109,35 @@ protected:
     QProcess sim, quex;
     OwnPty relay;
     int simFd = -1;
-    QByteArray fromProgram;
+    QByteArray fromProgram, fromDrive;
+
+    /// The terminal quex-sim published in its ports file; empty until it has.
+    QString simPublished(int waitMs)
+    {
+        QDeadlineTimer published(waitMs);
+        while (!published.hasExpired()) {
+            sim.waitForReadyRead(50);
+            QFile ports(dir.filePath(QStringLiteral("sim-ports.ini")));
+            if (ports.open(QIODevice::ReadOnly)) {
+                const QByteArray line = ports.readLine().trimmed();
+                if (line.startsWith("COM1=") && line.size() > 5)
+                    return QString::fromLocal8Bit(line.mid(5));
+            }
+        }
+        return {};
+    }
+    /// Connects the relay to the drive's terminal and names its own as COM1 for the program.
+    bool plugRelay(const QString& simPath)
+    {
+        simFd = e2e::openRaw(simPath);
+        if (simFd < 0 || !relay.open())
+            return false;
+        QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+        if (!map.open(QIODevice::WriteOnly))
+            return false;
+        map.write("COM1=" + relay.slavePath.toLocal8Bit() + "\n");
+        return true;
+    }
 };
 
 TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
@@ -116,26 +148,10 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
     sim.start(QStringLiteral(QUEX_SIM_BIN),
               {"--ports-file", "sim-ports.ini", "--com", "1", "--drive", "1:19200", "--control", ctl});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    QString simPath;
-    QDeadlineTimer published(5000);
-    while (simPath.isEmpty() && !published.hasExpired()) {
-        sim.waitForReadyRead(100);
-        QFile ports(dir.filePath(QStringLiteral("sim-ports.ini")));
-        if (ports.open(QIODevice::ReadOnly)) {
-            const QByteArray line = ports.readLine().trimmed();
-            if (line.startsWith("COM1="))
-                simPath = QString::fromLocal8Bit(line.mid(5));
-        }
-    }
+    const QString simPath = simPublished(5000);
     ASSERT_FALSE(simPath.isEmpty()) << "quex-sim did not publish its terminal";
-    simFd = e2e::openRaw(simPath);
-    ASSERT_GE(simFd, 0);
-
-    ASSERT_TRUE(relay.open());
+    ASSERT_TRUE(plugRelay(simPath));
     {
-        QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
-        ASSERT_TRUE(map.open(QIODevice::WriteOnly));
-        map.write("COM1=" + relay.slavePath.toLocal8Bit() + "\n");
         QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
@@ -161,6 +177,23 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
     // The program notices the unplugged port and keeps running.
     pump(2000, [] { return false; });
     EXPECT_EQ(quex.state(), QProcess::Running) << "exit code " << quex.exitCode();
+
+    // The adapter comes back (under a new terminal, as a re-plugged USB adapter may): the
+    // program opens it again by itself, calls the drive and polls.
+    fromProgram.clear();
+    fromDrive.clear();
+    QElapsedTimer back;
+    back.start();
+    ASSERT_EQ(e2e::simControl(ctl, "return"), "ok\n");
+    const QString again = simPublished(5000);
+    ASSERT_FALSE(again.isEmpty()) << "quex-sim did not publish its terminal again";
+    ASSERT_TRUE(plugRelay(again));
+    const bool polling = pump(10000, [&] {
+        const qsizetype query = fromProgram.indexOf("#1P51?");
+        return query >= 0 && fromProgram.indexOf("#1\r") >= 0 && fromDrive.contains("P51=");
+    });
+    EXPECT_TRUE(polling) << "the program sent: " << fromProgram.toStdString();
+    std::printf("adapter back -> first poll answer: %lld ms\n", static_cast<long long>(back.elapsed()));
 }
 
 } // namespace

@@ -156,6 +156,35 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
     EXPECT_TRUE(rig.view.linkPicture);
 }
 
+TEST_F(ConnectionTest, AnUnpluggedAdapterIsReopenedWhenItReturnsAndThePollResumes)
+{
+    connectedToDrive1();
+    rig.answerWith([](const QByteArray&) -> QByteArray { return "ok"; });
+    rig.link.queue().send("#1P51?\r", quex::CommandKind::StatusQuery);
+    ctx.linkWatchdog.start(2000);
+    int lost = 0;
+    QObject::connect(&ctx.events, &quex::LinkEvents::linkLost, &rig.events.scope, [&] { ++lost; });
+
+    rig.port.unplug();
+    EXPECT_EQ(rig.view.baudLabel, QStringLiteral("COM1: Adapter entfernt"));
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(ctx.Verbunden);
+    EXPECT_TRUE(rig.link.queue().isEmpty());
+    rig.clock.advance(10000); // neither the watchdog nor the reconnect calls into the closed port
+    EXPECT_TRUE(rig.link.queue().isEmpty());
+    EXPECT_EQ(rig.view.baudLabel, QStringLiteral("COM1: Adapter entfernt"));
+    rig.writtenLines();
+
+    rig.port.plugBack();
+    EXPECT_TRUE(rig.port.active);
+    rig.clock.advance(100);
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1", "#1p1035=0"}));
+    EXPECT_TRUE(ctx.Verbunden);
+    EXPECT_EQ(ctx.Antriebsadresse, "1");
+    EXPECT_TRUE(ctx.Statusabfrage_aktiv);
+    EXPECT_EQ(rig.view.baudLabel, ctx.Verbindungstext);
+}
+
 TEST_F(ConnectionTest, LostLinkStopsTheDriveThatWasToldToMoveBeforeTheQueueIsDropped)
 {
     for (const QByteArray& address : {QByteArray("1"), QByteArray("*")}) {

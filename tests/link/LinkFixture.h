@@ -58,6 +58,21 @@ public:
     void setBaudrate(int rate) override { baud = rate; }
     void setHandshakeRtsCts(bool on) override { rtsCts = on; }
     int inventoryCount() const override { return inventory; }
+    bool present() const override { return plugged; }
+
+    /// The adapter is pulled: the port closes and the link is told.
+    void unplug()
+    {
+        plugged = false;
+        active = false;
+        notifyRemoved();
+    }
+    /// The adapter is back under its number (a udev or map-file event).
+    void plugBack()
+    {
+        plugged = true;
+        notifyInventoryChanged();
+    }
 
     /// Bytes arriving from the line, delivered as one notification.
     void receive(const QByteArray& bytes)
@@ -80,6 +95,7 @@ public:
     int baud = 9600;
     bool rtsCts = true;
     int inventory = 1;
+    bool plugged = true;
     std::vector<Write> writes;
     std::function<void(const QByteArray&)> onWrite;
 

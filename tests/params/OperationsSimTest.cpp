@@ -160,7 +160,7 @@ TEST(OperationsSim, CompareShowsOnlyTheRowsThatDifferAndWritesTheChosenOnes)
     EXPECT_EQ(differing[1].name, QStringLiteral("P1019"));
     EXPECT_TRUE(r.notices.isEmpty());
 
-    QList<WritePlan::Row> chosen{{differing[1].text, {differing[1].name, differing[1].source}}};
+    QList<WritePlan::Row> chosen{{differing[1].text, {differing[1].name, differing[1].source}, {}}};
     r.ops.write().writeRows(chosen);
     r.clock.advance(20000);
     EXPECT_EQ(r.line.drive(0).params().value("P1019"), 30);
@@ -186,8 +186,8 @@ TEST(OperationsSim, TwoDrivesOnTheBusAreComparedValueByValue)
     ParameterBatch batch(link.context());
     batch.registerKinds(link.dispatcher());
     ParameterCompare compare(batch);
-    const QList<WritePlan::Row> rows{{QStringLiteral("Geschwindigkeit"), {QStringLiteral("P1019"), {}}},
-                                     {QStringLiteral("Strom"), {QStringLiteral("P1010"), {}}}};
+    const QList<WritePlan::Row> rows{{QStringLiteral("Geschwindigkeit"), {QStringLiteral("P1019"), {}}, {}},
+                                     {QStringLiteral("Strom"), {QStringLiteral("P1010"), {}}, {}}};
     QList<CompareRow> differing;
     ASSERT_TRUE(compare.compareDrives(rows, "1", "2", [&](const QList<CompareRow>& d, bool) { differing = d; }));
     clock.advance(2000);

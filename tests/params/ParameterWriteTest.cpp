@@ -135,10 +135,12 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     const WriteReport& report = w.view.reports.constFirst();
     EXPECT_FALSE(report.clean());
     for (const ReportRow& r : report.rows()) {
-        if (r.name == QLatin1String("P1020"))
+        if (r.name == QLatin1String("P1020")) {
             EXPECT_EQ(r.detail, QStringLiteral("Wert ausserhalb Bereich P1020=99999"));
-        if (r.name == QLatin1String("P1050"))
+        }
+        if (r.name == QLatin1String("P1050")) {
             EXPECT_TRUE(r.detail.contains(QStringLiteral("Adresse/Baudrate/Schnittstelle")));
+        }
     }
     EXPECT_EQ(w.reads, 1);
     EXPECT_TRUE(w.rig.view.windowEnabled);
@@ -162,7 +164,7 @@ TEST(ParameterWrite, ChosenRowsIncludingTheAddressAreWrittenWhenAsked)
 {
     WriteRig w;
     w.useDrive();
-    w.write.writeRows({{QStringLiteral("Adresse"), {QStringLiteral("P1050"), QStringLiteral("3")}}});
+    w.write.writeRows({{QStringLiteral("Adresse"), {QStringLiteral("P1050"), QStringLiteral("3")}, {}}});
     w.rig.clock.advance(200);
     EXPECT_EQ(w.rig.writtenLines(), QByteArrayList({"#3TROFF", "#3P1050=3", "#3P1050?"}));
     EXPECT_TRUE(w.view.reports.constFirst().clean());
