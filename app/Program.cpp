@@ -139,8 +139,8 @@ void Program::fillStartupHooks()
         for (int column = 0; column < ParameterGridCells::kColumns; ++column)
             grid->setCell(0, column, texts_->text(64 + column));
     };
-    h.QUEX_Daten_Initialisieren = [this, &ctx] {
-        ctx.Portplatz = form1_->startupState().Portplatz;
+    h.QUEX_Daten_Initialisieren = [this] {
+        refreshPortSlots();
         link_->connection().QUEX_Daten_Initialisieren();
     };
     h.closeManualWindow = [this] { form2_->close(); };
@@ -193,6 +193,14 @@ void Program::writeSettingsFile()
 
 // ------------------------------------------------------------------ menus and buttons
 
+void Program::refreshPortSlots()
+{
+    // A search tries the ports there are now, also an adapter plugged in after the start.
+    if (ports_)
+        fillPortSlots(form1_->startupState(), *ports_);
+    link_->context().Portplatz = form1_->startupState().Portplatz;
+}
+
 void Program::connectMenus()
 {
     const MainMenu& m = form1_->menu();
@@ -200,8 +208,10 @@ void Program::connectMenus()
     QObject::connect(m.Deutsch1, &QAction::triggered, owner, [this] { language_->Deutsch1Click(); });
     QObject::connect(m.english1, &QAction::triggered, owner, [this] { language_->english1Click(); });
     QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { link_->connection().Achse1Click(); });
-    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner,
-                     [this] { link_->Automatisch1Click([this] { form1_->init_daten(); }); });
+    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] {
+        refreshPortSlots();
+        link_->Automatisch1Click([this] { form1_->init_daten(); });
+    });
     const LinkControls& c = form1_->linkControls();
     QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
     QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] { form1_->FormCreate(); });

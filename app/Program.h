@@ -63,6 +63,8 @@ private:
     void fillStartupHooks();
     void connectLinkEvents();
     void connectMenus();
+    /// The search's port slots from the inventory as it is now.
+    void refreshPortSlots();
     void connectAddressChoice();
     void confirmAddress();
     void readSettingsFile();

@@ -32,7 +32,8 @@ public:
 
     /// Number of ports the port inventory holds now.
     virtual int inventoryCount() const = 0;
-    /// Whether the port's number leads to a device now (an unplugged adapter's does not).
+    /// Whether the device opened last is there again under the port's number: the same node,
+    /// or the node the user's port map now names for the number.
     virtual bool present() const { return true; }
 
     /// Installed by the link: called on the user-interface thread whenever bytes arrived.

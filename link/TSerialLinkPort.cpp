@@ -21,7 +21,13 @@ TSerialLinkPort::~TSerialLinkPort()
 
 bool TSerialLinkPort::present() const
 {
-    return COMManager().HasPort(serial_.COMPort());
+    const TCOMManager& ports = COMManager();
+    const int number = serial_.COMPort();
+    if (!ports.HasPort(number))
+        return false;
+    // The device that was open, or whatever node the user's port map now gives its number;
+    // never another machine's port that took over a number by the automatic rule.
+    return ports.devicePath(number) == openedPath_ || ports.isMapped(number);
 }
 
 void TSerialLinkPort::TrmString(const QByteArray& text)
@@ -44,6 +50,8 @@ void TSerialLinkPort::setActive(bool active)
     serial_.setActive(active);
     if (lineControl_)
         lineControl_->setActive(active);
+    if (serial_.Active())
+        openedPath_ = COMManager().devicePath(serial_.COMPort());
 }
 
 int TSerialLinkPort::COMPort() const

@@ -5,6 +5,7 @@
 #include "link/LinkPort.h"
 
 #include <QObject>
+#include <QString>
 
 namespace quex {
 
@@ -33,7 +34,8 @@ public:
 private:
     TSerial& serial_;
     TCustomSerial* lineControl_;
-    QObject scope_; // the inventory subscription ends with this port
+    QString openedPath_; // the device node opened last, to know it when it returns
+    QObject scope_;      // the inventory subscription ends with this port
 };
 
 } // namespace quex

@@ -170,6 +170,7 @@ void SystemPortProbe::refresh()
     if (file.open(QIODevice::ReadOnly))
         mapped = parseMapFile(file.read(1 << 20));
     numbering_ = numberPorts(mapped, discover());
+    mapped_ = mapped;
 }
 
 QString SystemPortProbe::probe(int number)

@@ -16,6 +16,9 @@ public:
     virtual void refresh() {}
     /// The device behind COM<number>, or empty when there is no such port.
     virtual QString probe(int number) = 0;
+    /// Whether the number is given to its device by the user (the port map file), so that
+    /// another node under it is still the user's port.
+    virtual bool mapped(int number) const { (void)number; return false; }
 };
 
 /// The ports of this machine.
@@ -36,6 +39,7 @@ public:
                              QString devDir = QStringLiteral("/dev"));
     void refresh() override;
     QString probe(int number) override;
+    bool mapped(int number) const override { return mapped_.contains(number); }
 
     /// The map file's numbers and paths.
     static QMap<int, QString> parseMapFile(const QByteArray& content);
@@ -50,6 +54,7 @@ private:
     QString mapFile_;
     QString devDir_;
     QMap<int, QString> numbering_;
+    QMap<int, QString> mapped_;
 };
 
 } // namespace quex

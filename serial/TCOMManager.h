@@ -61,6 +61,8 @@ public:
 
     /// The device node of a listed port; empty when the number is not listed.
     QString devicePath(int Number) const;
+    /// Whether the user's port map gives the number to its device.
+    bool isMapped(int Number) const { return probe_ && probe_->mapped(Number); }
     /// Asks for a Rescan on this object's thread; safe to call from any thread.
     void requestRescan();
     /// Replaces the probe (tests); the list is left as it is until the next scan.

@@ -96,6 +96,20 @@ public:
         QDir::setCurrent(oldCwd_);
     }
 
+    /// The adapter is pulled: its number goes and the open device hangs up.
+    void unplug()
+    {
+        far_->remove();
+        far_->settle();
+        quex::COMManager().Rescan();
+    }
+    /// The adapter is plugged in (again) as COM<number>.
+    void plugIn(int number)
+    {
+        far_->attachAs(number);
+        quex::COMManager().Rescan();
+    }
+
     /// Moves time in small steps until done() holds or the limit passes.
     bool runUntil(const std::function<bool()>& done, int limitMs)
     {

@@ -20,6 +20,7 @@
 #include "params/EditorPanel.h"
 #include "params/ParamsFeature.h"
 #include "params/ParamsWindow.h"
+#include "link/LinkPort.h"
 #include "params/ParameterTable.h"
 #include "program/ProgramEditor.h"
 #include "program/ProgramFeature.h"
@@ -231,6 +232,32 @@ TEST_F(Seams, ProgramWriteBlinksTheWaitingNotice)
     EXPECT_TRUE(params().read().blinkTimer().isActive());
     ASSERT_TRUE(p.runUntil([&] { return !p.form().notices().programWriting->isVisible(); }, 5000));
     EXPECT_FALSE(params().read().blinkTimer().isActive());
+}
+
+TEST_F(Seams, AnUnpluggedAdapterComesBackByItselfAndOneOnANewPortIsFoundByTheSearch)
+{
+    p.unplug();
+    p.clock.advance(100);
+    EXPECT_EQ(p.baudLabel()->text(), QStringLiteral("COM1: Adapter entfernt"));
+    EXPECT_FALSE(p.ctx().Serial1.Active());
+    p.clock.advance(5000);
+    EXPECT_TRUE(p.ctx().queue.isEmpty()); // nothing waits for a port that is not there
+
+    p.wire.clear();
+    p.plugIn(1);
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Verbunden && p.wire.contains("#7P51?"); }, 5000))
+        << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.startsWith("#7\r")) << p.wire.toStdString();
+
+    // Back under another number: the search from the menu tries the ports there are now.
+    p.unplug();
+    p.plugIn(2);
+    p.clock.advance(100);
+    EXPECT_FALSE(p.ctx().Verbunden);
+    menu().AutomatischSuchen->trigger();
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Verbunden && p.ctx().Serial1.Active(); }, 60000))
+        << p.baudLabel()->text().toStdString();
+    EXPECT_EQ(p.ctx().Serial1.COMPort(), 2);
 }
 
 TEST_F(Seams, TheValueColumnIsInViewAndALongTextIsElidedWithItsWholeWording)
