@@ -40,6 +40,8 @@ LinkStatusPanel::LinkStatusPanel(QWidget* parent) : QObject(parent)
 void LinkStatusPanel::setLabel(QLabel* label, const QString& text, const QColor& background)
 {
     label->setText(text);
+    // A status longer than its place (a port's failure) is readable whole on the pointer.
+    label->setToolTip(label->fontMetrics().horizontalAdvance(text) > label->width() ? text : QString());
     QPalette p = label->palette();
     p.setColor(QPalette::Window, background.isValid()
                                      ? background

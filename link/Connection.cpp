@@ -6,6 +6,7 @@
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
+#include "link/OpenFailureText.h"
 #include "link/ReceiveDispatcher.h"
 
 namespace quex {
@@ -124,6 +125,7 @@ void Connection::connectToRememberedDrive()
     ctx_.Verbunden = true;
     const int port = ctx_.Serial1.COMPort();
     view.setBaudrateLabel(portLabel(port) + connectionRateText(ctx_.Serial1.Baudrate()), LinkView::Colour::Window);
+    showOpenFailure();
     emit ctx_.events.rememberedDriveAddressed();
 }
 
@@ -291,20 +293,26 @@ void Connection::onInventoryChanged()
     // The adapter is back under its number: the same port with the same settings, then the
     // call to the drive that was in use, which resumes the poll when it answers.
     port.setActive(true);
-    const bool en = ctx_.texts.Sprachindex() == 2;
-    if (!port.Active()) {
-        ctx_.view.setBaudrateLabel(portLabel(port.COMPort())
-                                       + bilingual(en, " Adapter zurück, lässt sich nicht öffnen",
-                                                   " adapter back, cannot be opened"),
-                                   LinkView::Colour::Red);
+    if (showOpenFailure())
         return; // tried again at the next change of the devices
-    }
     portRemoved_ = false;
     ctx_.view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
     if (ctx_.Letzte_Antriebsadresse.isEmpty())
         return;
     reconnectTimer_.start();
     reconnectTick();
+}
+
+bool Connection::showOpenFailure()
+{
+    LinkPort& port = ctx_.Serial1;
+    if (port.Active())
+        return false;
+    const QString why =
+        openFailureText(port.openFailure(), port.COMPort(), port.Baudrate(), ctx_.texts.Sprachindex() == 2);
+    if (!why.isEmpty())
+        ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
+    return true;
 }
 
 void Connection::reconnectTick()

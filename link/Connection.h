@@ -52,6 +52,8 @@ private:
     void reconnectTick();
     void onPortRemoved();
     void onInventoryChanged();
+    /// Shows why the port did not open, if it did not; true then.
+    bool showOpenFailure();
     void onDelayedRead();
     void applyManualRate(int rate);
 

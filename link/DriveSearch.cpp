@@ -1,9 +1,11 @@
 #include "link/DriveSearch.h"
 
+#include "base/Textliste.h"
 #include "link/AddressAnswers.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
+#include "link/OpenFailureText.h"
 #include "link/ReceiveDispatcher.h"
 #include "link/VersionAnswer.h"
 
@@ -82,6 +84,7 @@ void DriveSearch::resetWorkingData()
 void DriveSearch::start()
 {
     resetWorkingData(); // a search always begins with the long probe and no answers
+    openFailures_.clear();
     ctx_.Verbindungszustand = 1;
     suchschritt_ = 0;
     ctx_.Serial1.setActive(true);
@@ -149,6 +152,16 @@ void DriveSearch::scanTick()
     ctx_.view.setBaudrateLabel(QStringLiteral("COM%1:%2").arg(port.COMPort()).arg(port.Baudrate()),
                                LinkView::Colour::Window);
     port.setActive(true);
+    if (!port.Active()) {
+        // Said at once and again at the end: a port without rights is not a port without drive.
+        const QString why = openFailureText(port.openFailure(), port.COMPort(), port.Baudrate(),
+                                            ctx_.texts.Sprachindex() == 2);
+        if (!why.isEmpty()) {
+            ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
+            if (!openFailures_.contains(why))
+                openFailures_ << why;
+        }
+    }
     // The long probe also wakes a master drive at 200 that may hold the line.
     const QByteArray probe = frame("*", "quit");
     port.TrmString(kurzprobe_ ? probe : probe + frame("200", "quit") + frame("200", ""));
@@ -193,7 +206,10 @@ void DriveSearch::fail()
     LinkView& view = ctx_.view;
     LinkPort& port = ctx_.Serial1;
     ctx_.searchStepTimer.stop();
-    view.showMessage(ctx_.text(kTextSearchFailed), LinkView::Icon::Error);
+    QString message = ctx_.text(kTextSearchFailed);
+    if (!openFailures_.isEmpty())
+        message += u'\n' + openFailures_.join(u'\n');
+    view.showMessage(message, LinkView::Icon::Error);
     view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
     view.setSearchStatus(false, QString());
     view.setCancelButtonVisible(false);

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -63,6 +64,7 @@ private:
     Timer versionTimer_;
     int suchschritt_ = 0;
     bool kurzprobe_ = false;
+    QStringList openFailures_; // ports of this search that did not open, and why
     int busabfrageschritt_ = 0;
     std::array<int, 127> versionsliste_{};
     int versionsindex_ = 0;

@@ -5,6 +5,7 @@
 // writes on a closed port do nothing, reads give an empty text.
 
 #include <QByteArray>
+#include <QString>
 
 #include <functional>
 
@@ -32,6 +33,15 @@ public:
 
     /// Number of ports the port inventory holds now.
     virtual int inventoryCount() const = 0;
+    /// Why the last attempt to open failed, as far as the user can act on it.
+    struct OpenFailure
+    {
+        enum Kind { None, NoPermission, Busy, SettingsRefused, Other };
+        Kind kind = None;
+        QString path; // the device node behind the port number
+    };
+    virtual OpenFailure openFailure() const { return {}; }
+
     /// Whether the device opened last is there again under the port's number: the same node,
     /// or the node the user's port map now names for the number.
     virtual bool present() const { return true; }

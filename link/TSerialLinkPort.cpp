@@ -48,10 +48,28 @@ bool TSerialLinkPort::Active() const
 void TSerialLinkPort::setActive(bool active)
 {
     serial_.setActive(active);
+    // The line-control port follows only a port that opened: a port that could not be set
+    // up is not left half open.
     if (lineControl_)
-        lineControl_->setActive(active);
+        lineControl_->setActive(active && serial_.Active());
     if (serial_.Active())
         openedPath_ = COMManager().devicePath(serial_.COMPort());
+}
+
+LinkPort::OpenFailure TSerialLinkPort::openFailure() const
+{
+    OpenFailure f;
+    if (serial_.Active())
+        return f;
+    f.path = COMManager().devicePath(serial_.COMPort());
+    switch (serial_.lastOpenError()) {
+    case SerialError::None: break;
+    case SerialError::Access: f.kind = OpenFailure::NoPermission; break;
+    case SerialError::Busy: f.kind = OpenFailure::Busy; break;
+    case SerialError::InvalidSettings: f.kind = OpenFailure::SettingsRefused; break;
+    default: f.kind = OpenFailure::Other; break;
+    }
+    return f;
 }
 
 int TSerialLinkPort::COMPort() const

@@ -30,6 +30,7 @@ public:
     void setHandshakeRtsCts(bool on) override;
     int inventoryCount() const override;
     bool present() const override;
+    OpenFailure openFailure() const override;
 
 private:
     TSerial& serial_;

@@ -155,8 +155,11 @@ bool TSerial::Open()
         return false;
     SerialError error = SerialError::None;
     device_ = openSerialPort(comPort_, &error);
-    if (device_ && !configureDevice())
+    if (device_ && !configureDevice()) {
+        error = SerialError::InvalidSettings;
         device_.reset();
+    }
+    openError_ = device_ ? SerialError::None : (error == SerialError::None ? SerialError::Io : error);
 
     thread_.reset();
     if (device_) {

@@ -119,6 +119,9 @@ public:
     void Close() override;
     void COMRemoved() override;
     bool deviceGone() const override;
+    /// Why the last Open() failed: Access, Busy, NotFound, InvalidSettings (the device refused
+    /// the settings, such as the rate) or Io; None after a successful one.
+    SerialError lastOpenError() const { return openError_; }
 
     void GetSettings(TSerialSettings& record) const;
     void SetSettings(const TSerialSettings& record);
@@ -267,6 +270,7 @@ private:
     bool useErrorChar_ = false;
     bool eliminateNullChar_ = false;
     bool abortOnError_ = false;
+    SerialError openError_ = SerialError::None;
     int recTimeOut_ = 0;
     int trmTimeOut_ = 0;
     bool syncEventHandling_ = false;

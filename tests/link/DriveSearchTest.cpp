@@ -103,6 +103,25 @@ TEST_F(SearchTest, NoDriveAnywhereFailsAfter64TicksOverAllPortsAndRates)
     }
 }
 
+TEST_F(SearchTest, APortThatDoesNotOpenSaysWhyAtOnceAndInTheResult)
+{
+    using F = quex::LinkPort::OpenFailure;
+    ports(2);
+    rig.port.refusing = {{1, F{F::NoPermission, QStringLiteral("/dev/ttyUSB0")}},
+                         {2, F{F::Busy, QStringLiteral("/dev/ttyUSB1")}}};
+    startFromMenu();
+    rig.clock.advance(400);
+    EXPECT_EQ(rig.view.baudLabel,
+              QStringLiteral("keine Berechtigung für /dev/ttyUSB0 – Benutzer zur Gruppe dialout hinzufügen"));
+    EXPECT_EQ(rig.view.baudColour, quex::LinkView::Colour::Red);
+    rig.clock.advanceTo(27200);
+    ASSERT_EQ(rig.view.messages.size(), 1);
+    EXPECT_EQ(rig.view.messages.constFirst(),
+              QStringLiteral("Kein QUEX gefunden\n"
+                             "keine Berechtigung für /dev/ttyUSB0 – Benutzer zur Gruppe dialout hinzufügen\n"
+                             "/dev/ttyUSB1 ist belegt (von einem anderen Programm geöffnet)"));
+}
+
 TEST_F(SearchTest, CancelEndsTheScanAtTheNextTick)
 {
     ports(1);

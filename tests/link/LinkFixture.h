@@ -8,6 +8,7 @@
 #include "link/LinkView.h"
 
 #include <QByteArrayList>
+#include <QHash>
 
 #include <functional>
 #include <list>
@@ -51,7 +52,11 @@ public:
         return active ? out : QByteArray();
     }
     bool Active() const override { return active; }
-    void setActive(bool on) override { active = on; }
+    void setActive(bool on) override { active = on && !refusing.contains(com); }
+    OpenFailure openFailure() const override
+    {
+        return active || !refusing.contains(com) ? OpenFailure{} : refusing.value(com);
+    }
     int COMPort() const override { return com; }
     void setCOMPort(int port) override { com = port; }
     int Baudrate() const override { return baud; }
@@ -96,6 +101,7 @@ public:
     bool rtsCts = true;
     int inventory = 1;
     bool plugged = true;
+    QHash<int, OpenFailure> refusing; // ports that do not open, and why
     std::vector<Write> writes;
     std::function<void(const QByteArray&)> onWrite;
 
