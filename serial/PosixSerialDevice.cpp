@@ -14,11 +14,14 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -83,6 +86,7 @@ public:
 
     ~PosixSerialDevice() override
     {
+        drainBriefly();
         // Leave the tty shareable again for whoever opens it next.
         ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
@@ -120,10 +124,28 @@ private:
             gone_ = true;
     }
     bool setLine(int bit, bool on) { return check(::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit)); }
+
+    /// What was written last (a stop just before closing) gets the time its bytes need on the
+    /// line, but never more than kCloseDrainMs: a line held by flow control or a pulled cable
+    /// must not hold the window. The rest is dropped, so close() returns at once.
+    void drainBriefly()
+    {
+        static constexpr int kCloseDrainMs = 100;
+        const int rate = std::max(baud_, 300);
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
+            const int needMs = std::min(kCloseDrainMs, queued * 10000 / rate + 5);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(needMs);
+            while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::tcflush(fd_, TCOFLUSH);
+    }
     void drainLocked(qint64 limit = std::numeric_limits<qint64>::max());
     quint32 waitForWakeOnly();
 
     const int fd_;
+    int baud_ = 9600; // the rate last configured, for the drain before closing
     const int wakeFd_;
     const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
     std::mutex mutex_;
@@ -145,6 +167,9 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
     }
     cfmakeraw(&t);  // also VMIN 1 / VTIME 0, so an empty non-blocking read is EAGAIN, not EOF
     t.c_cflag |= CLOCAL | CREAD;
+    // No hang-up on close: some adapters reset the equipment behind them when DTR drops, and
+    // the search opens and closes every port it probes.
+    t.c_cflag &= ~HUPCL;
     t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
     t.c_iflag &= ~(INPCK | IXON | IXOFF | IXANY);
 
@@ -187,6 +212,7 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
         return lastError_;
     }
 
+    baud_ = s.baudrate;
     // Modem lines: pseudo terminals have none, so failures here are not failures of the port.
     if (!s.rtsCts)
         setRts(s.rtsActive);
@@ -392,9 +418,11 @@ std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, Serial
     ::ioctl(fd, TIOCEXCL);
 
     // Ask for low latency where the driver offers it (UARTs, many USB adapters); ptys do not.
+    // Closing never waits for output the line does not take (closing_wait none).
     serial_struct ss {};
     if (::ioctl(fd, TIOCGSERIAL, &ss) == 0) {
         ss.flags |= ASYNC_LOW_LATENCY;
+        ss.closing_wait = ASYNC_CLOSING_WAIT_NONE;
         ::ioctl(fd, TIOCSSERIAL, &ss);
     }
     ::tcflush(fd, TCIOFLUSH);  // a fresh opening starts with empty queues

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace quex;
@@ -200,6 +202,31 @@ TEST_F(PtyPort, SecondOpenerIsRefusedEvenAsRoot)
     EXPECT_FALSE(second.Open());
     first.Close();
     EXPECT_TRUE(second.Open());
+}
+
+TEST_F(PtyPort, ClosingWithOutputTheLineNeverTakesReturnsAtOnceAndLeavesTheLinesAlone)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setBaudrate(1200);
+    ASSERT_TRUE(serial.Open());
+    // Nobody reads the far end: what does not fit stays queued, as on a line held by flow control.
+    const QByteArray block(4096, 'x');
+    for (int i = 0; i < 8; ++i)
+        serial.TrmString(block);
+    QElapsedTimer closing;
+    closing.start();
+    serial.Close();
+    EXPECT_LT(closing.elapsed(), 1000); // bounded by the drain limit, not by the line
+    EXPECT_FALSE(serial.Active());
+
+    // The port was configured without hang-up on close.
+    const int fd = ::open(QFile::encodeName(a.slavePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t {};
+    ASSERT_EQ(::tcgetattr(fd, &t), 0);
+    ::close(fd);
+    EXPECT_EQ(t.c_cflag & HUPCL, 0u);
 }
 
 TEST_F(PtyPort, CloseWakesTheWaitingThreadAndFreesThePort)
