@@ -106,7 +106,8 @@ QMap<int, QString> SystemPortProbe::parseMapFile(const QByteArray& content)
     return map;
 }
 
-QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered)
+QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered,
+                                                const QMap<QString, int>& remembered, const QSet<int>& reserved)
 {
     QMap<int, QString> result = mapped;
     QStringList taken;
@@ -125,15 +126,39 @@ QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped
     std::sort(devices.begin(), devices.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    int next = 1;
+    std::vector<QString> waiting;
     for (const auto& [key, path] : devices) {
-        while (next <= kMaxNumber && result.contains(next))
-            ++next;
-        if (next > kMaxNumber)
-            break;
-        result.insert(next, path);
+        const int before = remembered.value(canonical(path), 0);
+        if (before > 0 && !result.contains(before))
+            result.insert(before, path);
+        else
+            waiting.push_back(path);
+    }
+    // Free numbers that no absent device is waiting for come first.
+    for (const bool useReserved : {false, true}) {
+        int next = 1;
+        std::vector<QString> left;
+        for (const QString& path : waiting) {
+            while (next <= kMaxNumber && (result.contains(next) || (!useReserved && reserved.contains(next))))
+                ++next;
+            if (next > kMaxNumber)
+                left.push_back(path);
+            else
+                result.insert(next, path);
+        }
+        waiting = std::move(left);
     }
     return result;
+}
+
+QString SystemPortProbe::identityOf(const QString& path) const
+{
+    const QString node = canonical(path);
+    const QDir byId(devDir_ + QStringLiteral("/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (link.canonicalFilePath() == node)
+            return link.absoluteFilePath();
+    return node;
 }
 
 bool SystemPortProbe::isSerialNode(const QString& path)
@@ -169,8 +194,24 @@ void SystemPortProbe::refresh()
     QFile file(mapFile_);
     if (file.open(QIODevice::ReadOnly))
         mapped = parseMapFile(file.read(1 << 20));
-    numbering_ = numberPorts(mapped, discover());
+    const QStringList found = discover();
+    QMap<QString, int> rememberedByNode;
+    QSet<QString> present;
+    for (const QString& path : found) {
+        const QString id = identityOf(path);
+        present.insert(id);
+        if (remembered_.contains(id))
+            rememberedByNode.insert(canonical(path), remembered_.value(id));
+    }
+    QSet<int> reserved;
+    for (auto it = remembered_.cbegin(); it != remembered_.cend(); ++it)
+        if (!present.contains(it.key()))
+            reserved.insert(it.value());
+    numbering_ = numberPorts(mapped, found, rememberedByNode, reserved);
     mapped_ = mapped;
+    for (auto it = numbering_.cbegin(); it != numbering_.cend(); ++it)
+        if (!mapped.contains(it.key()))
+            remembered_.insert(identityOf(it.value()), it.key());
 }
 
 QString SystemPortProbe::probe(int number)

@@ -3,6 +3,7 @@
 // number at a time; tests give it a fake probe.
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +44,14 @@ public:
 
     /// The map file's numbers and paths.
     static QMap<int, QString> parseMapFile(const QByteArray& content);
-    /// The numbering rule above: mapped numbers plus the discovered device paths.
-    static QMap<int, QString> numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered);
+    /// The numbering rule above: mapped numbers plus the discovered device paths. A device
+    /// with a number remembered from earlier in this run (by its canonical path) gets it back
+    /// while it is free, and the numbers in reserved (devices that went away) are given to
+    /// new devices only when no other number is left: an adapter that comes and goes keeps
+    /// its number, and one unplugged does not renumber the others.
+    static QMap<int, QString> numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered,
+                                          const QMap<QString, int>& remembered = {},
+                                          const QSet<int>& reserved = {});
     /// True when path is a character device of a tty driver or a pseudo terminal.
     static bool isSerialNode(const QString& path);
 
@@ -53,8 +60,13 @@ private:
 
     QString mapFile_;
     QString devDir_;
+    /// A device's name that survives re-plugging: its /dev/serial/by-id link where there is
+    /// one, else its canonical node.
+    QString identityOf(const QString& path) const;
+
     QMap<int, QString> numbering_;
     QMap<int, QString> mapped_;
+    QMap<QString, int> remembered_; // device identity -> the number it had in this run
 };
 
 } // namespace quex

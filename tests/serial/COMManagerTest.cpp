@@ -201,6 +201,20 @@ TEST(PortNumbering, MappedFirstThenFamiliesInOrder)
     }
 }
 
+TEST(PortNumbering, AdaptersThatComeAndGoKeepTheirNumbers)
+{
+    // ttyUSB0 was COM1 and ttyUSB1 COM2; ttyUSB0 is unplugged: ttyUSB1 stays COM2.
+    const QMap<QString, int> remembered{{"/dev/ttyUSB0", 1}, {"/dev/ttyUSB1", 2}};
+    EXPECT_EQ(SystemPortProbe::numberPorts({}, {"/dev/ttyUSB1"}, {{"/dev/ttyUSB1", 2}}, {1}),
+              (QMap<int, QString>{{2, "/dev/ttyUSB1"}}));
+    // A new adapter meanwhile does not take the absent one's number while another is free.
+    EXPECT_EQ(SystemPortProbe::numberPorts({}, {"/dev/ttyACM0", "/dev/ttyUSB1"}, {{"/dev/ttyUSB1", 2}}, {1}),
+              (QMap<int, QString>{{2, "/dev/ttyUSB1"}, {3, "/dev/ttyACM0"}}));
+    // Plugged back, it gets its old number.
+    EXPECT_EQ(SystemPortProbe::numberPorts({}, {"/dev/ttyUSB0", "/dev/ttyUSB1"}, remembered),
+              (QMap<int, QString>{{1, "/dev/ttyUSB0"}, {2, "/dev/ttyUSB1"}}));
+}
+
 TEST(PortNumbering, StopsAtNinetyNine)
 {
     QMap<int, QString> mapped;
