@@ -194,7 +194,8 @@ void Connection::QUEX_ini_file_schreiben()
     LinkView& view = ctx_.view;
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
-    ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    if (!ctx_.Antriebsadresse.isEmpty())
+        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
     if (adresswahlHandbetrieb_)
         view.selectAddress(view.manualWindowAddressIndex());
     const QString chosen = view.selectedAddress();
@@ -250,7 +251,8 @@ void Connection::onLinkWatchdog()
     view.setLinkPictureVisible(false);
     view.setAddressLabel(QString());
     ctx_.Anzahl_QUEX = 0;
-    ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    if (!ctx_.Antriebsadresse.isEmpty()) // a second loss must not forget the drive
+        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
     ctx_.Antriebsadresse.clear();
     ctx_.linkWatchdog.stop();
     reconnectTimer_.start();
@@ -317,8 +319,8 @@ bool Connection::showOpenFailure()
 
 void Connection::reconnectTick()
 {
-    if (!ctx_.Serial1.Active())
-        return; // a closed port takes nothing; the adapter's return starts the calls again
+    if (!ctx_.Serial1.Active() || ctx_.Letzte_Antriebsadresse.isEmpty())
+        return; // a closed port takes nothing (the adapter's return starts the calls again), and "#" alone calls no drive
     // Whatever waited is given up: the call to the last drive starts a fresh queue.
     ctx_.queue.drop();
     ctx_.Empfangspuffer.clear();
@@ -332,8 +334,8 @@ void Connection::onReconnected()
     reconnectTimer_.stop();
     ctx_.Anzahl_QUEX = 1;
     view.setSearchAgainButtonVisible(false);
-    ctx_.startStatusPolling();
     ctx_.Antriebsadresse = ctx_.Letzte_Antriebsadresse;
+    ctx_.startStatusPolling();
     view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
     view.setLinkPictureVisible(true);
     view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));

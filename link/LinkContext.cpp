@@ -22,6 +22,10 @@ LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, Li
 
 void LinkContext::startStatusPolling()
 {
+    // While the link is lost there is no drive to ask, and the watchdog the poll re-arms would
+    // only give up the address once more.
+    if (linkLost())
+        return;
     Statusabfrage_aktiv = true;
     emit events.statusPollWanted(true);
 }

@@ -93,14 +93,22 @@ public:
     /// The cyclic status poll is wanted from now on (Statusabfrage_aktiv) or must pause.
     void startStatusPolling();
     void stopStatusPolling();
+    /// The drive that was in use stopped answering (or its adapter went): its address is kept
+    /// only as the last one, for the reconnect.
+    bool linkLost() const { return Antriebsadresse.isEmpty() && !Letzte_Antriebsadresse.isEmpty(); }
     /// Puts the link's working data back to its initial state (part of init_daten).
     void resetWorkingData();
     /// Textliste entry n in the current language.
     QString text(int n) const;
     /// A command line to the selected drive: "#" + Antriebsadresse + text + "\r".
     QByteArray command(QByteArrayView text) const { return frame(Antriebsadresse, text); }
-    /// Queues text for the selected drive.
-    void send(QByteArrayView text, CommandKind kind) { queue.send(command(text), kind); }
+    /// Queues text for the selected drive. Nothing while no drive is selected (the link is
+    /// lost): without its address a command reaches whichever drive on a bus was addressed last.
+    void send(QByteArrayView text, CommandKind kind)
+    {
+        if (!Antriebsadresse.isEmpty())
+            queue.send(command(text), kind);
+    }
 
     /// Queues a command that moves the axis of the drive at address ("*": every drive);
     /// refused (false) while the port is closed. A later stop on loss of control goes there.
