@@ -128,11 +128,16 @@ void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
     }
 }
 
-void ProgramEditorOps::reset()
+void ProgramEditorOps::clearEditor()
 {
     editor().setProgramText({});
     editor().clearModified();
     view_.hideEditorView();
+}
+
+void ProgramEditorOps::reset()
+{
+    clearEditor();
     s_.Editor_aktiviert = false;
     s_.Programm_neu = false;
     s_.Programm_schreiben = false;

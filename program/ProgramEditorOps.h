@@ -32,6 +32,8 @@ public:
     void onEditorEvent(ProgramEditor::Event event);
     /// The start-up initialisation: editor emptied and hidden, flags cleared.
     void reset();
+    /// Empties and hides the editor only; a program read already on its way goes on.
+    void clearEditor();
 
     /// The filter of both file dialogs.
     QString fileFilter() const;

@@ -60,6 +60,9 @@ public:
     bool programReading() const { return core_.session().Programm_lesen; }
     void onInPosition() { core_.trace().onInPosition(); }
     void init_daten();
+    /// The end of the start-up: the editor emptied and hidden. The program read that the
+    /// connection has just asked for stays due.
+    void clearEditor() { ops_.clearEditor(); }
 
 private:
     void connectDialog(TOKBottomDlg& dialog);

@@ -36,7 +36,7 @@ ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dis
     readTimeout_.setCallback([this] { onReadTimeout(); });
     readDelay_.setSingleShot(true);
     readDelay_.setInterval(kReadDelayMs);
-    readDelay_.setCallback([this] { QUEX_oeffnen(); });
+    readDelay_.setCallback([this] { readProgram(/*forConnection=*/true); });
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
     noticeDelay_.setCallback([this] { showNotice(pendingNotice_); });
@@ -276,6 +276,12 @@ void ProgramTransfer::noticeConfirmed()
 
 void ProgramTransfer::QUEX_oeffnen()
 {
+    readProgram(/*forConnection=*/false);
+}
+
+void ProgramTransfer::readProgram(bool forConnection)
+{
+    readForConnection_ = forConnection;
     s_.setHelpContext(1);
     s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ") +
                                QString::fromLatin1(s_.ctx.Antriebsadresse));
@@ -329,7 +335,7 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
     readTimeout_.stop();
     endReadDisplay();
     s_.Programm_lesen = false;
-    s_.ctx.startStatusPolling();
+    restartPollAfterRead();
 
     s_.highlight(0, 0);
     if (!s_.Erstes_Lesen)
@@ -359,7 +365,15 @@ void ProgramTransfer::onReadTimeout()
     s_.ctx.queue.drop();
     s_.Programm_lesen = false;
     s_.screen.setLamp(Lamp::Drive, false);
-    s_.ctx.startStatusPolling();
+    restartPollAfterRead();
+}
+
+void ProgramTransfer::restartPollAfterRead()
+{
+    // The read the connection asked for leaves the poll to the connection, which starts it
+    // once the drive is set up; started earlier it would run before the parameters are in.
+    if (!readForConnection_)
+        s_.ctx.startStatusPolling();
 }
 
 void ProgramTransfer::reset()

@@ -66,6 +66,8 @@ private:
     void onWriteTimeout();
     void onReadTimeout();
     void endReadDisplay();
+    void readProgram(bool forConnection);
+    void restartPollAfterRead();
     void setDriveLampAfterWrite();
     bool writeInFlight() const;
 
@@ -80,6 +82,7 @@ private:
     QByteArray pendingNotice_;
     ProgramListing listing_;
     std::function<void()> startStepTimer_;
+    bool readForConnection_ = false; // the read 100 ms after a connection
 };
 
 } // namespace quex

@@ -124,7 +124,7 @@ void wireProgram(AppAssembly& app)
 
     StartupHooks& sh = f.hooks();
     chain(sh.resetFeatureData, [feature] { feature->init_daten(); });
-    chain(sh.clearProgramEditor, [feature] { feature->init_daten(); });
+    chain(sh.clearProgramEditor, [feature] { feature->clearEditor(); });
 }
 
 } // namespace quex

@@ -1,0 +1,66 @@
+// The motion program between editor, file and drive in the assembled program: what reaches the
+// line, what the editor shows and what the user is asked before a program is replaced. The
+// whole program runs against the simulated drive in virtual time.
+
+#include "AssembledProgram.h"
+
+#include "app/TForm1.h"
+#include "app/ViewButtons.h"
+#include "link/DriveLink.h"
+#include "program/ProgramEditor.h"
+#include "program/ProgramFeature.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+using namespace quex;
+
+namespace {
+
+const QByteArray kDrive7 = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
+                           "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+                           "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+
+const QByteArrayList kDriveProgram{"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"};
+
+ProgramFeature& programOf(e2e::ProgramOnSimLine& p)
+{
+    return *p.form().findChild<ProgramFeature*>();
+}
+
+TEST(ProgramAfterConnecting, TheRememberedDrivesProgramIsReadAHundredMillisecondsLater)
+{
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+    p.line().drive(0).program().setLines(kDriveProgram);
+    p.program->start();
+
+    // The read is asked for once, 100 ms after the connection sequence went out.
+    int askedAt = -1;
+    for (int t = 0; t <= 300 && askedAt < 0; t += 10) {
+        if (p.ctx().queue.contains(CommandKind::ProgramListing))
+            askedAt = t;
+        p.clock.advance(10);
+    }
+    EXPECT_GE(askedAt, 100);
+    EXPECT_LE(askedAt, 110);
+
+    ProgramFeature& program = programOf(p);
+    ASSERT_TRUE(p.runUntil([&] { return program.editor().lineCount() == 3; }, 3000)) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.contains("#7p1716=")) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.contains("#7TROFF\r#7p1028=40\r#7list\r")) << p.wire.toStdString();
+    EXPECT_LT(p.wire.indexOf("#7p1716="), p.wire.indexOf("#7TROFF\r"));
+    EXPECT_EQ(program.editor().lines(), (QStringList{"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"}));
+    // Read quietly: the editor stays hidden until the user opens it, and the poll waits for
+    // the connection to finish setting up the drive.
+    EXPECT_FALSE(program.editorShown());
+    EXPECT_FALSE(p.ctx().Statusabfrage_aktiv);
+    EXPECT_EQ(program.view().lampState(ProgramScreen::Lamp::Drive), 1);
+
+    // The parameter read follows as before and the window takes input.
+    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+    EXPECT_FALSE(program.editorShown());
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+} // namespace
