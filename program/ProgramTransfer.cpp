@@ -159,6 +159,8 @@ Reply ProgramTransfer::onProgramLineReply(const QByteArray& puffer)
 
 void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 {
+    if (kind == CommandKind::ProgramListing && s_.Programm_lesen)
+        readTimeout_.start(); // the request is on the line now
     if (kind != CommandKind::ProgramLine)
         return;
     startWriteTimeout();
@@ -299,6 +301,8 @@ void ProgramTransfer::readProgram(bool forConnection)
     s_.queue("p1028=" + s_.ctx.P1028_Wert, CommandKind::Plain);
     s_.queue("list", CommandKind::ProgramListing);
     listing_.reset(s_.ctx.Listenformat_P1017);
+    // Counts from now only if "list" went out at once; otherwise it starts again when the
+    // request goes on the line, and its waiting in the queue is no silence of the drive.
     readTimeout_.start();
 
     s_.screen.setSourceCaptionVisible(false);
@@ -360,6 +364,11 @@ void ProgramTransfer::onReadTimeout()
     readTimeout_.stop();
     if (!s_.Programm_lesen)
         return;
+    const SendQueue& q = s_.ctx.queue;
+    if (q.contains(CommandKind::ProgramListing) && !q.headIs(CommandKind::ProgramListing)) {
+        readTimeout_.start(); // still waiting its turn behind other commands
+        return;
+    }
     endReadDisplay();
     s_.ctx.Empfangspuffer.clear();
     s_.ctx.queue.drop();

@@ -18,7 +18,8 @@ public:
     static constexpr int kMaxLines = 999;
     static constexpr int kEndOfWriteMs = 100;
     static constexpr int kWriteTimeoutMs = 4000;
-    /// Silence after which a program read that has not ended is given up.
+    /// Silence after which a program read that has not ended is given up; it counts from the
+    /// moment "list" goes on the line, never while the request waits in the queue.
     static constexpr int kReadTimeoutMs = 4000;
     static constexpr int kReadDelayMs = 100;
     /// The notice of a drive message opens this long after the message is complete.
