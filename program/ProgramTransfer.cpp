@@ -5,6 +5,7 @@
 #include "link/LinkPort.h"
 #include "program/ProgramDialog.h"
 #include "program/ProgramDocument.h"
+#include "program/ProgramMessages.h"
 #include "program/ProgramScreen.h"
 #include "program/ProgramSession.h"
 #include "program/TraceControls.h"
@@ -46,8 +47,27 @@ void ProgramTransfer::writeConfirmed()
 {
     s_.setMainWindowEnabled(true);
     // Without a drive the commands would block the queue until the next connection.
-    if (s_.ctx.Verbunden)
+    if (!s_.ctx.Verbunden)
+        return;
+    if (refuseUnwritableProgram())
+        s_.ctx.startStatusPolling(); // stopped for the question
+    else
         QUEX_Programm_Speichern();
+}
+
+bool ProgramTransfer::refuseUnwritableProgram()
+{
+    const QStringList lines = s_.document.lines();
+    const int count = programLineCount(lines);
+    if (count > kMaxLines) {
+        s_.showError(tooManyLinesMessage(s_.ctx.texts, count, kMaxLines));
+        return true;
+    }
+    if (const std::optional<TextPosition> at = firstOutsideCodePage(lines.mid(0, programEnd(lines)))) {
+        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Written));
+        return true;
+    }
+    return false;
 }
 
 void ProgramTransfer::writeCancelled()
@@ -60,6 +80,9 @@ void ProgramTransfer::writeCancelled()
 
 void ProgramTransfer::writeButtonClick()
 {
+    // Said before anything is asked or sent: the drive keeps what it has.
+    if ((s_.Programm_neu || s_.ctx.Verbunden) && refuseUnwritableProgram())
+        return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
         s_.ctx.linkWatchdog.stop();
@@ -84,25 +107,21 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
     ProgramDocument& document = s_.document;
     const QStringList lines = document.lines();
+    const int end = programEnd(lines);
     bool shortened = false;
     int queued = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
+    // The limit was checked before; it stays here so that no caller can send more.
+    for (int i = 0; i < end && queued < kMaxLines; ++i) {
+        const QString& line = lines.at(i);
         if (line.startsWith(QLatin1Char('#'))) {
-            line = withoutAddressPrefix(line);
-            document.setLineText(i, line);
+            document.setLineText(i, withoutAddressPrefix(line));
             shortened = true;
         }
         // A line of only the address prefix leaves nothing to send; it is skipped.
-        if (!(line.isEmpty() && lines.at(i).startsWith(QLatin1Char('#')))) {
-            s_.queue(toCp1252(line), CommandKind::ProgramLine);
+        if (!onlyAddressPrefix(line)) {
+            s_.queue(toCp1252(withoutAddressPrefix(line)), CommandKind::ProgramLine);
             ++queued;
         }
-        if (queued >= kMaxLines || i + 1 >= lines.size())
-            break;
-        const QString& next = lines.at(i + 1);
-        if (next.isEmpty() || next.startsWith(QLatin1Char(' ')))
-            break;
     }
     if (shortened)
         s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file

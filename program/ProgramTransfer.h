@@ -63,6 +63,9 @@ public:
     void reset();
 
 private:
+    /// Says why the editor's program cannot go into the drive (too long, or a character the
+    /// drive cannot store) and returns true; false when it can.
+    bool refuseUnwritableProgram();
     void endOfWrite();
     void onWriteTimeout();
     void onReadTimeout();

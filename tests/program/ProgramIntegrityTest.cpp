@@ -3,7 +3,9 @@
 
 #include "ProgramFixture.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,88 @@ TEST(ProgramReadTimeout, GivesUpOnADriveSilentAfterTheRequest)
     EXPECT_TRUE(rig.ctx().queue.isEmpty());
     EXPECT_EQ(rig.pview().lampState(Lamp::Drive), 0);
     EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
+}
+
+QStringList numbered(int n)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("V=%1").arg(i);
+    return l;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct LengthCase
+{
+    const char* name;
+    QStringList program;
+    int sent; // lines between "new" and "quit"; -1: the write is refused
+};
+
+TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
+{
+    QStringList withPrefixOnly = numbered(1000);
+    withPrefixOnly[500] = QStringLiteral("#12");
+    QStringList endsEarly = numbered(1200);
+    endsEarly[600] = QString();
+    for (const LengthCase& c : std::vector<LengthCase>{{"999 lines", numbered(999), 999},
+                                                        {"1000 lines", numbered(1000), -1},
+                                                        {"1000 lines, one only an address", withPrefixOnly, 999},
+                                                        {"1200 lines, the 601st empty", endsEarly, 600}}) {
+        for (bool fromFile : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from a file" : ", from the drive"));
+            ProgramRig rig;
+            rig.answerAsDrive();
+            rig.ctx().startStatusPolling();
+            rig.setProgram(c.program);
+            rig.feature.session().Programm_neu = fromFile; // a file's program asks before it overwrites
+            rig.feature.transfer().writeButtonClick();
+            if (c.sent < 0) {
+                ASSERT_EQ(rig.view.messages.size(), 1);
+                const QString& message = rig.view.messages.first();
+                EXPECT_TRUE(message.contains(QLatin1String("1000")) && message.contains(QLatin1String("999")))
+                    << message.toStdString();
+                EXPECT_FALSE(rig.dialog.isVisible());
+                rig.settle(1000);
+                EXPECT_TRUE(rig.writtenLines().isEmpty());
+                EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
+                EXPECT_EQ(rig.editor().lines(), c.program);
+                continue;
+            }
+            if (fromFile) {
+                ASSERT_TRUE(rig.dialog.isVisible());
+                rig.dialog.okClick();
+            }
+            rig.settle(30000);
+            QByteArrayList expected{"#1TROFF", "#1S", "#1new"};
+            for (const QString& line : c.program.mid(0, c.sent + 1)) {
+                if (line != QLatin1String("#12") && expected.size() < 3 + c.sent)
+                    expected << "#1" + line.toLatin1();
+            }
+            expected << "#1quit";
+            EXPECT_EQ(rig.writtenLines(), expected);
+            EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
+        }
+    }
+}
+
+TEST(ProgramLength, SavingKeepsEveryLine)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.prg"));
+    ProgramRig rig;
+    rig.feature.hooks().askSavePath = [path] { return path; };
+    QStringList program = numbered(1200);
+    program[700] = QString(); // the end of what a write sends, not of the file
+    rig.setProgram(program);
+    rig.feature.editorOps().FileSpeichernClick();
+    EXPECT_EQ(fileBytes(path), (program.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+    EXPECT_TRUE(rig.view.messages.isEmpty());
 }
 
 } // namespace
