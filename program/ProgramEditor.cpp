@@ -1,5 +1,10 @@
 #include "program/ProgramEditor.h"
 
+#include "program/ProgramText.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -134,8 +139,52 @@ void ProgramEditor::clearModified()
 void ProgramEditor::keyPressEvent(QKeyEvent* e)
 {
     emit editorEvent(Event::KeyDown);
-    QPlainTextEdit::keyPressEvent(e);
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && (e->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would insert a line separator inside the line; the drive knows only
+        // line breaks.
+        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
+                        static_cast<ushort>(e->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+    } else if (isReadOnly() || e->text().isEmpty() || !e->text().at(0).isPrint() || acceptInput(e->text())) {
+        QPlainTextEdit::keyPressEvent(e);
+    }
     emit editorEvent(Event::KeyPress);
+}
+
+void ProgramEditor::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!isReadOnly() && !e->commitString().isEmpty() && !acceptInput(e->commitString())) {
+        QInputMethodEvent dropped(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&dropped);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+bool ProgramEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasText();
+}
+
+void ProgramEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source->hasText())
+        return;
+    const QString text = pastedProgramText(source->text());
+    if (acceptInput(text))
+        insertPlainText(text);
+}
+
+bool ProgramEditor::acceptInput(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const std::optional<TextPosition> at = firstOutsideCodePage(lines);
+    if (!at)
+        return true;
+    const int caretLine = document()->findBlock(textCursor().selectionStart()).blockNumber() + 1;
+    emit inputRefused(caretLine + at->line, characterAt(lines, *at));
+    return false;
 }
 
 void ProgramEditor::keyReleaseEvent(QKeyEvent* e)

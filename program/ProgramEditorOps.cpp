@@ -3,6 +3,7 @@
 #include "base/Callbacks.h"
 #include "link/LinkPort.h"
 #include "program/ProgramFile.h"
+#include "program/ProgramMessages.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramText.h"
 
@@ -85,8 +86,15 @@ void ProgramEditorOps::FileSpeichernClick()
     const QString path = s_.hooks.askSavePath ? s_.hooks.askSavePath() : QString();
     if (path.isEmpty())
         return;
+    // Every line is kept, also beyond what the drive holds; only a character the file's
+    // code page cannot hold stops the save, rather than becoming "?".
+    const QStringList lines = editor().lines();
+    if (const std::optional<TextPosition> at = firstOutsideCodePage(lines)) {
+        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Saved));
+        return;
+    }
     QString error;
-    if (!saveProgramFile(path, editor().lines(), &error)) {
+    if (!saveProgramFile(path, lines, &error)) {
         s_.showError(error); // the old file stays whole
         return;
     }
@@ -109,6 +117,11 @@ void ProgramEditorOps::SchliessenClick()
     view_.teachButton()->hide();
     call(s_.hooks.hideParameterButtons);
     call(s_.hooks.hideParameterEditors);
+}
+
+void ProgramEditorOps::onInputRefused(int line, const QString& character)
+{
+    s_.showError(outsideCodePageMessage(s_.ctx.texts, line, character, Refused::Inserted));
 }
 
 void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)

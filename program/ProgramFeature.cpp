@@ -59,6 +59,8 @@ void ProgramFeature::connectControls(const Triggers& t)
     onClick(view_.stepButton(), [&trace] { trace.stepClick(); });
     connect(view_.editor(), &ProgramEditor::editorEvent, this,
             [this](ProgramEditor::Event e) { ops_.onEditorEvent(e); });
+    connect(view_.editor(), &ProgramEditor::inputRefused, this,
+            [this](int line, const QString& character) { ops_.onInputRefused(line, character); });
 }
 
 void ProgramFeature::init_daten()

@@ -3,7 +3,10 @@
 
 #include "ProgramFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -158,6 +161,104 @@ TEST(ProgramLength, SavingKeepsEveryLine)
     rig.feature.editorOps().FileSpeichernClick();
     EXPECT_EQ(fileBytes(path), (program.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     EXPECT_TRUE(rig.view.messages.isEmpty());
+}
+
+void typeKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(w, &release);
+}
+
+/// The editor with the caret at the end of line (counted from 1).
+void caretAtEndOf(quex::ProgramEditor& editor, int line)
+{
+    editor.select(editor.lineStart(line - 1) + static_cast<int>(editor.lineText(line - 1).size()), 0);
+}
+
+TEST(ProgramCodePage, ShiftEnterAndPastedBreaksAreLineBreaksOnTheLineAndInTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    ProgramRig rig;
+    rig.answerAsDrive();
+    rig.feature.hooks().askSavePath = [path] { return path; };
+    rig.setProgram({"V=100"});
+    caretAtEndOf(rig.editor(), 1);
+    typeKey(&rig.editor(), Qt::Key_Return, Qt::ShiftModifier, QStringLiteral("\r"));
+    typeKey(&rig.editor(), Qt::Key_E, Qt::ShiftModifier, QStringLiteral("E"));
+    QApplication::clipboard()->setText(QString::fromUtf16(u"\u2028W=1\tE\r\nW=2\u2029W=3\rGT 1"));
+    rig.editor().paste();
+
+    const QStringList program{"V=100", "E", "W=1 E", "W=2", "W=3", "GT 1"};
+    EXPECT_EQ(rig.editor().lines(), program);
+    rig.feature.editorOps().FileSpeichernClick();
+    EXPECT_EQ(fileBytes(path), "V=100\r\nE\r\nW=1 E\r\nW=2\r\nW=3\r\nGT 1\r\n");
+    rig.feature.transfer().writeButtonClick();
+    rig.settle(2000);
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1S", "#1new", "#1V=100", "#1E", "#1W=1 E", "#1W=2",
+                                                  "#1W=3", "#1GT 1", "#1quit"}));
+    EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST(ProgramCodePage, ACharacterTheDriveCannotHoldIsRefusedNamingItsLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(quex::ProgramEditor&)> input;
+        int line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"typed", [](quex::ProgramEditor& e) { typeKey(&e, Qt::Key_unknown, {}, QString::fromUtf16(u"\u03A9")); },
+              2},
+             {"pasted on a later line",
+              [](quex::ProgramEditor& e) {
+                  QApplication::clipboard()->setText(QString::fromUtf16(u"W=1\nW=2 \u2192 E"));
+                  e.paste();
+              },
+              3}}) {
+        SCOPED_TRACE(c.name);
+        ProgramRig rig;
+        rig.setProgram({"V=100", "E", "GT 1"});
+        caretAtEndOf(rig.editor(), 2);
+        c.input(rig.editor());
+        EXPECT_EQ(rig.editor().lines(), (QStringList{"V=100", "E", "GT 1"}));
+        ASSERT_EQ(rig.view.messages.size(), 1);
+        EXPECT_TRUE(rig.view.messages.first().startsWith(QStringLiteral("Zeile %1:").arg(c.line)))
+            << rig.view.messages.first().toStdString();
+    }
+    // Characters of the code page beyond ASCII are welcome.
+    ProgramRig rig;
+    rig.setProgram({"V=1"});
+    caretAtEndOf(rig.editor(), 1);
+    typeKey(&rig.editor(), Qt::Key_unknown, {}, QString::fromUtf16(u"\u20AC\u00E4"));
+    EXPECT_EQ(rig.editor().lines(), (QStringList{QString::fromUtf16(u"V=1\u20AC\u00E4")}));
+    EXPECT_TRUE(rig.view.messages.isEmpty());
+}
+
+TEST(ProgramCodePage, ATextThatSlippedPastTheEditorIsNeitherWrittenNorSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old\r\n");
+    old.close();
+    ProgramRig rig;
+    rig.answerAsDrive();
+    rig.feature.hooks().askSavePath = [path] { return path; };
+    rig.setProgram({"V=1", QString::fromUtf16(u"W=\u2212""5")});
+
+    rig.feature.transfer().writeButtonClick();
+    rig.feature.editorOps().FileSpeichernClick();
+    rig.settle(1000);
+    EXPECT_TRUE(rig.writtenLines().isEmpty());
+    EXPECT_EQ(fileBytes(path), "old\r\n");
+    ASSERT_EQ(rig.view.messages.size(), 2);
+    for (const QString& m : rig.view.messages)
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Zeile 2:"))) << m.toStdString();
 }
 
 } // namespace
