@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace quex {
 
 namespace {
@@ -171,14 +173,26 @@ void TForm1::revealViews()
     rightColumn_->positionDisplay()->show();
 }
 
+bool TForm1::mayDiscardProgram() const
+{
+    return !hooks_.mayDiscardProgram || hooks_.mayDiscardProgram();
+}
+
 void TForm1::Beenden2Click()
 {
+    if (!mayDiscardProgram())
+        return;
+    closeConfirmed_ = true;
     run(hooks_.deactivatePorts);
     close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!closed_ && !std::exchange(closeConfirmed_, false) && !mayDiscardProgram()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

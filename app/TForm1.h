@@ -73,6 +73,8 @@ public:
 
     /// Menu item "B&eenden": ports off, then the window closes.
     void Beenden2Click();
+    /// Nothing unsaved in the program editor, or the user lets it go.
+    bool mayDiscardProgram() const;
 
     /// Failures of the settings file go here; a message box unless replaced (tests).
     void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
@@ -124,6 +126,7 @@ private:
     int helpContext_ = 0;
     QString helpFile_;
     bool closed_ = false;
+    bool closeConfirmed_ = false; // "B&eenden" asked already
 
     MainMenu* menu_ = nullptr;
     EditorLamps* lamps_ = nullptr;

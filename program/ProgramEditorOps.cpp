@@ -36,11 +36,12 @@ void ProgramEditorOps::ProgrammeditorClick()
 
 void ProgramEditorOps::NeuClick()
 {
-    if (!s_.ctx.Verbunden)
+    if (!s_.ctx.Verbunden || !s_.mayReplaceText())
         return;
     s_.Programm_neu = true;
     editor().setProgramText({});
     editor().clearModified();
+    s_.userTookText();
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
     s_.showEditorView();
@@ -64,8 +65,11 @@ void ProgramEditorOps::FileOeffnenClick()
         s_.showError(error); // editor and lamps stay as they were
         return;
     }
+    if (!s_.mayReplaceText())
+        return;
     editor().setProgramText(*lines);
     editor().clearModified();
+    s_.userTookText(); // a drive read still on its way does not overwrite the file
     view_.sourceCaption()->setText(fileCaption(path));
 
     s_.showEditorView();
@@ -138,6 +142,7 @@ void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
         view_.setLamp(Lamp::File, false);
         view_.setLamp(Lamp::Drive, false);
         editor().clearModified();
+        s_.userTookText();
     }
 }
 
@@ -155,6 +160,7 @@ void ProgramEditorOps::reset()
     s_.Programm_neu = false;
     s_.Programm_schreiben = false;
     s_.Programm_lesen = false;
+    s_.keepTextOnRead = false;
     s_.Erstes_Lesen = true;
     s_.ctx.Trace_Modus = false;
     s_.Trace_Position = 0;

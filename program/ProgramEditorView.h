@@ -72,6 +72,7 @@ public:
     void setSourceCaptionVisible(bool visible) override;
     void setLampsVisible(bool visible);
     void setLamp(Lamp lamp, bool green) override;
+    bool lampGreen(Lamp lamp) const override { return lampState(lamp) == 1; }
     /// Green (1), red (0) or unlit (-1) as last set; for tests and screenshots.
     int lampState(Lamp lamp) const;
     /// The regions' notices; a notice the window does not have stays unseen.

@@ -32,6 +32,7 @@ public:
     virtual void setSourceCaption(const QString& text) = 0;
     virtual void setSourceCaptionVisible(bool visible) = 0;
     virtual void setLamp(Lamp lamp, bool green) = 0;
+    virtual bool lampGreen(Lamp lamp) const = 0;
 
     virtual void showWaitNotice(WaitNotice notice, const QString& text) = 0;
     virtual void hideWaitNotice(WaitNotice notice) = 0;

@@ -10,6 +10,8 @@
 #include "program/ProgramSession.h"
 #include "program/TraceControls.h"
 
+#include <utility>
+
 namespace quex {
 
 using Lamp = ProgramScreen::Lamp;
@@ -302,7 +304,12 @@ void ProgramTransfer::QUEX_oeffnen()
 
 void ProgramTransfer::readProgram(bool forConnection)
 {
+    // A text the user would lose is asked for; the read after a connection, which nobody
+    // asked for, leaves such a text alone.
+    if (s_.ctx.Verbunden && (forConnection ? s_.unsavedText() : !s_.mayReplaceText()))
+        return;
     readForConnection_ = forConnection;
+    s_.keepTextOnRead = false;
     s_.setHelpContext(1);
     s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ") +
                                QString::fromLatin1(s_.ctx.Antriebsadresse));
@@ -352,13 +359,19 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
             onReadTimeout();
         return Reply::Incomplete;
     }
-    ProgramDocument& document = s_.document;
-    document.setProgramText(*lines);
-
     readTimeout_.stop();
     endReadDisplay();
     s_.Programm_lesen = false;
     restartPollAfterRead();
+    if (std::exchange(s_.keepTextOnRead, false)) {
+        // The user opened a file, started a new program or typed meanwhile: that text wins,
+        // and it is not the drive's.
+        s_.screen.setLamp(Lamp::Drive, false);
+        s_.Erstes_Lesen = false;
+        return Reply::Complete;
+    }
+    ProgramDocument& document = s_.document;
+    document.setProgramText(*lines);
 
     s_.highlight(0, 0);
     if (!s_.Erstes_Lesen)

@@ -4,6 +4,7 @@
 
 #include "AssembledProgram.h"
 
+#include "app/MainMenu.h"
 #include "app/TForm1.h"
 #include "app/ViewButtons.h"
 #include "link/DriveLink.h"
@@ -11,6 +12,9 @@
 #include "program/ProgramFeature.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,67 @@ TEST(ProgramAfterConnecting, TheRememberedDrivesProgramIsReadAHundredMillisecond
     ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
     EXPECT_FALSE(program.editorShown());
     EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+/// The program connected to drive 7, its parameters read, the poll running, and a program
+/// typed into a new editor that neither a file nor the drive keeps.
+class UnsavedProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        p.program->start();
+        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        program().hooks().confirmDiscard = [this](const QString& question) {
+            questions << question;
+            return letGo;
+        };
+        p.form().menu().ProgrammNeu->trigger();
+        program().editor().insertPlainText(QStringLiteral("V=7 E"));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&program().editor(), &out);
+        p.clock.advance(200);
+    }
+    ProgramFeature& program() { return programOf(p); }
+
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+    QStringList questions;
+    bool letGo = false;
+};
+
+TEST_F(UnsavedProgram, TheSearchFromTheMenuAsksBeforeItEmptiesTheEditor)
+{
+    p.form().menu().AutomatischSuchen->trigger();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(p.ctx().Suche_aus_Menue);
+    EXPECT_TRUE(p.ctx().Statusabfrage_aktiv);
+    EXPECT_EQ(program().editor().lines(), QStringList{"V=7 E"});
+
+    letGo = true;
+    p.form().menu().AutomatischSuchen->trigger();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(p.ctx().Suche_aus_Menue);
+    EXPECT_EQ(program().editor().textLength(), 0);
+}
+
+TEST_F(UnsavedProgram, ClosingTheWindowAsksAndKeepsItOpenWhenTheUserDeclines)
+{
+    for (QAction* closeBy : {static_cast<QAction*>(nullptr), p.form().menu().Beenden2}) {
+        SCOPED_TRACE(closeBy ? "B&eenden" : "window frame");
+        if (closeBy)
+            closeBy->trigger();
+        else
+            p.form().close();
+        EXPECT_TRUE(p.form().isVisible());
+        EXPECT_TRUE(p.program->Serial1().Active());
+    }
+    EXPECT_EQ(questions.size(), 2);
+
+    letGo = true;
+    p.form().menu().Beenden2->trigger();
+    EXPECT_EQ(questions.size(), 3); // asked once, not again by the close that follows
+    EXPECT_FALSE(p.form().isVisible());
+    EXPECT_FALSE(p.program->Serial1().Active());
 }
 
 } // namespace

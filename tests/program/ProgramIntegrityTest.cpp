@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -259,6 +260,118 @@ TEST(ProgramCodePage, ATextThatSlippedPastTheEditorIsNeitherWrittenNorSaved)
     ASSERT_EQ(rig.view.messages.size(), 2);
     for (const QString& m : rig.view.messages)
         EXPECT_TRUE(m.startsWith(QStringLiteral("Zeile 2:"))) << m.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+/// A text typed by the user and kept nowhere else.
+void typeUnsaved(ProgramRig& rig, const QString& text)
+{
+    rig.pview().showEditorView();
+    rig.editor().setProgramText({});
+    rig.editor().insertPlainText(text);
+    rig.editor().clearFocus(); // leaving the editor marks the text as changed
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(&rig.editor(), &out);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+TEST(ProgramReplace, UnsavedTextIsReplacedOnlyWhenTheUserLetsItGo)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ReadRig&)> replace;
+        QStringList replacedBy;
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    writeFile(path, "W=1\r\nE\r\n");
+    const QStringList fromDrive{"V=100 E", "L1 W=0 E"};
+    for (const Case& c : std::vector<Case>{
+             {"new", [](ReadRig& r) { r.feature.editorOps().NeuClick(); }, {""}},
+             {"open file", [](ReadRig& r) { r.feature.editorOps().FileOeffnenClick(); }, {"W=1", "E"}},
+             {"read from the drive", [](ReadRig& r) { r.feature.transfer().QUEX_oeffnen(); }, fromDrive},
+             {"read again", [](ReadRig& r) { r.feature.transfer().readAgainClick(); }, fromDrive}}) {
+        for (bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (letGo ? ", let go" : ", kept"));
+            ReadRig rig;
+            rig.feature.session().Editor_aktiviert = true;
+            rig.feature.hooks().askOpenPath = [path] { return path; };
+            QStringList questions;
+            rig.feature.hooks().confirmDiscard = [&](const QString& q) {
+                questions << q;
+                return letGo;
+            };
+            typeUnsaved(rig, QStringLiteral("V=7"));
+            rig.writtenLines();
+
+            c.replace(rig);
+            rig.settle(500);
+            EXPECT_EQ(questions.size(), 1);
+            EXPECT_EQ(rig.editor().lines(), letGo ? c.replacedBy : QStringList{"V=7"});
+            if (!letGo)
+                EXPECT_TRUE(rig.writtenLines().isEmpty());
+        }
+    }
+}
+
+TEST(ProgramReplace, TextKeptInAFileOrTheDriveGoesWithoutAQuestion)
+{
+    for (Lamp kept : {Lamp::File, Lamp::Drive}) {
+        ReadRig rig;
+        int questions = 0;
+        rig.feature.hooks().confirmDiscard = [&](const QString&) { return ++questions, false; };
+        typeUnsaved(rig, QStringLiteral("V=7"));
+        rig.pview().setLamp(kept, true);
+        rig.feature.transfer().QUEX_oeffnen();
+        rig.settle(500);
+        EXPECT_EQ(questions, 0);
+        EXPECT_EQ(rig.editor().lines(), (QStringList{"V=100 E", "L1 W=0 E"}));
+    }
+}
+
+TEST(ProgramReplace, AReadCompletingAfterTheUserTookTheEditorLeavesItsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    writeFile(path, "W=1\r\nE\r\n");
+    struct Case
+    {
+        const char* name;
+        std::function<void(ReadRig&)> act;
+        QStringList text;
+    };
+    for (const Case& c : std::vector<Case>{
+             // The first "File öffnen" reads the drive's program first; the file must win.
+             {"first file open", [](ReadRig& r) { r.feature.editorOps().FileOeffnenClick(); }, {"W=1", "E"}},
+             {"typed during the read",
+              [](ReadRig& r) {
+                  r.feature.transfer().QUEX_oeffnen();
+                  typeUnsaved(r, QStringLiteral("V=7"));
+              },
+              {"V=7"}}}) {
+        SCOPED_TRACE(c.name);
+        ReadRig rig;
+        rig.feature.hooks().askOpenPath = [path] { return path; };
+        c.act(rig);
+        ASSERT_TRUE(rig.feature.session().Programm_lesen);
+        rig.settle(500);
+        EXPECT_TRUE(rig.port.takeWritten().contains("#1list\r"));
+        EXPECT_FALSE(rig.feature.session().Programm_lesen);
+        EXPECT_EQ(rig.editor().lines(), c.text);
+        EXPECT_EQ(rig.pview().lampState(Lamp::Drive), 0);
+        EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
+        EXPECT_FALSE(rig.regions.loading->isVisibleTo(&rig.regions.client));
+    }
 }
 
 } // namespace
