@@ -375,3 +375,43 @@ TEST(ProgramReplace, AReadCompletingAfterTheUserTookTheEditorLeavesItsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DriveNotice, IsSizedToShowItsWholeText)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool tall;
+    };
+    const QString longLine = QStringLiteral("\"") + QString(160, QLatin1Char('W')) + QStringLiteral("\"");
+    QStringList manyLines;
+    for (int i = 1; i <= 14; ++i)
+        manyLines << QStringLiteral("Zeile %1 der Meldung").arg(i);
+    for (const Case& c : std::vector<Case>{
+             {"short", QStringLiteral("**Fehler 12"), false},
+             {"failing program line", QStringLiteral("**Unbekannter Befehl\n\n\nFehler in Programmzeile 5\n\"L5 X\""), true},
+             {"many lines", manyLines.join(QLatin1Char('\n')), false},
+             {"line without blanks", QStringLiteral("**Syntax\n\n\nFehler in Programmzeile 9\n") + longLine, false}}) {
+        SCOPED_TRACE(c.name);
+        quex::TOKBottomDlg dialog;
+        dialog.showDriveMessage(QStringLiteral("Meldung der QUEX"), c.text, c.tall);
+        const QLabel* text = dialog.question();
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        EXPECT_LE(text->geometry().bottom(), dialog.okButton()->y());
+        // Wrapped where it must be, but nothing of it is cut or lost.
+        EXPECT_EQ(text->text().remove(QLatin1Char('\n')), QString(c.text).remove(QLatin1Char('\n')));
+        for (const QString& line : text->text().split(QLatin1Char('\n')))
+            for (const QString& word : line.split(QLatin1Char(' ')))
+                EXPECT_LE(text->fontMetrics().horizontalAdvance(word), text->width()) << word.toStdString();
+        EXPECT_GE(dialog.height(), c.tall ? quex::TOKBottomDlg::kTallHeight : quex::TOKBottomDlg::kHeight);
+        if (QString(c.name) == QLatin1String("short"))
+            EXPECT_EQ(dialog.size(), QSize(quex::TOKBottomDlg::kWidth, quex::TOKBottomDlg::kHeight));
+        dialog.okClick();
+        EXPECT_EQ(dialog.size(), QSize(quex::TOKBottomDlg::kWidth, quex::TOKBottomDlg::kHeight));
+    }
+}
+
+} // namespace
