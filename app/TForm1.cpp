@@ -49,7 +49,7 @@ TForm1::TForm1(Services services, QWidget* parent)
       ports_(services.ports)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(app::kMainWindowTitle);
+    setTitle(app::kMainWindowTitle);
     setAccessibleName(app::kMainWindowTitle);
     setFixedSize(kSize);
 
@@ -171,6 +171,18 @@ void TForm1::revealViews()
     viewButtons_->parameterEditor()->show();
     viewButtons_->readAgain()->show();
     rightColumn_->positionDisplay()->show();
+}
+
+void TForm1::setTitle(const QString& title)
+{
+    title_ = title;
+    setWindowTitle(unsavedMark_ ? QStringLiteral("* ") + title : title);
+}
+
+void TForm1::setUnsavedMark(bool on)
+{
+    unsavedMark_ = on;
+    setTitle(title_);
 }
 
 bool TForm1::mayDiscardProgram() const

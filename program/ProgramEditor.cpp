@@ -20,7 +20,7 @@ ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUndoRedoEnabled(false);
+    setUndoRedoEnabled(true);
     // The trace highlight is a selection; it must stay visible while the buttons have focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -140,7 +140,12 @@ void ProgramEditor::keyPressEvent(QKeyEvent* e)
 {
     emit editorEvent(Event::KeyDown);
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && (e->modifiers() & Qt::ShiftModifier)) {
+    const bool ctrlOnly = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (ctrlOnly && (e->key() == Qt::Key_Z || e->key() == Qt::Key_Y)) {
+        // Ctrl+Z and Ctrl+Y whatever the desktop's own key bindings for undo and redo are.
+        if (!isReadOnly())
+            e->key() == Qt::Key_Z ? undo() : redo();
+    } else if (enter && (e->modifiers() & Qt::ShiftModifier)) {
         // Shift+Enter would insert a line separator inside the line; the drive knows only
         // line breaks.
         QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),

@@ -266,6 +266,8 @@ void ProgramEditorView::setLamp(Lamp lamp, bool green)
     (lamp == Lamp::File ? fileLamp_ : driveLamp_) = green ? 1 : 0;
     if (regions_.lightLamp)
         regions_.lightLamp(l, green ? QColor(Qt::green) : QColor(Qt::red));
+    if (lampListener_)
+        lampListener_();
 }
 
 int ProgramEditorView::lampState(Lamp lamp) const

@@ -72,6 +72,8 @@ public:
     void setSourceCaptionVisible(bool visible) override;
     void setLampsVisible(bool visible);
     void setLamp(Lamp lamp, bool green) override;
+    /// Told after every change of a lamp.
+    void setLampListener(std::function<void()> listener) { lampListener_ = std::move(listener); }
     bool lampGreen(Lamp lamp) const override { return lampState(lamp) == 1; }
     /// Green (1), red (0) or unlit (-1) as last set; for tests and screenshots.
     int lampState(Lamp lamp) const;
@@ -112,6 +114,7 @@ private:
     int fileLamp_ = -1;
     int driveLamp_ = -1;
     bool traceOnCaption_ = false;
+    std::function<void()> lampListener_;
 };
 
 } // namespace quex

@@ -61,6 +61,18 @@ void ProgramFeature::connectControls(const Triggers& t)
             [this](ProgramEditor::Event e) { ops_.onEditorEvent(e); });
     connect(view_.editor(), &ProgramEditor::inputRefused, this,
             [this](int line, const QString& character) { ops_.onInputRefused(line, character); });
+    connect(view_.editor(), &QPlainTextEdit::textChanged, this, [this] { showUnsaved(); });
+    view_.setLampListener([this] { showUnsaved(); });
+}
+
+void ProgramFeature::showUnsaved()
+{
+    const bool unsaved = core_.session().unsavedText();
+    if (unsaved == unsavedShown_)
+        return;
+    unsavedShown_ = unsaved;
+    if (hooks().showUnsaved)
+        hooks().showUnsaved(unsaved);
 }
 
 void ProgramFeature::init_daten()

@@ -67,10 +67,13 @@ public:
 private:
     void connectDialog(TOKBottomDlg& dialog);
     void connectControls(const Triggers& triggers);
+    /// Tells the window when the text starts or stops holding something unsaved.
+    void showUnsaved();
 
     ProgramEditorView view_;
     ProgramCore core_;
     ProgramEditorOps ops_;
+    bool unsavedShown_ = false;
 };
 
 } // namespace quex

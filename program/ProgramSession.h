@@ -40,6 +40,8 @@ struct ProgramHooks
     /// Asks whether the editor's text, kept neither in a file nor in the drive, may go.
     /// Empty: it may.
     std::function<bool(const QString& question)> confirmDiscard;
+    /// Whether the text holds something unsaved, each time that changes (the title's "*").
+    std::function<void(bool)> showUnsaved;
 };
 
 struct ProgramSession

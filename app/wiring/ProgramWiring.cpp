@@ -134,6 +134,7 @@ void wireProgram(AppAssembly& app)
     chain(sh.resetFeatureData, [feature] { feature->init_daten(); });
     chain(sh.clearProgramEditor, [feature] { feature->clearEditor(); });
     sh.mayDiscardProgram = [feature] { return feature->session().mayReplaceText(); };
+    h.showUnsaved = [&f](bool on) { f.setUnsavedMark(on); };
 }
 
 } // namespace quex

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,19 @@ TEST_F(UnsavedProgram, ClosingTheWindowAsksAndKeepsItOpenWhenTheUserDeclines)
     EXPECT_EQ(questions.size(), 3); // asked once, not again by the close that follows
     EXPECT_FALSE(p.form().isVisible());
     EXPECT_FALSE(p.program->Serial1().Active());
+}
+
+TEST_F(UnsavedProgram, TheTitleMarksTheUnsavedProgramInEveryLanguageUntilItIsSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    program().hooks().askSavePath = [path] { return path; };
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    p.form().menu().english1->trigger();
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    p.form().menu().FileSpeichern->trigger();
+    EXPECT_FALSE(p.form().windowTitle().startsWith(QLatin1Char('*'))) << p.form().windowTitle().toStdString();
+    EXPECT_TRUE(questions.isEmpty());
 }
 
 } // namespace

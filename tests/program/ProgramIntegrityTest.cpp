@@ -415,3 +415,43 @@ TEST(DriveNotice, IsSizedToShowItsWholeText)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ProgramUndo, CtrlZAndCtrlYUndoAndRedoTypingAndTheMarkFollowsWhatIsUnsaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    ProgramRig rig;
+    QList<bool> marks;
+    rig.feature.hooks().showUnsaved = [&](bool on) { marks << on; };
+    rig.feature.hooks().askSavePath = [path] { return path; };
+    rig.pview().setLamp(Lamp::Drive, true); // as read from the drive
+    rig.setProgram({"V=1", "E"});
+    caretAtEndOf(rig.editor(), 1);
+    typeKey(&rig.editor(), Qt::Key_0, {}, QStringLiteral("0"));
+    typeKey(&rig.editor(), Qt::Key_Return, {}, QStringLiteral("\r"));
+    typeKey(&rig.editor(), Qt::Key_W, Qt::ShiftModifier, QStringLiteral("W"));
+    EXPECT_EQ(rig.editor().lines(), (QStringList{"V=10", "W", "E"}));
+    EXPECT_EQ(marks, QList<bool>{true});
+
+    // However the editor groups the typing into steps, undoing all of them gives the text
+    // back and redoing all of them the typing.
+    for (int i = 0; i < 5; ++i)
+        typeKey(&rig.editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.editor().lines(), (QStringList{"V=1", "E"}));
+    for (int i = 0; i < 5; ++i)
+        typeKey(&rig.editor(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rig.editor().lines(), (QStringList{"V=10", "W", "E"}));
+
+    rig.feature.editorOps().FileSpeichernClick();
+    EXPECT_EQ(fileBytes(path), "V=10\r\nW\r\nE\r\n");
+    EXPECT_EQ(marks, (QList<bool>{true, false}));
+
+    // Trace mode holds the text still: no undo there.
+    rig.pview().setEditorReadOnly(true);
+    typeKey(&rig.editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.editor().lines(), (QStringList{"V=10", "W", "E"}));
+}
+
+} // namespace
