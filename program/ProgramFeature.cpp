@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace quex {
@@ -57,6 +58,8 @@ void ProgramFeature::connectControls(const Triggers& t)
     onClick(view_.teachButton(), [&trace] { trace.teachInClick(); });
     onClick(view_.traceModeButton(), [&trace] { trace.traceModeClick(); });
     onClick(view_.stepButton(), [&trace] { trace.stepClick(); });
+    onClick(view_.compareButton(), [&transfer] { transfer.compareWithDrive(); });
+    connect(view_.verifyBox(), &QCheckBox::toggled, this, [&transfer](bool on) { transfer.setVerifyAfterWrite(on); });
     connect(view_.editor(), &ProgramEditor::editorEvent, this,
             [this](ProgramEditor::Event e) { ops_.onEditorEvent(e); });
     connect(view_.editor(), &ProgramEditor::inputRefused, this,

@@ -43,6 +43,47 @@ QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines)
         .arg(maxLines);
 }
 
+QString comparisonTitle(const Textliste& texts)
+{
+    return english(texts) ? QStringLiteral("Program: editor (-) and drive (+)")
+                          : QStringLiteral("Programm: Editor (-) und QUEX (+)");
+}
+
+QString comparisonSameText(const Textliste& texts)
+{
+    return english(texts) ? QStringLiteral("The editor and the drive hold the same program.")
+                          : QStringLiteral("Editor und QUEX enthalten dasselbe Programm.");
+}
+
+QString compareButtonText(const Textliste& texts)
+{
+    return english(texts) ? QStringLiteral("Compare with drive") : QStringLiteral("Mit QUEX vergleichen");
+}
+
+QString verifyBoxText(const Textliste& texts)
+{
+    return english(texts) ? QStringLiteral("Verify after writing") : QStringLiteral("Nach dem Schreiben prüfen");
+}
+
+QString verifyFailedMessage(const Textliste& texts, int line, const QString& sent, const QString& listed,
+                            bool missing)
+{
+    if (english(texts)) {
+        return missing ? QStringLiteral("Verify after writing: the drive's program ends before line %1 \"%2\".")
+                             .arg(line)
+                             .arg(sent)
+                       : QStringLiteral("Verify after writing: line %1 differs.\nSent: \"%2\"\nDrive: \"%3\"")
+                             .arg(line)
+                             .arg(sent, listed);
+    }
+    return missing ? QStringLiteral("Prüfung nach dem Schreiben: Das Programm im QUEX endet vor Zeile %1 \"%2\".")
+                         .arg(line)
+                         .arg(sent)
+                   : QStringLiteral("Prüfung nach dem Schreiben: Zeile %1 weicht ab.\nGesendet: \"%2\"\nQUEX: \"%3\"")
+                         .arg(line)
+                         .arg(sent, listed);
+}
+
 QString discardQuestion(const Textliste& texts)
 {
     if (english(texts))

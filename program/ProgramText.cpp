@@ -27,15 +27,6 @@ int programEnd(const QStringList& lines)
     return end;
 }
 
-int programLineCount(const QStringList& lines)
-{
-    const int end = programEnd(lines);
-    int count = 0;
-    for (int i = 0; i < end; ++i)
-        count += onlyAddressPrefix(lines.at(i)) ? 0 : 1;
-    return count;
-}
-
 std::optional<TextPosition> firstOutsideCodePage(const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {

@@ -22,9 +22,6 @@ bool onlyAddressPrefix(const QString& line);
 /// to the line before the next empty line or line that begins with a blank.
 int programEnd(const QStringList& lines);
 
-/// How many lines writing the program sends between "new" and "quit".
-int programLineCount(const QStringList& lines);
-
 /// Where the first character lies that the drive's code page cannot hold: line and column
 /// (0-based), or nullopt when every character fits.
 struct TextPosition

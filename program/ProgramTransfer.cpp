@@ -3,6 +3,7 @@
 #include "base/Callbacks.h"
 #include "base/Cp1252.h"
 #include "link/LinkPort.h"
+#include "program/ProgramCompare.h"
 #include "program/ProgramDialog.h"
 #include "program/ProgramDocument.h"
 #include "program/ProgramMessages.h"
@@ -19,7 +20,8 @@ using WaitNotice = ProgramScreen::WaitNotice;
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
-      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock)
+      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock),
+      resultDelay_(session.ctx.clock)
 {
     quitWatch_.setSingleShot(true);
     quitWatch_.setInterval(0);
@@ -43,6 +45,12 @@ ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dis
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
     noticeDelay_.setCallback([this] { showNotice(pendingNotice_); });
+    resultDelay_.setSingleShot(true);
+    resultDelay_.setInterval(0);
+    resultDelay_.setCallback([this] {
+        resultDelay_.stop();
+        reportListing(pendingResult_.use, pendingResult_.lines);
+    });
 }
 
 void ProgramTransfer::writeConfirmed()
@@ -60,7 +68,7 @@ void ProgramTransfer::writeConfirmed()
 bool ProgramTransfer::refuseUnwritableProgram()
 {
     const QStringList lines = s_.document.lines();
-    const int count = programLineCount(lines);
+    const int count = static_cast<int>(linesToSend(lines).size());
     if (count > kMaxLines) {
         s_.showError(tooManyLinesMessage(s_.ctx.texts, count, kMaxLines));
         return true;
@@ -111,20 +119,17 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     const QStringList lines = document.lines();
     const int end = programEnd(lines);
     bool shortened = false;
-    int queued = 0;
-    // The limit was checked before; it stays here so that no caller can send more.
-    for (int i = 0; i < end && queued < kMaxLines; ++i) {
-        const QString& line = lines.at(i);
-        if (line.startsWith(QLatin1Char('#'))) {
-            document.setLineText(i, withoutAddressPrefix(line));
+    for (int i = 0; i < end; ++i) {
+        if (lines.at(i).startsWith(QLatin1Char('#'))) {
+            document.setLineText(i, withoutAddressPrefix(lines.at(i)));
             shortened = true;
         }
-        // A line of only the address prefix leaves nothing to send; it is skipped.
-        if (!onlyAddressPrefix(line)) {
-            s_.queue(toCp1252(withoutAddressPrefix(line)), CommandKind::ProgramLine);
-            ++queued;
-        }
     }
+    // A line of only the address prefix leaves nothing to send; it is skipped. The limit was
+    // checked before; it stays here so that no caller can send more.
+    sent_ = linesToSend(lines).mid(0, kMaxLines);
+    for (const SentLine& line : std::as_const(sent_))
+        s_.queue(toCp1252(line.text), CommandKind::ProgramLine);
     if (shortened)
         s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file
 
@@ -211,6 +216,10 @@ void ProgramTransfer::onQuitAcknowledged()
     s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
     s_.setMainWindowEnabled(true);
     s_.traceControls.setTraceModeButtonVisible(true);
+    if (verifyAfterWrite_ && !s_.writeFailed && !s_.Programm_lesen) {
+        readForConnection_ = false;
+        requestListing(ListingUse::Verify);
+    }
 }
 
 void ProgramTransfer::startWriteTimeout()
@@ -315,11 +324,26 @@ void ProgramTransfer::readProgram(bool forConnection)
                                QString::fromLatin1(s_.ctx.Antriebsadresse));
     if (!s_.ctx.Verbunden)
         return;
+    s_.document.setProgramText({});
+    requestListing(ListingUse::Editor);
+    s_.screen.setSourceCaptionVisible(false);
+    call(s_.hooks.hideParameterTable);
+
+    if (!s_.Erstes_Lesen) {
+        s_.showEditorView();
+        s_.traceControls.setTraceModeButtonVisible(true);
+        s_.focusEditor();
+        s_.screen.updateLineAndColumn();
+    }
+}
+
+void ProgramTransfer::requestListing(ListingUse use)
+{
+    listingUse_ = use;
     s_.Programm_lesen = true;
     s_.ctx.stopStatusPolling();
     s_.ctx.linkWatchdog.stop();
     s_.ctx.Verbindungszustand = 0;
-    s_.document.setProgramText({});
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
 
@@ -330,18 +354,18 @@ void ProgramTransfer::readProgram(bool forConnection)
     // Counts from now only if "list" went out at once; otherwise it starts again when the
     // request goes on the line, and its waiting in the queue is no silence of the drive.
     readTimeout_.start();
-
-    s_.screen.setSourceCaptionVisible(false);
     s_.startNoticeBlink();
     s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(19));
-    call(s_.hooks.hideParameterTable);
+}
 
-    if (!s_.Erstes_Lesen) {
-        s_.showEditorView();
-        s_.traceControls.setTraceModeButtonVisible(true);
-        s_.focusEditor();
-        s_.screen.updateLineAndColumn();
-    }
+void ProgramTransfer::compareWithDrive()
+{
+    const SendQueue& q = s_.ctx.queue;
+    if (!s_.ctx.Verbunden || s_.Programm_lesen || q.contains(CommandKind::ProgramLine) ||
+        q.contains(CommandKind::ProgramQuit))
+        return; // one exchange of the program at a time
+    readForConnection_ = false;
+    requestListing(ListingUse::Compare);
 }
 
 void ProgramTransfer::readAgainClick()
@@ -363,6 +387,13 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
     endReadDisplay();
     s_.Programm_lesen = false;
     restartPollAfterRead();
+    if (listingUse_ != ListingUse::Editor) {
+        // Compared, not shown: the editor keeps its text, the result comes a moment later,
+        // outside the receive handler.
+        pendingResult_ = {listingUse_, *lines};
+        resultDelay_.start();
+        return Reply::Complete;
+    }
     if (std::exchange(s_.keepTextOnRead, false)) {
         // The user opened a file, started a new program or typed meanwhile: that text wins,
         // and it is not the drive's.
@@ -417,8 +448,36 @@ void ProgramTransfer::restartPollAfterRead()
         s_.ctx.startStatusPolling();
 }
 
+void ProgramTransfer::reportListing(ListingUse use, const QStringList& driveLines)
+{
+    QStringList editorLines;
+    for (const SentLine& line : linesToSend(s_.document.lines()))
+        editorLines << line.text;
+    if (use == ListingUse::Compare) {
+        const QList<DiffRow> rows = diffLines(editorLines, driveLines);
+        s_.screen.setLamp(Lamp::Drive, editorLines == driveLines);
+        s_.screen.showComparison(comparisonTitle(s_.ctx.texts), rows);
+        return;
+    }
+    // Verify: what went out against what the drive now lists.
+    QStringList sentText;
+    for (const SentLine& line : std::as_const(sent_))
+        sentText << line.text;
+    const std::optional<int> at = firstDifference(sentText, driveLines);
+    s_.screen.setLamp(Lamp::Drive, !at);
+    if (!at)
+        return;
+    s_.writeFailed = true; // the end of the write's busy display must not turn the lamp green
+    const int editorLine = *at < sent_.size() ? sent_.at(*at).editorLine : -1;
+    if (editorLine >= 0)
+        s_.highlight(s_.document.lineStart(editorLine), static_cast<int>(s_.document.lineText(editorLine).size()));
+    s_.showError(verifyFailedMessage(s_.ctx.texts, editorLine >= 0 ? editorLine + 1 : *at + 1, sentText.value(*at),
+                                     driveLines.value(*at), *at >= driveLines.size()));
+}
+
 void ProgramTransfer::reset()
 {
+    resultDelay_.stop();
     endOfWrite_.stop();
     writeTimeout_.stop();
     readTimeout_.stop();

@@ -8,11 +8,16 @@
 #include "app/TForm1.h"
 #include "app/ViewButtons.h"
 #include "link/DriveLink.h"
+#include "program/ProgramComparisonWindow.h"
 #include "program/ProgramEditor.h"
 #include "program/ProgramFeature.h"
+#include "program/TOKBottomDlg.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QTemporaryDir>
@@ -140,6 +145,32 @@ TEST_F(UnsavedProgram, TheTitleMarksTheUnsavedProgramInEveryLanguageUntilItIsSav
     p.form().menu().FileSpeichern->trigger();
     EXPECT_FALSE(p.form().windowTitle().startsWith(QLatin1Char('*'))) << p.form().windowTitle().toStdString();
     EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
+{
+    ProgramEditorView& view = program().view();
+    view.verifyBox()->click();
+    program().editor().setProgramText({"V=7 E", "L1 W=0 E", "GT 1"});
+    p.wire.clear();
+    view.writeButton()->click();
+    p.program->assembly().okBottomDlg->okClick(); // a new program asks before it overwrites
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7quit\r#7TROFF\r#7p1028=40\r#7list\r"); }, 5000))
+        << p.wire.toStdString();
+    ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 5000));
+    p.clock.advance(200);
+    EXPECT_EQ(p.line().drive(0).program().lines(), (QByteArrayList{"V=7 E", "L1 W=0 E", "GT 1"}));
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 1);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+
+    // The editor changes; the comparison shows the line that now differs from the drive's.
+    program().editor().setLineText(1, QStringLiteral("L1 W=90 E"));
+    view.compareButton()->click();
+    ASSERT_TRUE(p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
+    EXPECT_EQ(view.comparisonWindow()->rowsView()->toPlainText(),
+              QStringLiteral("     1  V=7 E\n-    2  L1 W=90 E\n+    2  L1 W=0 E\n     3  GT 1"));
+    EXPECT_EQ(program().editor().lines(), (QStringList{"V=7 E", "L1 W=90 E", "GT 1"}));
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
 }
 
 } // namespace

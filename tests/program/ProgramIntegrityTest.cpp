@@ -3,11 +3,16 @@
 
 #include "ProgramFixture.h"
 
+#include "program/ProgramComparisonWindow.h"
+#include "program/ProgramMessages.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -318,8 +323,9 @@ TEST(ProgramReplace, UnsavedTextIsReplacedOnlyWhenTheUserLetsItGo)
             rig.settle(500);
             EXPECT_EQ(questions.size(), 1);
             EXPECT_EQ(rig.editor().lines(), letGo ? c.replacedBy : QStringList{"V=7"});
-            if (!letGo)
+            if (!letGo) {
                 EXPECT_TRUE(rig.writtenLines().isEmpty());
+            }
         }
     }
 }
@@ -407,8 +413,9 @@ TEST(DriveNotice, IsSizedToShowItsWholeText)
             for (const QString& word : line.split(QLatin1Char(' ')))
                 EXPECT_LE(text->fontMetrics().horizontalAdvance(word), text->width()) << word.toStdString();
         EXPECT_GE(dialog.height(), c.tall ? quex::TOKBottomDlg::kTallHeight : quex::TOKBottomDlg::kHeight);
-        if (QString(c.name) == QLatin1String("short"))
+        if (QString(c.name) == QLatin1String("short")) {
             EXPECT_EQ(dialog.size(), QSize(quex::TOKBottomDlg::kWidth, quex::TOKBottomDlg::kHeight));
+        }
         dialog.okClick();
         EXPECT_EQ(dialog.size(), QSize(quex::TOKBottomDlg::kWidth, quex::TOKBottomDlg::kHeight));
     }
@@ -452,6 +459,73 @@ TEST(ProgramUndo, CtrlZAndCtrlYUndoAndRedoTypingAndTheMarkFollowsWhatIsUnsaved)
     rig.pview().setEditorReadOnly(true);
     typeKey(&rig.editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rig.editor().lines(), (QStringList{"V=10", "W", "E"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ProgramCompareWithDrive, TheDrivesProgramIsShownBesideTheEditorsWhichKeepsItsText)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList editor;
+        QString shown;
+        bool same;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"one line changed", {"V=100 E", "L1 W=1 E"}, "     1  V=100 E\n-    2  L1 W=1 E\n+    2  L1 W=0 E", false},
+             {"same, typed with its address", {"#1V=100 E", "L1 W=0 E", "", "not sent"}, "", true}}) {
+        SCOPED_TRACE(c.name);
+        ReadRig rig;
+        rig.setProgram(c.editor);
+        rig.feature.transfer().compareWithDrive();
+        rig.settle(500);
+        EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1p1028=40", "#1list"}));
+        EXPECT_EQ(rig.editor().lines(), c.editor);
+        const quex::ProgramComparisonWindow* window = rig.pview().comparisonWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        const QString text = window->rowsView()->toPlainText();
+        if (c.same) {
+            EXPECT_TRUE(text.startsWith(quex::comparisonSameText(rig.texts))) << text.toStdString();
+        } else {
+            EXPECT_EQ(text, c.shown);
+        }
+        EXPECT_EQ(rig.pview().lampState(Lamp::Drive), c.same ? 1 : 0);
+        EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
+        EXPECT_FALSE(rig.feature.session().Programm_lesen);
+    }
+}
+
+TEST(ProgramVerify, AfterTheWriteTheProgramIsReadBackAndTheFirstDifferenceNamed)
+{
+    for (bool storedAsSent : {true, false}) {
+        SCOPED_TRACE(storedAsSent ? "stored as sent" : "stored differently");
+        ProgramRig rig;
+        const QByteArray listing = storedAsSent ? "\n\rV=100 E\n\rL1 W=0 E\n\rGT 1\n\rok" : "\n\rV=100 E\n\rL1 W=9 E\n\rGT 1\n\rok";
+        rig.answerAsDrive([listing](const QByteArray& line) -> std::optional<QByteArray> {
+            if (line == "#1list")
+                return listing;
+            return std::nullopt;
+        });
+        rig.pview().verifyBox()->setChecked(true);
+        rig.setProgram({"V=100 E", "L1 W=0 E", "GT 1"});
+        rig.feature.transfer().writeButtonClick();
+        rig.settle(2000);
+        EXPECT_EQ(rig.writtenLines().mid(6), (QByteArrayList{"#1quit", "#1TROFF", "#1p1028=40", "#1list"}));
+        EXPECT_EQ(rig.editor().lines(), (QStringList{"V=100 E", "L1 W=0 E", "GT 1"}));
+        EXPECT_EQ(rig.pview().lampState(Lamp::Drive), storedAsSent ? 1 : 0);
+        if (storedAsSent) {
+            EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(rig.view.messages.size(), 1);
+            EXPECT_TRUE(rig.view.messages.first().contains(QLatin1String("Zeile 2")));
+            EXPECT_TRUE(rig.view.messages.first().contains(QLatin1String("L1 W=9 E")));
+            EXPECT_EQ(rig.editor().textCursor().selectedText(), QStringLiteral("L1 W=0 E"));
+        }
+    }
 }
 
 } // namespace
