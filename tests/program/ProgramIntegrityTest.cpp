@@ -20,6 +20,7 @@
 
 namespace {
 
+using programtest::numbered;
 using programtest::ProgramRig;
 using Lamp = quex::ProgramEditorView::Lamp;
 
@@ -85,14 +86,6 @@ TEST(ProgramReadTimeout, GivesUpOnADriveSilentAfterTheRequest)
     EXPECT_TRUE(rig.ctx().queue.isEmpty());
     EXPECT_EQ(rig.pview().lampState(Lamp::Drive), 0);
     EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
-}
-
-QStringList numbered(int n)
-{
-    QStringList l;
-    for (int i = 1; i <= n; ++i)
-        l << QStringLiteral("V=%1").arg(i);
-    return l;
 }
 
 QByteArray fileBytes(const QString& path)

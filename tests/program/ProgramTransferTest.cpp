@@ -9,16 +9,9 @@
 
 namespace {
 
+using programtest::numbered;
 using programtest::ProgramRig;
 using Lamp = quex::ProgramEditorView::Lamp;
-
-QStringList numbered(int n)
-{
-    QStringList l;
-    for (int i = 1; i <= n; ++i)
-        l << QStringLiteral("V=%1").arg(i);
-    return l;
-}
 
 QByteArrayList framed(const QStringList& lines)
 {
