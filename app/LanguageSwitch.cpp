@@ -113,7 +113,7 @@ void LanguageSwitch::Sprachauswahl(int lang, int mode)
             grid_->setCell(0, column, texts_.text(kFirstHeadingEntry + column));
     }
     const QString title = texts_.Fenstertitel();
-    form_.setWindowTitle(title);
+    form_.setTitle(title);
     form_.setAccessibleName(title);
 
     selectWindowHelpFile();

@@ -208,13 +208,19 @@ void Program::connectMenus()
     QObject::connect(m.Deutsch1, &QAction::triggered, owner, [this] { language_->Deutsch1Click(); });
     QObject::connect(m.english1, &QAction::triggered, owner, [this] { language_->english1Click(); });
     QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { link_->connection().Achse1Click(); });
+    // A search starts afresh and empties the program editor.
     QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] {
+        if (!form1_->mayDiscardProgram())
+            return;
         refreshPortSlots();
         link_->Automatisch1Click([this] { form1_->init_daten(); });
     });
     const LinkControls& c = form1_->linkControls();
     QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
-    QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] { form1_->FormCreate(); });
+    QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] {
+        if (form1_->mayDiscardProgram())
+            form1_->FormCreate();
+    });
 }
 
 void Program::connectAddressChoice()

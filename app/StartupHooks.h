@@ -49,6 +49,10 @@ struct StartupHooks
     // ---- menu "B&eenden"
     /// Serial1 and SerPort1 deactivated.
     Step deactivatePorts;
+
+    /// Asked before what the user has in the program editor is thrown away (closing the
+    /// window, a new search); false keeps it and the action is not done. Empty: yes.
+    std::function<bool()> mayDiscardProgram;
 };
 
 } // namespace quex

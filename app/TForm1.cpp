@@ -25,6 +25,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <utility>
+
 namespace quex {
 
 namespace {
@@ -47,7 +49,7 @@ TForm1::TForm1(Services services, QWidget* parent)
       ports_(services.ports)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(app::kMainWindowTitle);
+    setTitle(app::kMainWindowTitle);
     setAccessibleName(app::kMainWindowTitle);
     setFixedSize(kSize);
 
@@ -171,14 +173,38 @@ void TForm1::revealViews()
     rightColumn_->positionDisplay()->show();
 }
 
+void TForm1::setTitle(const QString& title)
+{
+    title_ = title;
+    setWindowTitle(unsavedMark_ ? QStringLiteral("* ") + title : title);
+}
+
+void TForm1::setUnsavedMark(bool on)
+{
+    unsavedMark_ = on;
+    setTitle(title_);
+}
+
+bool TForm1::mayDiscardProgram() const
+{
+    return !hooks_.mayDiscardProgram || hooks_.mayDiscardProgram();
+}
+
 void TForm1::Beenden2Click()
 {
+    if (!mayDiscardProgram())
+        return;
+    closeConfirmed_ = true;
     run(hooks_.deactivatePorts);
     close();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!closed_ && !std::exchange(closeConfirmed_, false) && !mayDiscardProgram()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }

@@ -73,6 +73,11 @@ public:
 
     /// Menu item "B&eenden": ports off, then the window closes.
     void Beenden2Click();
+    /// Nothing unsaved in the program editor, or the user lets it go.
+    bool mayDiscardProgram() const;
+    /// The window's title; shown after "* " while the program editor holds unsaved text.
+    void setTitle(const QString& title);
+    void setUnsavedMark(bool on);
 
     /// Failures of the settings file go here; a message box unless replaced (tests).
     void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
@@ -124,6 +129,9 @@ private:
     int helpContext_ = 0;
     QString helpFile_;
     bool closed_ = false;
+    bool closeConfirmed_ = false; // "B&eenden" asked already
+    QString title_;
+    bool unsavedMark_ = false;
 
     MainMenu* menu_ = nullptr;
     EditorLamps* lamps_ = nullptr;

@@ -28,26 +28,42 @@ QString fromCp1252(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+/// The byte for c, or 0 when the code page has none (c itself is never 0 here).
+char byteFor(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] == 0))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == c)
+            return static_cast<char>(0x80 + i);
+    }
+    return 0;
+}
+
+} // namespace
+
 QByteArray toCp1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || (c >= 0x80 && c <= 0x9F && kHigh[c - 0x80] == 0)) {
-            out.append(static_cast<char>(c));
-            continue;
-        }
-        char mapped = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kHigh[i] == c && c != 0) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        out.append(mapped);
+        const char b = byteFor(c);
+        out.append(b != 0 || c == 0 ? b : '?');
     }
     return out;
+}
+
+qsizetype firstOutsideCp1252(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != 0 && byteFor(c) == 0)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace quex

@@ -11,5 +11,7 @@ namespace quex {
 QString fromCp1252(const QByteArray& bytes);
 /// Characters outside the code page become '?'.
 QByteArray toCp1252(const QString& text);
+/// The position of the first character the code page cannot hold, or -1 when all fit.
+qsizetype firstOutsideCp1252(QStringView text);
 
 } // namespace quex

@@ -225,6 +225,29 @@ WireFigure compareWriteVerify(const WireOptions& o, int baud)
     return f;
 }
 
+WireFigure programWriteVerify(const WireOptions& o, int baud)
+{
+    Session s(o.resourceDir, baud);
+    bool ok = s.connect();
+    quex::ProgramTransfer& transfer = s.rig.program.transfer();
+    transfer.setVerifyAfterWrite(true);
+    s.rig.program.editor().setProgramText(programLines(999));
+    const Mark start = s.mark();
+    transfer.writeButtonClick();
+    // Done when the program has been read back and compared: the drive lamp is lit by then.
+    const quex::ProgramEditorView& view = s.rig.program.view();
+    auto verified = [&] {
+        const quex::SendQueue& q = s.rig.ctx().queue;
+        return !s.rig.program.session().Programm_lesen && !q.contains(quex::CommandKind::ProgramQuit) &&
+               !q.contains(quex::CommandKind::ProgramLine) && s.log.size() > start.writes + 1000;
+    };
+    ok = s.runUntil(verified, 900000) && ok;
+    const Mark end = s.mark();
+    ok = ok && !s.rig.program.session().writeFailed && s.line.drive().program().lines().size() == 999 &&
+         view.lampState(quex::ProgramScreen::Lamp::Drive) == 1;
+    return figure(QStringLiteral("999-line write + verify"), s, start, end, ok);
+}
+
 WireFigure statusPoll(const WireOptions& o, int baud)
 {
     Session s(o.resourceDir, baud);
@@ -259,6 +282,7 @@ std::vector<WireFigure> runWireBenchmarks(const WireOptions& o)
         median(o.repeats, [&] { return programWrite(o, 115200); }),
         median(o.repeats, [&] { return compareWriteVerify(o, 19200); }),
         median(o.repeats, [&] { return compareWriteVerify(o, 115200); }),
+        median(o.repeats, [&] { return programWriteVerify(o, 19200); }),
         median(o.repeats, [&] { return statusPoll(o, 19200); }),
         median(o.repeats, [&] { return statusPoll(o, 115200); }),
     };

@@ -1,5 +1,10 @@
 #include "program/ProgramEditor.h"
 
+#include "program/ProgramText.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -15,7 +20,7 @@ ProgramEditor::ProgramEditor(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUndoRedoEnabled(false);
+    setUndoRedoEnabled(true);
     // The trace highlight is a selection; it must stay visible while the buttons have focus.
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
@@ -134,8 +139,57 @@ void ProgramEditor::clearModified()
 void ProgramEditor::keyPressEvent(QKeyEvent* e)
 {
     emit editorEvent(Event::KeyDown);
-    QPlainTextEdit::keyPressEvent(e);
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    const bool ctrlOnly = (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (ctrlOnly && (e->key() == Qt::Key_Z || e->key() == Qt::Key_Y)) {
+        // Ctrl+Z and Ctrl+Y whatever the desktop's own key bindings for undo and redo are.
+        if (!isReadOnly())
+            e->key() == Qt::Key_Z ? undo() : redo();
+    } else if (enter && (e->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would insert a line separator inside the line; the drive knows only
+        // line breaks.
+        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
+                        static_cast<ushort>(e->count()));
+        QPlainTextEdit::keyPressEvent(&plain);
+    } else if (isReadOnly() || e->text().isEmpty() || !e->text().at(0).isPrint() || acceptInput(e->text())) {
+        QPlainTextEdit::keyPressEvent(e);
+    }
     emit editorEvent(Event::KeyPress);
+}
+
+void ProgramEditor::inputMethodEvent(QInputMethodEvent* e)
+{
+    if (!isReadOnly() && !e->commitString().isEmpty() && !acceptInput(e->commitString())) {
+        QInputMethodEvent dropped(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&dropped);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(e);
+}
+
+bool ProgramEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasText();
+}
+
+void ProgramEditor::insertFromMimeData(const QMimeData* source)
+{
+    if (isReadOnly() || !source->hasText())
+        return;
+    const QString text = pastedProgramText(source->text());
+    if (acceptInput(text))
+        insertPlainText(text);
+}
+
+bool ProgramEditor::acceptInput(const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const std::optional<TextPosition> at = firstOutsideCodePage(lines);
+    if (!at)
+        return true;
+    const int caretLine = document()->findBlock(textCursor().selectionStart()).blockNumber() + 1;
+    emit inputRefused(caretLine + at->line, characterAt(lines, *at));
+    return false;
 }
 
 void ProgramEditor::keyReleaseEvent(QKeyEvent* e)

@@ -41,6 +41,9 @@ public:
 
 signals:
     void editorEvent(quex::ProgramEditor::Event event);
+    /// Typed, pasted or dropped text was refused: at line (counted from 1) it holds character,
+    /// which the drive's code page cannot carry. Nothing was inserted.
+    void inputRefused(int line, const QString& character);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -49,8 +52,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    /// False (and inputRefused) when text, inserted at the caret, holds a character the drive
+    /// cannot store.
+    bool acceptInput(const QString& text);
+
     bool quiet_ = false; // programmatic changes are no user edits
 };
 

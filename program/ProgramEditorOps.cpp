@@ -3,6 +3,7 @@
 #include "base/Callbacks.h"
 #include "link/LinkPort.h"
 #include "program/ProgramFile.h"
+#include "program/ProgramMessages.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramText.h"
 
@@ -35,11 +36,12 @@ void ProgramEditorOps::ProgrammeditorClick()
 
 void ProgramEditorOps::NeuClick()
 {
-    if (!s_.ctx.Verbunden)
+    if (!s_.ctx.Verbunden || !s_.mayReplaceText())
         return;
     s_.Programm_neu = true;
     editor().setProgramText({});
     editor().clearModified();
+    s_.userTookText();
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
     s_.showEditorView();
@@ -63,8 +65,11 @@ void ProgramEditorOps::FileOeffnenClick()
         s_.showError(error); // editor and lamps stay as they were
         return;
     }
+    if (!s_.mayReplaceText())
+        return;
     editor().setProgramText(*lines);
     editor().clearModified();
+    s_.userTookText(); // a drive read still on its way does not overwrite the file
     view_.sourceCaption()->setText(fileCaption(path));
 
     s_.showEditorView();
@@ -85,8 +90,15 @@ void ProgramEditorOps::FileSpeichernClick()
     const QString path = s_.hooks.askSavePath ? s_.hooks.askSavePath() : QString();
     if (path.isEmpty())
         return;
+    // Every line is kept, also beyond what the drive holds; only a character the file's
+    // code page cannot hold stops the save, rather than becoming "?".
+    const QStringList lines = editor().lines();
+    if (const std::optional<TextPosition> at = firstOutsideCodePage(lines)) {
+        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Saved));
+        return;
+    }
     QString error;
-    if (!saveProgramFile(path, editor().lines(), &error)) {
+    if (!saveProgramFile(path, lines, &error)) {
         s_.showError(error); // the old file stays whole
         return;
     }
@@ -111,6 +123,11 @@ void ProgramEditorOps::SchliessenClick()
     call(s_.hooks.hideParameterEditors);
 }
 
+void ProgramEditorOps::onInputRefused(int line, const QString& character)
+{
+    s_.showError(outsideCodePageMessage(s_.ctx.texts, line, character, Refused::Inserted));
+}
+
 void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
 {
     using E = ProgramEditor::Event;
@@ -125,18 +142,25 @@ void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
         view_.setLamp(Lamp::File, false);
         view_.setLamp(Lamp::Drive, false);
         editor().clearModified();
+        s_.userTookText();
     }
 }
 
-void ProgramEditorOps::reset()
+void ProgramEditorOps::clearEditor()
 {
     editor().setProgramText({});
     editor().clearModified();
     view_.hideEditorView();
+}
+
+void ProgramEditorOps::reset()
+{
+    clearEditor();
     s_.Editor_aktiviert = false;
     s_.Programm_neu = false;
     s_.Programm_schreiben = false;
     s_.Programm_lesen = false;
+    s_.keepTextOnRead = false;
     s_.Erstes_Lesen = true;
     s_.ctx.Trace_Modus = false;
     s_.Trace_Position = 0;

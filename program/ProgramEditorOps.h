@@ -30,8 +30,12 @@ public:
     void SchliessenClick();        // "Schließen"
     /// Reacts to the editor's events: the line and column display and the modification rule.
     void onEditorEvent(ProgramEditor::Event event);
+    /// Typed or pasted text held a character the drive cannot store: the user is told where.
+    void onInputRefused(int line, const QString& character);
     /// The start-up initialisation: editor emptied and hidden, flags cleared.
     void reset();
+    /// Empties and hides the editor only; a program read already on its way goes on.
+    void clearEditor();
 
     /// The filter of both file dialogs.
     QString fileFilter() const;

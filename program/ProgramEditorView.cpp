@@ -1,8 +1,11 @@
 #include "program/ProgramEditorView.h"
 
 #include "base/Textliste.h"
+#include "program/ProgramComparisonWindow.h"
 #include "program/ProgramEditor.h"
+#include "program/ProgramMessages.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
@@ -71,6 +74,9 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     traceMode_ = button("TraceModusButton");
     step_ = button("TraceButton");
     close_ = button("ProgrammSchliessenButton");
+    compare_ = button("ProgrammVergleichenButton");
+    verify_ = new QCheckBox(group);
+    verify_->setObjectName(QStringLiteral("PruefenNachSchreibenBox"));
     currentCommandCaption_ = plainLabel(group, QStringLiteral("Aktuelles Kommando :"), "AktuellesKommandoText");
     currentCommand_ = plainLabel(group, QString(), "AktuellesKommando");
     currentCommand_->setAccessibleName(QObject::tr("current command"));
@@ -87,14 +93,17 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     grid->addWidget(step_, 3, 1);
     grid->addWidget(currentCommandCaption_, 4, 0);
     grid->addWidget(currentCommand_, 4, 1);
-    grid->addWidget(close_, 5, 0, 1, 2);
+    grid->addWidget(compare_, 5, 0, 1, 2);
+    grid->addWidget(verify_, 6, 0, 1, 2);
+    grid->addWidget(close_, 7, 0, 1, 2);
     currentCommand_->setFixedHeight(20);
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(8, 1);
     for (QWidget* w : {static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_), static_cast<QWidget*>(teach_),
                        static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
                        static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(step_),
                        static_cast<QWidget*>(close_), static_cast<QWidget*>(currentCommandCaption_),
-                       static_cast<QWidget*>(currentCommand_)})
+                       static_cast<QWidget*>(currentCommand_), static_cast<QWidget*>(compare_),
+                       static_cast<QWidget*>(verify_)})
         w->hide();
     applyTexts();
 }
@@ -121,6 +130,9 @@ void ProgramEditorView::applyTexts()
     caption(stop_, QStringLiteral("STOP"), texts_.text(150));
     caption(step_, QStringLiteral("Trace"), texts_.text(154));
     caption(close_, texts_.text(21), texts_.text(76));
+    caption(compare_, compareButtonText(texts_), QString());
+    verify_->setText(verifyBoxText(texts_));
+    verify_->setAccessibleName(verify_->text());
     setTraceModeCaption(traceOnCaption_);
     currentCommandCaption_->setText(texts_.text(25));
     currentCommandCaption_->setAccessibleName(texts_.text(25));
@@ -141,7 +153,8 @@ void ProgramEditorView::showEditorView()
     editor_->show();
     for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
                        static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
-                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_)})
+                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
+                       static_cast<QWidget*>(compare_), static_cast<QWidget*>(verify_)})
         w->show();
     setLampsVisible(true);
     regions_.cursorDisplay->show();
@@ -153,7 +166,8 @@ void ProgramEditorView::hideEditorView()
     for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
                        static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
                        static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
-                       static_cast<QWidget*>(traceMode_)})
+                       static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(compare_),
+                       static_cast<QWidget*>(verify_)})
         w->hide();
     setTraceControlsVisible(false);
     setLampsVisible(false);
@@ -205,6 +219,13 @@ QLabel* ProgramEditorView::waitNoticeLabel(WaitNotice notice) const
         return regions_.parameterWritingNotice;
     }
     return nullptr;
+}
+
+void ProgramEditorView::showComparison(const QString& title, const QList<DiffRow>& rows)
+{
+    if (!comparison_)
+        comparison_ = new ProgramComparisonWindow(editor_->window());
+    comparison_->showRows(title, rows, comparisonSameText(texts_));
 }
 
 void ProgramEditorView::showWaitNotice(WaitNotice notice, const QString& text)
@@ -266,6 +287,8 @@ void ProgramEditorView::setLamp(Lamp lamp, bool green)
     (lamp == Lamp::File ? fileLamp_ : driveLamp_) = green ? 1 : 0;
     if (regions_.lightLamp)
         regions_.lightLamp(l, green ? QColor(Qt::green) : QColor(Qt::red));
+    if (lampListener_)
+        lampListener_();
 }
 
 int ProgramEditorView::lampState(Lamp lamp) const

@@ -12,12 +12,14 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QWidget;
 
 namespace quex {
 
+class ProgramComparisonWindow;
 class ProgramEditor;
 class Textliste;
 
@@ -54,6 +56,10 @@ public:
     QPushButton* stopButton() const { return stop_; }
     QPushButton* traceModeButton() const { return traceMode_; }
     QPushButton* stepButton() const { return step_; }
+    QPushButton* compareButton() const { return compare_; }
+    QCheckBox* verifyBox() const { return verify_; }
+    /// The comparison window once a comparison was shown, else nullptr.
+    ProgramComparisonWindow* comparisonWindow() const { return comparison_; }
     const ProgramRegions& regions() const { return regions_; }
 
     /// Captions and hints in the current language.
@@ -72,9 +78,13 @@ public:
     void setSourceCaptionVisible(bool visible) override;
     void setLampsVisible(bool visible);
     void setLamp(Lamp lamp, bool green) override;
+    /// Told after every change of a lamp.
+    void setLampListener(std::function<void()> listener) { lampListener_ = std::move(listener); }
+    bool lampGreen(Lamp lamp) const override { return lampState(lamp) == 1; }
     /// Green (1), red (0) or unlit (-1) as last set; for tests and screenshots.
     int lampState(Lamp lamp) const;
     /// The regions' notices; a notice the window does not have stays unseen.
+    void showComparison(const QString& title, const QList<DiffRow>& rows) override;
     void showWaitNotice(WaitNotice notice, const QString& text) override;
     void hideWaitNotice(WaitNotice notice) override;
     bool waitNoticeShown(WaitNotice notice) const override;
@@ -108,9 +118,13 @@ private:
     QPushButton* traceMode_;
     QPushButton* step_;
     QPushButton* close_;
+    QPushButton* compare_;
+    QCheckBox* verify_;
+    ProgramComparisonWindow* comparison_ = nullptr;
     int fileLamp_ = -1;
     int driveLamp_ = -1;
     bool traceOnCaption_ = false;
+    std::function<void()> lampListener_;
 };
 
 } // namespace quex

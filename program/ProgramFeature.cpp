@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace quex {
@@ -57,8 +58,24 @@ void ProgramFeature::connectControls(const Triggers& t)
     onClick(view_.teachButton(), [&trace] { trace.teachInClick(); });
     onClick(view_.traceModeButton(), [&trace] { trace.traceModeClick(); });
     onClick(view_.stepButton(), [&trace] { trace.stepClick(); });
+    onClick(view_.compareButton(), [&transfer] { transfer.compareWithDrive(); });
+    connect(view_.verifyBox(), &QCheckBox::toggled, this, [&transfer](bool on) { transfer.setVerifyAfterWrite(on); });
     connect(view_.editor(), &ProgramEditor::editorEvent, this,
             [this](ProgramEditor::Event e) { ops_.onEditorEvent(e); });
+    connect(view_.editor(), &ProgramEditor::inputRefused, this,
+            [this](int line, const QString& character) { ops_.onInputRefused(line, character); });
+    connect(view_.editor(), &QPlainTextEdit::textChanged, this, [this] { showUnsaved(); });
+    view_.setLampListener([this] { showUnsaved(); });
+}
+
+void ProgramFeature::showUnsaved()
+{
+    const bool unsaved = core_.session().unsavedText();
+    if (unsaved == unsavedShown_)
+        return;
+    unsavedShown_ = unsaved;
+    if (hooks().showUnsaved)
+        hooks().showUnsaved(unsaved);
 }
 
 void ProgramFeature::init_daten()

@@ -60,14 +60,20 @@ public:
     bool programReading() const { return core_.session().Programm_lesen; }
     void onInPosition() { core_.trace().onInPosition(); }
     void init_daten();
+    /// The end of the start-up: the editor emptied and hidden. The program read that the
+    /// connection has just asked for stays due.
+    void clearEditor() { ops_.clearEditor(); }
 
 private:
     void connectDialog(TOKBottomDlg& dialog);
     void connectControls(const Triggers& triggers);
+    /// Tells the window when the text starts or stops holding something unsaved.
+    void showUnsaved();
 
     ProgramEditorView view_;
     ProgramCore core_;
     ProgramEditorOps ops_;
+    bool unsavedShown_ = false;
 };
 
 } // namespace quex

@@ -3,6 +3,9 @@
 // window, where the text came from, the two lamps and the waiting notices. The main window's
 // program view implements it; a tool without windows may show nothing.
 
+#include "program/ProgramCompare.h"
+
+#include <QList>
 #include <QString>
 
 namespace quex {
@@ -32,6 +35,11 @@ public:
     virtual void setSourceCaption(const QString& text) = 0;
     virtual void setSourceCaptionVisible(bool visible) = 0;
     virtual void setLamp(Lamp lamp, bool green) = 0;
+    virtual bool lampGreen(Lamp lamp) const = 0;
+
+    /// The editor's program beside the drive's, line by line; shown without waiting for the
+    /// user.
+    virtual void showComparison(const QString& title, const QList<DiffRow>& rows) = 0;
 
     virtual void showWaitNotice(WaitNotice notice, const QString& text) = 0;
     virtual void hideWaitNotice(WaitNotice notice) = 0;

@@ -2,6 +2,7 @@
 
 #include "base/Textliste.h"
 #include "program/ProgramDocument.h"
+#include "program/ProgramMessages.h"
 #include "program/ProgramScreen.h"
 #include "program/TraceControls.h"
 
@@ -46,6 +47,19 @@ void ProgramSession::stopProgram(QByteArrayView text)
 {
     ctx.queue.sendStop(ctx.command(text));
     programStarted = false;
+}
+
+bool ProgramSession::unsavedText() const
+{
+    return document.textLength() > 0 && !screen.lampGreen(ProgramScreen::Lamp::File) &&
+           !screen.lampGreen(ProgramScreen::Lamp::Drive);
+}
+
+bool ProgramSession::mayReplaceText()
+{
+    if (!unsavedText() || !hooks.confirmDiscard)
+        return true;
+    return hooks.confirmDiscard(discardQuestion(ctx.texts));
 }
 
 void ProgramSession::showEditorView()

@@ -37,6 +37,11 @@ struct ProgramHooks
     std::function<void()> hideParameterTable;      // the table and its caption label
     std::function<void()> hideParameterButtons;    // "Parameter in QUEX übertragen", store button
     std::function<void()> hideParameterEditors;    // value, choice and bit-field editors
+    /// Asks whether the editor's text, kept neither in a file nor in the drive, may go.
+    /// Empty: it may.
+    std::function<bool(const QString& question)> confirmDiscard;
+    /// Whether the text holds something unsaved, each time that changes (the title's "*").
+    std::function<void(bool)> showUnsaved;
 };
 
 struct ProgramSession
@@ -62,6 +67,9 @@ struct ProgramSession
     int Trace_Position = 0;
     int traceLength = 0;      // length of the highlighted command
     bool writeFailed = false; // the drive refused a line or the program during this write
+    /// The user replaced or edited the text while a program read was on its way: the
+    /// listing, when it comes, does not overwrite it.
+    bool keepTextOnRead = false;
 
     void queue(QByteArrayView text, CommandKind kind) { ctx.send(text, kind); }
 
@@ -90,6 +98,18 @@ struct ProgramSession
     void stopProgram(QByteArrayView text = "s");
     /// The editor view together with hiding what the parameter view shows in its place.
     void showEditorView();
+
+    /// The text holds something that neither a file nor the drive keeps (neither lamp green).
+    bool unsavedText() const;
+    /// Before the text is replaced: true when nothing unsaved would be lost or the user lets
+    /// it go.
+    bool mayReplaceText();
+    /// The user put a text of their own into the editor; a read on its way leaves it there.
+    void userTookText()
+    {
+        if (Programm_lesen)
+            keepTextOnRead = true;
+    }
 };
 
 } // namespace quex

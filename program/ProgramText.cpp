@@ -14,6 +14,46 @@ QString withoutAddressPrefix(const QString& line)
     return line.mid(i);
 }
 
+bool onlyAddressPrefix(const QString& line)
+{
+    return line.startsWith(QLatin1Char('#')) && withoutAddressPrefix(line).isEmpty();
+}
+
+int programEnd(const QStringList& lines)
+{
+    int end = lines.isEmpty() ? 0 : 1;
+    while (end < lines.size() && !lines.at(end).isEmpty() && !lines.at(end).startsWith(QLatin1Char(' ')))
+        ++end;
+    return end;
+}
+
+std::optional<TextPosition> firstOutsideCodePage(const QStringList& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype at = firstOutsideCp1252(lines.at(i));
+        if (at >= 0)
+            return TextPosition{i, static_cast<int>(at)};
+    }
+    return std::nullopt;
+}
+
+QString characterAt(const QStringList& lines, TextPosition at)
+{
+    const QString line = lines.value(at.line);
+    if (at.column < 0 || at.column >= line.size())
+        return {};
+    return line.mid(at.column, line.at(at.column).isHighSurrogate() ? 2 : 1);
+}
+
+QString pastedProgramText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar breakChar : {QChar(u'\r'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+        text.replace(breakChar, QLatin1Char('\n'));
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return text;
+}
+
 QString fileCaption(const QString& path)
 {
     constexpr qsizetype kMax = 50;

@@ -15,6 +15,29 @@ namespace quex {
 /// any other line comes back unchanged.
 QString withoutAddressPrefix(const QString& line);
 
+/// A line of only the address prefix ("#" and digits): nothing is left to send.
+bool onlyAddressPrefix(const QString& line);
+
+/// How many editor lines the program spans: from the first line (always, even when empty) up
+/// to the line before the next empty line or line that begins with a blank.
+int programEnd(const QStringList& lines);
+
+/// Where the first character lies that the drive's code page cannot hold: line and column
+/// (0-based), or nullopt when every character fits.
+struct TextPosition
+{
+    int line = 0;
+    int column = 0;
+};
+std::optional<TextPosition> firstOutsideCodePage(const QStringList& lines);
+/// The character at that place as the user sees it (both halves of a surrogate pair).
+QString characterAt(const QStringList& lines, TextPosition at);
+
+/// Text pasted or dropped into the editor as the drive takes it: every kind of line break
+/// (CR LF, CR, the Unicode line and paragraph separators) becomes a plain line break and a
+/// tab becomes a blank.
+QString pastedProgramText(QString text);
+
 /// The source caption for a file: the full path if it is at most 50 characters long,
 /// otherwise "\..." followed by its last 50 characters.
 QString fileCaption(const QString& path);

@@ -3,11 +3,15 @@
 #include "base/Callbacks.h"
 #include "base/Cp1252.h"
 #include "link/LinkPort.h"
+#include "program/ProgramCompare.h"
 #include "program/ProgramDialog.h"
 #include "program/ProgramDocument.h"
+#include "program/ProgramMessages.h"
 #include "program/ProgramScreen.h"
 #include "program/ProgramSession.h"
 #include "program/TraceControls.h"
+
+#include <utility>
 
 namespace quex {
 
@@ -16,7 +20,8 @@ using WaitNotice = ProgramScreen::WaitNotice;
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
-      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock)
+      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock),
+      resultDelay_(session.ctx.clock)
 {
     quitWatch_.setSingleShot(true);
     quitWatch_.setInterval(0);
@@ -36,18 +41,43 @@ ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dis
     readTimeout_.setCallback([this] { onReadTimeout(); });
     readDelay_.setSingleShot(true);
     readDelay_.setInterval(kReadDelayMs);
-    readDelay_.setCallback([this] { QUEX_oeffnen(); });
+    readDelay_.setCallback([this] { readProgram(/*forConnection=*/true); });
     noticeDelay_.setSingleShot(true);
     noticeDelay_.setInterval(kNoticeDelayMs);
     noticeDelay_.setCallback([this] { showNotice(pendingNotice_); });
+    resultDelay_.setSingleShot(true);
+    resultDelay_.setInterval(0);
+    resultDelay_.setCallback([this] {
+        resultDelay_.stop();
+        reportListing(pendingResult_.use, pendingResult_.lines);
+    });
 }
 
 void ProgramTransfer::writeConfirmed()
 {
     s_.setMainWindowEnabled(true);
     // Without a drive the commands would block the queue until the next connection.
-    if (s_.ctx.Verbunden)
+    if (!s_.ctx.Verbunden)
+        return;
+    if (refuseUnwritableProgram())
+        s_.ctx.startStatusPolling(); // stopped for the question
+    else
         QUEX_Programm_Speichern();
+}
+
+bool ProgramTransfer::refuseUnwritableProgram()
+{
+    const QStringList lines = s_.document.lines();
+    const int count = static_cast<int>(linesToSend(lines).size());
+    if (count > kMaxLines) {
+        s_.showError(tooManyLinesMessage(s_.ctx.texts, count, kMaxLines));
+        return true;
+    }
+    if (const std::optional<TextPosition> at = firstOutsideCodePage(lines.mid(0, programEnd(lines)))) {
+        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Written));
+        return true;
+    }
+    return false;
 }
 
 void ProgramTransfer::writeCancelled()
@@ -60,6 +90,9 @@ void ProgramTransfer::writeCancelled()
 
 void ProgramTransfer::writeButtonClick()
 {
+    // Said before anything is asked or sent: the drive keeps what it has.
+    if ((s_.Programm_neu || s_.ctx.Verbunden) && refuseUnwritableProgram())
+        return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
         s_.ctx.linkWatchdog.stop();
@@ -84,26 +117,19 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
     ProgramDocument& document = s_.document;
     const QStringList lines = document.lines();
+    const int end = programEnd(lines);
     bool shortened = false;
-    int queued = 0;
-    for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
-        if (line.startsWith(QLatin1Char('#'))) {
-            line = withoutAddressPrefix(line);
-            document.setLineText(i, line);
+    for (int i = 0; i < end; ++i) {
+        if (lines.at(i).startsWith(QLatin1Char('#'))) {
+            document.setLineText(i, withoutAddressPrefix(lines.at(i)));
             shortened = true;
         }
-        // A line of only the address prefix leaves nothing to send; it is skipped.
-        if (!(line.isEmpty() && lines.at(i).startsWith(QLatin1Char('#')))) {
-            s_.queue(toCp1252(line), CommandKind::ProgramLine);
-            ++queued;
-        }
-        if (queued >= kMaxLines || i + 1 >= lines.size())
-            break;
-        const QString& next = lines.at(i + 1);
-        if (next.isEmpty() || next.startsWith(QLatin1Char(' ')))
-            break;
     }
+    // A line of only the address prefix leaves nothing to send; it is skipped. The limit was
+    // checked before; it stays here so that no caller can send more.
+    sent_ = linesToSend(lines).mid(0, kMaxLines);
+    for (const SentLine& line : std::as_const(sent_))
+        s_.queue(toCp1252(line.text), CommandKind::ProgramLine);
     if (shortened)
         s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file
 
@@ -159,6 +185,8 @@ Reply ProgramTransfer::onProgramLineReply(const QByteArray& puffer)
 
 void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 {
+    if (kind == CommandKind::ProgramListing && s_.Programm_lesen)
+        readTimeout_.start(); // the request is on the line now
     if (kind != CommandKind::ProgramLine)
         return;
     startWriteTimeout();
@@ -188,6 +216,10 @@ void ProgramTransfer::onQuitAcknowledged()
     s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
     s_.setMainWindowEnabled(true);
     s_.traceControls.setTraceModeButtonVisible(true);
+    if (verifyAfterWrite_ && !s_.writeFailed && !s_.Programm_lesen) {
+        readForConnection_ = false;
+        requestListing(ListingUse::Verify);
+    }
 }
 
 void ProgramTransfer::startWriteTimeout()
@@ -276,28 +308,25 @@ void ProgramTransfer::noticeConfirmed()
 
 void ProgramTransfer::QUEX_oeffnen()
 {
+    readProgram(/*forConnection=*/false);
+}
+
+void ProgramTransfer::readProgram(bool forConnection)
+{
+    // A text the user would lose is asked for; the read after a connection, which nobody
+    // asked for, leaves such a text alone.
+    if (s_.ctx.Verbunden && (forConnection ? s_.unsavedText() : !s_.mayReplaceText()))
+        return;
+    readForConnection_ = forConnection;
+    s_.keepTextOnRead = false;
     s_.setHelpContext(1);
     s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ") +
                                QString::fromLatin1(s_.ctx.Antriebsadresse));
     if (!s_.ctx.Verbunden)
         return;
-    s_.Programm_lesen = true;
-    s_.ctx.stopStatusPolling();
-    s_.ctx.linkWatchdog.stop();
-    s_.ctx.Verbindungszustand = 0;
     s_.document.setProgramText({});
-    if (!s_.ctx.Serial1.Active())
-        s_.ctx.Serial1.setActive(true);
-
-    s_.switchTraceOffInDrive();
-    s_.queue("p1028=" + s_.ctx.P1028_Wert, CommandKind::Plain);
-    s_.queue("list", CommandKind::ProgramListing);
-    listing_.reset(s_.ctx.Listenformat_P1017);
-    readTimeout_.start();
-
+    requestListing(ListingUse::Editor);
     s_.screen.setSourceCaptionVisible(false);
-    s_.startNoticeBlink();
-    s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(19));
     call(s_.hooks.hideParameterTable);
 
     if (!s_.Erstes_Lesen) {
@@ -306,6 +335,37 @@ void ProgramTransfer::QUEX_oeffnen()
         s_.focusEditor();
         s_.screen.updateLineAndColumn();
     }
+}
+
+void ProgramTransfer::requestListing(ListingUse use)
+{
+    listingUse_ = use;
+    s_.Programm_lesen = true;
+    s_.ctx.stopStatusPolling();
+    s_.ctx.linkWatchdog.stop();
+    s_.ctx.Verbindungszustand = 0;
+    if (!s_.ctx.Serial1.Active())
+        s_.ctx.Serial1.setActive(true);
+
+    s_.switchTraceOffInDrive();
+    s_.queue("p1028=" + s_.ctx.P1028_Wert, CommandKind::Plain);
+    s_.queue("list", CommandKind::ProgramListing);
+    listing_.reset(s_.ctx.Listenformat_P1017);
+    // Counts from now only if "list" went out at once; otherwise it starts again when the
+    // request goes on the line, and its waiting in the queue is no silence of the drive.
+    readTimeout_.start();
+    s_.startNoticeBlink();
+    s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(19));
+}
+
+void ProgramTransfer::compareWithDrive()
+{
+    const SendQueue& q = s_.ctx.queue;
+    if (!s_.ctx.Verbunden || s_.Programm_lesen || q.contains(CommandKind::ProgramLine) ||
+        q.contains(CommandKind::ProgramQuit))
+        return; // one exchange of the program at a time
+    readForConnection_ = false;
+    requestListing(ListingUse::Compare);
 }
 
 void ProgramTransfer::readAgainClick()
@@ -323,13 +383,26 @@ Reply ProgramTransfer::onListing(const QByteArray& puffer, const Senden_Zeichenl
             onReadTimeout();
         return Reply::Incomplete;
     }
-    ProgramDocument& document = s_.document;
-    document.setProgramText(*lines);
-
     readTimeout_.stop();
     endReadDisplay();
     s_.Programm_lesen = false;
-    s_.ctx.startStatusPolling();
+    restartPollAfterRead();
+    if (listingUse_ != ListingUse::Editor) {
+        // Compared, not shown: the editor keeps its text, the result comes a moment later,
+        // outside the receive handler.
+        pendingResult_ = {listingUse_, *lines};
+        resultDelay_.start();
+        return Reply::Complete;
+    }
+    if (std::exchange(s_.keepTextOnRead, false)) {
+        // The user opened a file, started a new program or typed meanwhile: that text wins,
+        // and it is not the drive's.
+        s_.screen.setLamp(Lamp::Drive, false);
+        s_.Erstes_Lesen = false;
+        return Reply::Complete;
+    }
+    ProgramDocument& document = s_.document;
+    document.setProgramText(*lines);
 
     s_.highlight(0, 0);
     if (!s_.Erstes_Lesen)
@@ -354,16 +427,57 @@ void ProgramTransfer::onReadTimeout()
     readTimeout_.stop();
     if (!s_.Programm_lesen)
         return;
+    const SendQueue& q = s_.ctx.queue;
+    if (q.contains(CommandKind::ProgramListing) && !q.headIs(CommandKind::ProgramListing)) {
+        readTimeout_.start(); // still waiting its turn behind other commands
+        return;
+    }
     endReadDisplay();
     s_.ctx.Empfangspuffer.clear();
     s_.ctx.queue.drop();
     s_.Programm_lesen = false;
     s_.screen.setLamp(Lamp::Drive, false);
-    s_.ctx.startStatusPolling();
+    restartPollAfterRead();
+}
+
+void ProgramTransfer::restartPollAfterRead()
+{
+    // The read the connection asked for leaves the poll to the connection, which starts it
+    // once the drive is set up; started earlier it would run before the parameters are in.
+    if (!readForConnection_)
+        s_.ctx.startStatusPolling();
+}
+
+void ProgramTransfer::reportListing(ListingUse use, const QStringList& driveLines)
+{
+    QStringList editorLines;
+    for (const SentLine& line : linesToSend(s_.document.lines()))
+        editorLines << line.text;
+    if (use == ListingUse::Compare) {
+        const QList<DiffRow> rows = diffLines(editorLines, driveLines);
+        s_.screen.setLamp(Lamp::Drive, editorLines == driveLines);
+        s_.screen.showComparison(comparisonTitle(s_.ctx.texts), rows);
+        return;
+    }
+    // Verify: what went out against what the drive now lists.
+    QStringList sentText;
+    for (const SentLine& line : std::as_const(sent_))
+        sentText << line.text;
+    const std::optional<int> at = firstDifference(sentText, driveLines);
+    s_.screen.setLamp(Lamp::Drive, !at);
+    if (!at)
+        return;
+    s_.writeFailed = true; // the end of the write's busy display must not turn the lamp green
+    const int editorLine = *at < sent_.size() ? sent_.at(*at).editorLine : -1;
+    if (editorLine >= 0)
+        s_.highlight(s_.document.lineStart(editorLine), static_cast<int>(s_.document.lineText(editorLine).size()));
+    s_.showError(verifyFailedMessage(s_.ctx.texts, editorLine >= 0 ? editorLine + 1 : *at + 1, sentText.value(*at),
+                                     driveLines.value(*at), *at >= driveLines.size()));
 }
 
 void ProgramTransfer::reset()
 {
+    resultDelay_.stop();
     endOfWrite_.stop();
     writeTimeout_.stop();
     readTimeout_.stop();

@@ -4,6 +4,7 @@
 
 #include "base/Clock.h"
 #include "link/ReceiveDispatcher.h"
+#include "program/ProgramCompare.h"
 #include "program/ProgramText.h"
 
 #include <functional>
@@ -18,7 +19,8 @@ public:
     static constexpr int kMaxLines = 999;
     static constexpr int kEndOfWriteMs = 100;
     static constexpr int kWriteTimeoutMs = 4000;
-    /// Silence after which a program read that has not ended is given up.
+    /// Silence after which a program read that has not ended is given up; it counts from the
+    /// moment "list" goes on the line, never while the request waits in the queue.
     static constexpr int kReadTimeoutMs = 4000;
     static constexpr int kReadDelayMs = 100;
     /// The notice of a drive message opens this long after the message is complete.
@@ -35,6 +37,13 @@ public:
     void QUEX_Programm_Speichern();
     void QUEX_oeffnen();              // "&QUEX öffnen": reads the program
     void readAgainClick();            // the read-again button while the editor is shown
+    /// Reads the drive's program and shows it beside the editor's as a line diff; the
+    /// editor keeps its text.
+    void compareWithDrive();
+    /// After every successful write, read the program back and report the first line the
+    /// drive holds differently.
+    void setVerifyAfterWrite(bool on) { verifyAfterWrite_ = on; }
+    bool verifyAfterWrite() const { return verifyAfterWrite_; }
     /// The read 100 ms after a connection has been established.
     void startDelayedRead() { readDelay_.start(); }
 
@@ -62,10 +71,19 @@ public:
     void reset();
 
 private:
+    /// Says why the editor's program cannot go into the drive (too long, or a character the
+    /// drive cannot store) and returns true; false when it can.
+    bool refuseUnwritableProgram();
     void endOfWrite();
     void onWriteTimeout();
     void onReadTimeout();
     void endReadDisplay();
+    void readProgram(bool forConnection);
+    /// What a listing is read for.
+    enum class ListingUse { Editor, Compare, Verify };
+    void requestListing(ListingUse use);
+    void reportListing(ListingUse use, const QStringList& driveLines);
+    void restartPollAfterRead();
     void setDriveLampAfterWrite();
     bool writeInFlight() const;
 
@@ -80,6 +98,16 @@ private:
     QByteArray pendingNotice_;
     ProgramListing listing_;
     std::function<void()> startStepTimer_;
+    bool readForConnection_ = false; // the read 100 ms after a connection
+    ListingUse listingUse_ = ListingUse::Editor;
+    bool verifyAfterWrite_ = false;
+    QList<SentLine> sent_; // the lines of the last write, as they went out
+    struct PendingResult
+    {
+        ListingUse use = ListingUse::Compare;
+        QStringList lines;
+    } pendingResult_;
+    Timer resultDelay_;
 };
 
 } // namespace quex

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace quex {
 
 namespace {
@@ -78,6 +80,55 @@ void TOKBottomDlg::centre()
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
+QString TOKBottomDlg::brokenToWidth(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString& word : words) {
+            if (metrics.horizontalAdvance(word) <= width)
+                continue;
+            QString broken;
+            int pieceWidth = 0;
+            for (const QChar c : std::as_const(word)) {
+                const int advance = metrics.horizontalAdvance(c);
+                if (pieceWidth > 0 && pieceWidth + advance > width) {
+                    broken += QLatin1Char('\n');
+                    pieceWidth = 0;
+                }
+                broken += c;
+                pieceWidth += advance;
+            }
+            word = broken;
+        }
+        line = words.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QSize TOKBottomDlg::noticeSize(const QString& text, QSize base) const
+{
+    // Never larger than the screen leaves room for; a longer text is cut there.
+    const QScreen* s = placeOn_ && placeOn_->screen() ? placeOn_->screen() : QGuiApplication::primaryScreen();
+    const QSize most = s ? s->availableGeometry().size() * 9 / 10 : QSize(1024, 768);
+    const int textLeft = 2 * kMargin + kPicture;
+    const int around = textLeft + kMargin; // the picture and the margins beside the text
+
+    // Wide enough for the longest word (a program line may hold no blank at all), so that
+    // wrapping never has to cut one.
+    const QFontMetrics metrics(question_->font());
+    int longestWord = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        for (const QString& word : line.split(QLatin1Char(' ')))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    const int w = std::clamp(longestWord + around + 2, base.width(), std::max(base.width(), most.width()));
+
+    const int textHeight = question_->heightForWidth(w - around);
+    const int h = std::clamp(textHeight + kButtonHeight + 3 * kMargin, base.height(),
+                             std::max(base.height(), most.height()));
+    return {w, h};
+}
+
 void TOKBottomDlg::askOverwrite(const QString& title, const QString& question)
 {
     meldungsmodus_ = false;
@@ -99,9 +150,13 @@ void TOKBottomDlg::showDriveMessage(const QString& title, const QString& text, b
     setWindowTitle(title);
     question_->setText(text);
     setQuestionBackground(true);
-    setFixedSize(text.size() > kWideText ? kWideWidth : width(), tall ? kTallHeight : height());
     cancel_->hide();
     picture_->show();
+    const QSize base(text.size() > kWideText ? kWideWidth : width(), tall ? kTallHeight : height());
+    setFixedSize(noticeSize(text, base));
+    // A word wider than even the widest notice is broken, so that none of it is cut off.
+    question_->setText(brokenToWidth(text, question_->fontMetrics(), width() - 3 * kMargin - kPicture - 2));
+    setFixedSize(noticeSize(question_->text(), size()));
     placeButtons(kNoticeOkLeft);
     centre();
     show();

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 
@@ -60,6 +61,10 @@ protected:
 
 private:
     void placeButtons(int okLeft);
+    /// The notice's size for text: base (the designed size) or more, as the text needs.
+    QSize noticeSize(const QString& text, QSize base) const;
+    /// Text with every word wider than width broken into pieces that fit.
+    static QString brokenToWidth(const QString& text, const QFontMetrics& metrics, int width);
     void setQuestionBackground(bool notice);
     void centre();
 

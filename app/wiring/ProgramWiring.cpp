@@ -18,7 +18,9 @@
 #include "program/ProgramFeature.h"
 #include "program/TOKBottomDlg.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -84,6 +86,12 @@ void wireProgram(AppAssembly& app)
     // A notice or a long exchange holds the main window, never its "STOP".
     f.keepReachable(feature->view().stopButton());
     h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };
+    h.confirmDiscard = [&f](const QString& question) {
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question,
+                        QMessageBox::Ok | QMessageBox::Cancel, &f);
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    };
     h.askSavePath = [&f, feature] { return askPath(f, *feature, true); };
     h.positionText = [&f] { return f.rightColumn().positionValue()->text(); };
     // The parameter view shares the work area and the right column with the editor.
@@ -124,7 +132,9 @@ void wireProgram(AppAssembly& app)
 
     StartupHooks& sh = f.hooks();
     chain(sh.resetFeatureData, [feature] { feature->init_daten(); });
-    chain(sh.clearProgramEditor, [feature] { feature->init_daten(); });
+    chain(sh.clearProgramEditor, [feature] { feature->clearEditor(); });
+    sh.mayDiscardProgram = [feature] { return feature->session().mayReplaceText(); };
+    h.showUnsaved = [&f](bool on) { f.setUnsavedMark(on); };
 }
 
 } // namespace quex

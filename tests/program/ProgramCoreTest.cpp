@@ -83,6 +83,8 @@ public:
     void setSourceCaption(const QString& text) override { caption = text; }
     void setSourceCaptionVisible(bool) override {}
     void setLamp(Lamp lamp, bool green) override { lamps[lamp] = green; }
+    bool lampGreen(Lamp lamp) const override { return lamps.count(lamp) > 0 && lamps.at(lamp); }
+    void showComparison(const QString&, const QList<quex::DiffRow>& rows) override { comparison = rows; }
     void showWaitNotice(WaitNotice notice, const QString&) override { notices.insert(notice); }
     void hideWaitNotice(WaitNotice notice) override { notices.erase(notice); }
     bool waitNoticeShown(WaitNotice notice) const override { return notices.count(notice) > 0; }
@@ -103,6 +105,7 @@ public:
     std::set<WaitNotice> notices;
     int questions = 0;
     QStringList driveMessages;
+    QList<quex::DiffRow> comparison;
 
 private:
     bool editorShown_ = false;

@@ -103,7 +103,7 @@ TEST(ProgramEditor, FailingOpenOrSaveLeavesEditorAndLampsAlone)
     EXPECT_TRUE(rig.writtenLines().isEmpty());
 }
 
-TEST(ProgramEditor, AnyFileOpensAndTheWriteStillStopsAt999Lines)
+TEST(ProgramEditor, AnyFileOpensAndAProgramTooLongForTheDriveIsNotWritten)
 {
     FileRig rig;
     QByteArray junk;
@@ -124,9 +124,8 @@ TEST(ProgramEditor, AnyFileOpensAndTheWriteStillStopsAt999Lines)
     rig.feature.session().Programm_neu = false;
     rig.feature.transfer().writeButtonClick();
     rig.settle(10000);
-    const QByteArrayList sent = rig.writtenLines();
-    EXPECT_EQ(sent.size(), 3 + 999 + 1);
-    EXPECT_EQ(sent.last(), "#1quit");
+    EXPECT_TRUE(rig.writtenLines().isEmpty());
+    EXPECT_EQ(rig.view.messages.size(), 1);
 }
 
 TEST(ProgramEditor, OpeningInTraceModeEndsIt)

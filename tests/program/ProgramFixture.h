@@ -14,6 +14,15 @@
 
 namespace programtest {
 
+/// n program lines "V=1", "V=2", ...
+inline QStringList numbered(int n)
+{
+    QStringList l;
+    for (int i = 1; i <= n; ++i)
+        l << QStringLiteral("V=%1").arg(i);
+    return l;
+}
+
 /// The regions of the main window that the feature fills.
 struct Regions
 {

@@ -9,16 +9,9 @@
 
 namespace {
 
+using programtest::numbered;
 using programtest::ProgramRig;
 using Lamp = quex::ProgramEditorView::Lamp;
-
-QStringList numbered(int n)
-{
-    QStringList l;
-    for (int i = 1; i <= n; ++i)
-        l << QStringLiteral("V=%1").arg(i);
-    return l;
-}
 
 QByteArrayList framed(const QStringList& lines)
 {
@@ -38,9 +31,8 @@ struct WriteCase
 
 TEST(ProgramWrite, SendsTheLinesUpToTheEndOfTheProgram)
 {
-    const QStringList twelveHundred = numbered(1200);
     for (const WriteCase& c : std::vector<WriteCase>{
-             {"1200 lines", twelveHundred, numbered(999), twelveHundred},
+             {"999 lines", numbered(999), numbered(999), numbered(999)},
              {"empty third line", {"V=1", "E", "", "W=3"}, {"V=1", "E"}, {"V=1", "E", "", "W=3"}},
              {"blank-led line", {"V=1", " E"}, {"V=1"}, {"V=1", " E"}},
              {"address prefix", {"#12V=100 E", "#12", "W=1"}, {"V=100 E", "W=1"}, {"V=100 E", "", "W=1"}}}) {

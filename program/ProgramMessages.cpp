@@ -1,0 +1,91 @@
+#include "program/ProgramMessages.h"
+
+#include "base/Bilingual.h"
+#include "base/Textliste.h"
+
+namespace quex {
+
+namespace {
+
+/// The text in the current language.
+QString say(const Textliste& texts, const char* german, const char* english)
+{
+    return bilingual(texts.Sprachindex() == 2, german, english);
+}
+
+QString notWritten(const Textliste& texts)
+{
+    return say(texts, "Das Programm wurde nicht geschrieben.",
+               "The program was not written.");
+}
+
+} // namespace
+
+QString outsideCodePageMessage(const Textliste& texts, int line, const QString& character, Refused what)
+{
+    const QString consequence =
+        what == Refused::Written  ? notWritten(texts)
+        : what == Refused::Saved ? say(texts, "Das Programm wurde nicht gespeichert.",
+                                       "The program was not saved.")
+                                 : say(texts, "Der Text wurde nicht eingefügt.",
+                                       "The text was not inserted.");
+    return say(texts, "Zeile %1: Das Zeichen \"%2\" kann der Antrieb nicht speichern. %3",
+               "Line %1: the drive cannot store the character \"%2\". %3")
+        .arg(line)
+        .arg(character, consequence);
+}
+
+QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines)
+{
+    return say(texts, "Das Programm hat %1 Zeilen, der Antrieb fasst höchstens %2. %3",
+               "The program has %1 lines; the drive holds at most %2. %3")
+        .arg(lines)
+        .arg(maxLines)
+        .arg(notWritten(texts));
+}
+
+QString comparisonTitle(const Textliste& texts)
+{
+    return say(texts, "Programm: Editor (-) und QUEX (+)",
+               "Program: editor (-) and drive (+)");
+}
+
+QString comparisonSameText(const Textliste& texts)
+{
+    return say(texts, "Editor und QUEX enthalten dasselbe Programm.",
+               "The editor and the drive hold the same program.");
+}
+
+QString compareButtonText(const Textliste& texts)
+{
+    return say(texts, "Mit QUEX vergleichen", "Compare with drive");
+}
+
+QString verifyBoxText(const Textliste& texts)
+{
+    return say(texts, "Nach dem Schreiben prüfen", "Verify after writing");
+}
+
+QString verifyFailedMessage(const Textliste& texts, int line, const QString& sent, const QString& listed,
+                            bool missing)
+{
+    if (missing) {
+        return say(texts, "Prüfung nach dem Schreiben: Das Programm im QUEX endet vor Zeile %1 \"%2\".",
+                   "Verify after writing: the drive's program ends before line %1 \"%2\".")
+            .arg(line)
+            .arg(sent);
+    }
+    return say(texts, "Prüfung nach dem Schreiben: Zeile %1 weicht ab.\nGesendet: \"%2\"\nQUEX: \"%3\"",
+               "Verify after writing: line %1 differs.\nSent: \"%2\"\nDrive: \"%3\"")
+        .arg(line)
+        .arg(sent, listed);
+}
+
+QString discardQuestion(const Textliste& texts)
+{
+    return say(texts,
+               "Das Programm im Editor ist weder in einer Datei noch im Antrieb gespeichert. Verwerfen?",
+               "The program in the editor is saved neither in a file nor in the drive. Discard it?");
+}
+
+} // namespace quex

@@ -1,0 +1,34 @@
+#pragma once
+// The program feature's own messages to the user, in both languages of the texts.
+
+#include <QString>
+
+namespace quex {
+
+class Textliste;
+
+/// What became of the text a message is about.
+enum class Refused { Inserted, Written, Saved };
+
+/// A character the drive's code page cannot hold, at line (counted from 1).
+QString outsideCodePageMessage(const Textliste& texts, int line, const QString& character, Refused what);
+
+/// A program longer than the drive holds is not written.
+QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines);
+
+/// The window that shows the editor's program beside the drive's.
+QString comparisonTitle(const Textliste& texts);
+/// Its line when both hold the same program.
+QString comparisonSameText(const Textliste& texts);
+/// The button that compares, and the box that verifies every write.
+QString compareButtonText(const Textliste& texts);
+QString verifyBoxText(const Textliste& texts);
+/// The program read back after a write differs from what was sent, first at line (counted
+/// from 1 in the editor). missing: the drive's program ended before that line.
+QString verifyFailedMessage(const Textliste& texts, int line, const QString& sent, const QString& listed,
+                            bool missing);
+
+/// Asked before the editor's text, kept neither in a file nor in the drive, is replaced.
+QString discardQuestion(const Textliste& texts);
+
+} // namespace quex

@@ -1,0 +1,176 @@
+// The motion program between editor, file and drive in the assembled program: what reaches the
+// line, what the editor shows and what the user is asked before a program is replaced. The
+// whole program runs against the simulated drive in virtual time.
+
+#include "AssembledProgram.h"
+
+#include "app/MainMenu.h"
+#include "app/TForm1.h"
+#include "app/ViewButtons.h"
+#include "link/DriveLink.h"
+#include "program/ProgramComparisonWindow.h"
+#include "program/ProgramEditor.h"
+#include "program/ProgramFeature.h"
+#include "program/TOKBottomDlg.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quex;
+
+namespace {
+
+const QByteArray kDrive7 = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
+                           "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+                           "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+
+const QByteArrayList kDriveProgram{"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"};
+
+ProgramFeature& programOf(e2e::ProgramOnSimLine& p)
+{
+    return *p.form().findChild<ProgramFeature*>();
+}
+
+TEST(ProgramAfterConnecting, TheRememberedDrivesProgramIsReadAHundredMillisecondsLater)
+{
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+    p.line().drive(0).program().setLines(kDriveProgram);
+    p.program->start();
+
+    // The read is asked for once, 100 ms after the connection sequence went out.
+    int askedAt = -1;
+    for (int t = 0; t <= 300 && askedAt < 0; t += 10) {
+        if (p.ctx().queue.contains(CommandKind::ProgramListing))
+            askedAt = t;
+        p.clock.advance(10);
+    }
+    EXPECT_GE(askedAt, 100);
+    EXPECT_LE(askedAt, 110);
+
+    ProgramFeature& program = programOf(p);
+    ASSERT_TRUE(p.runUntil([&] { return program.editor().lineCount() == 3; }, 3000)) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.contains("#7p1716=")) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.contains("#7TROFF\r#7p1028=40\r#7list\r")) << p.wire.toStdString();
+    EXPECT_LT(p.wire.indexOf("#7p1716="), p.wire.indexOf("#7TROFF\r"));
+    EXPECT_EQ(program.editor().lines(), (QStringList{"V=100 W=360", "L1 E D=2", "IF P0=1 GT 1"}));
+    // Read quietly: the editor stays hidden until the user opens it, and the poll waits for
+    // the connection to finish setting up the drive.
+    EXPECT_FALSE(program.editorShown());
+    EXPECT_FALSE(p.ctx().Statusabfrage_aktiv);
+    EXPECT_EQ(program.view().lampState(ProgramScreen::Lamp::Drive), 1);
+
+    // The parameter read follows as before and the window takes input.
+    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+    EXPECT_FALSE(program.editorShown());
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+/// The program connected to drive 7, its parameters read, the poll running, and a program
+/// typed into a new editor that neither a file nor the drive keeps.
+class UnsavedProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        p.program->start();
+        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        program().hooks().confirmDiscard = [this](const QString& question) {
+            questions << question;
+            return letGo;
+        };
+        p.form().menu().ProgrammNeu->trigger();
+        program().editor().insertPlainText(QStringLiteral("V=7 E"));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(&program().editor(), &out);
+        p.clock.advance(200);
+    }
+    ProgramFeature& program() { return programOf(p); }
+
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+    QStringList questions;
+    bool letGo = false;
+};
+
+TEST_F(UnsavedProgram, TheSearchFromTheMenuAsksBeforeItEmptiesTheEditor)
+{
+    p.form().menu().AutomatischSuchen->trigger();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(p.ctx().Suche_aus_Menue);
+    EXPECT_TRUE(p.ctx().Statusabfrage_aktiv);
+    EXPECT_EQ(program().editor().lines(), QStringList{"V=7 E"});
+
+    letGo = true;
+    p.form().menu().AutomatischSuchen->trigger();
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(p.ctx().Suche_aus_Menue);
+    EXPECT_EQ(program().editor().textLength(), 0);
+}
+
+TEST_F(UnsavedProgram, ClosingTheWindowAsksAndKeepsItOpenWhenTheUserDeclines)
+{
+    for (QAction* closeBy : {static_cast<QAction*>(nullptr), p.form().menu().Beenden2}) {
+        SCOPED_TRACE(closeBy ? "B&eenden" : "window frame");
+        if (closeBy)
+            closeBy->trigger();
+        else
+            p.form().close();
+        EXPECT_TRUE(p.form().isVisible());
+        EXPECT_TRUE(p.program->Serial1().Active());
+    }
+    EXPECT_EQ(questions.size(), 2);
+
+    letGo = true;
+    p.form().menu().Beenden2->trigger();
+    EXPECT_EQ(questions.size(), 3); // asked once, not again by the close that follows
+    EXPECT_FALSE(p.form().isVisible());
+    EXPECT_FALSE(p.program->Serial1().Active());
+}
+
+TEST_F(UnsavedProgram, TheTitleMarksTheUnsavedProgramInEveryLanguageUntilItIsSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    program().hooks().askSavePath = [path] { return path; };
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    p.form().menu().english1->trigger();
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    p.form().menu().FileSpeichern->trigger();
+    EXPECT_FALSE(p.form().windowTitle().startsWith(QLatin1Char('*'))) << p.form().windowTitle().toStdString();
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
+{
+    ProgramEditorView& view = program().view();
+    view.verifyBox()->click();
+    program().editor().setProgramText({"V=7 E", "L1 W=0 E", "GT 1"});
+    p.wire.clear();
+    view.writeButton()->click();
+    p.program->assembly().okBottomDlg->okClick(); // a new program asks before it overwrites
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7quit\r#7TROFF\r#7p1028=40\r#7list\r"); }, 5000))
+        << p.wire.toStdString();
+    ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 5000));
+    p.clock.advance(200);
+    EXPECT_EQ(p.line().drive(0).program().lines(), (QByteArrayList{"V=7 E", "L1 W=0 E", "GT 1"}));
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 1);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+
+    // The editor changes; the comparison shows the line that now differs from the drive's.
+    program().editor().setLineText(1, QStringLiteral("L1 W=90 E"));
+    view.compareButton()->click();
+    ASSERT_TRUE(p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
+    EXPECT_EQ(view.comparisonWindow()->rowsView()->toPlainText(),
+              QStringLiteral("     1  V=7 E\n-    2  L1 W=90 E\n+    2  L1 W=0 E\n     3  GT 1"));
+    EXPECT_EQ(program().editor().lines(), (QStringList{"V=7 E", "L1 W=90 E", "GT 1"}));
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+}
+
+} // namespace
