@@ -156,6 +156,26 @@ TEST_F(ConnectionTest, LostLinkCallsTheLastDriveEverySecondUntilItAnswers)
     EXPECT_TRUE(rig.view.linkPicture);
 }
 
+TEST_F(ConnectionTest, ALostLinkKeepsItsDriveWhateverAsksForThePoll)
+{
+    connectedToDrive1();
+    rig.link.queue().send("#1P51?\r", quex::CommandKind::StatusQuery); // never answered
+    ctx.linkWatchdog.start(2000);
+    rig.clock.advance(2000);
+    ASSERT_TRUE(ctx.linkLost());
+
+    ctx.startStatusPolling(); // what activating the manual window asks for
+    EXPECT_FALSE(ctx.Statusabfrage_aktiv);
+    ctx.linkWatchdog.start(2000); // and a watchdog that fires once more
+    rig.clock.advance(2000);
+    EXPECT_EQ(ctx.Letzte_Antriebsadresse, "1");
+
+    ctx.send("w=5", quex::CommandKind::Plain); // no command without its address
+    rig.port.writes.clear();
+    rig.clock.advance(1000);
+    EXPECT_EQ(rig.port.takeWritten(), "#1\r"); // only the reconnect, with the drive's address
+}
+
 TEST_F(ConnectionTest, AnUnpluggedAdapterIsReopenedWhenItReturnsAndThePollResumes)
 {
     connectedToDrive1();
