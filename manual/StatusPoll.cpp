@@ -219,12 +219,30 @@ void StatusPoll::inputsArrived(const QByteArray& value, int firstInput, bool tel
 
 // ------------------------------------------------------------------ kinds 6 and 10
 
+int StatusPoll::completeAnswers(const QByteArray& puffer)
+{
+    // Value lines whose line end has arrived: a line still arriving would leave its end to
+    // the next command's reply.
+    int n = 0;
+    qsizetype from = 0;
+    for (qsizetype cr; (cr = puffer.indexOf('\r', from)) >= 0; from = cr + 1)
+        if (puffer.mid(from, cr - from).contains('='))
+            ++n;
+    return n;
+}
+
 Reply StatusPoll::completeOutput(const QByteArray& puffer, const Senden_Zeichenliste& head)
 {
     if (!status::outputReplyComplete(puffer, ctx_.RS485_Betrieb))
         return Reply::Incomplete;
+    // Every drive on the line answers a query to all ("*"): the reply is whole with the last
+    // of their answers, else those would land in the next command's reply and stall the queue.
+    if (head.text.startsWith("#*") && ctx_.Anzahl_QUEX > 1 && completeAnswers(puffer) < ctx_.Anzahl_QUEX)
+        return Reply::Incomplete;
     const QByteArray name = status::outputName(puffer, head.text); // "#" + address + output
-    const bool wasOff = status::valueOf(puffer) == "0";
+    // The first answer decides (with several drives, each answered on a line of its own).
+    const qsizetype firstEnd = puffer.indexOf('\r', puffer.indexOf('='));
+    const bool wasOff = status::valueOf(firstEnd < 0 ? puffer : puffer.left(firstEnd + 1)) == "0";
     const QByteArray next = wasOff ? "1" : "0";
     ctx_.queue.send(frame("", name.mid(1) + "=" + next), CommandKind::Plain);
     if (const int row = outputO1Row(); row > 0)

@@ -85,6 +85,8 @@ public:
     /// One status reply.
     Reply completeStatus(const QByteArray& puffer);
     /// An output query: the output's current state arrived; queue its opposite.
+    /// Answers in the reply so far, counted by their complete value lines.
+    static int completeAnswers(const QByteArray& puffer);
     Reply completeOutput(const QByteArray& puffer, const Senden_Zeichenliste& head);
 
 private:

@@ -204,6 +204,35 @@ TEST(ManualSim, OutputsInputsErrorsAndWarningsShowLive)
     EXPECT_EQ(w.form.warningLabel()->text(), w.texts.text(60));
 }
 
+TEST(ManualSim, AnOutputForEveryDriveOnABusLeavesTheQueueFreeForTheStop)
+{
+    quexsim::LineConfig config;
+    config.rs485 = true;
+    config.drives = {quexsim::DriveConfig{}, quexsim::DriveConfig{}};
+    config.drives[1].address = 2;
+    SimWindow w(config);
+    LinkContext& c = w.ctx();
+    c.RS485_Betrieb = true;
+    c.Anzahl_QUEX = 2;
+    c.QUEX_Adressen[2] = 2;
+    w.op.showAddress(QStringLiteral("*"));
+    ASSERT_EQ(w.op.Manuell_Adresse(), QByteArray("*"));
+    countBatches(w);
+    w.oneCycle();
+
+    w.form.outputButton(2)->click(); // both drives answer the query to all
+    ASSERT_TRUE(w.runUntil([&] { return w.line.drive(0).params().value("P1202") == 1.0
+                                        && w.line.drive(1).params().value("P1202") == 1.0; }, 3000));
+    // The queue goes on at once: no answer is left over to block the next command.
+    w.click(CmdOn);
+    w.click(CmdLeftSlow);
+    ASSERT_TRUE(w.runUntil([&] { return w.line.drive(0).axis().moving() && w.line.drive(1).axis().moving(); }, 1000));
+    w.click(CmdStop);
+    EXPECT_TRUE(w.runUntil([&] { return !w.line.drive(0).axis().moving() && !w.line.drive(1).axis().moving(); },
+                           3000));
+    EXPECT_TRUE(c.Verbunden); // the queue never stalled into the watchdog
+}
+
 TEST(ManualSim, SilentDriveIsDeclaredLostByTheWatchdog)
 {
     SimWindow w;
