@@ -1,6 +1,7 @@
 #include "app/LanguageSwitch.h"
 
 #include "app/AddressSelector.h"
+#include "app/AppInfo.h"
 #include "app/EditorLamps.h"
 #include "app/LinkControls.h"
 #include "app/MainMenu.h"
@@ -135,8 +136,13 @@ void LanguageSwitch::applyDriveLanguage()
 
 QString LanguageSwitch::windowHelpFile() const
 {
+    // An empty entry in QUEX.ini means the program's own help in the current language.
     const QuexSettings& s = form_.settings();
-    return texts_.Sprachindex() == 1 ? s.helpFileGerman : s.helpFileEnglish;
+    const bool german = texts_.Sprachindex() == 1;
+    const QString set = german ? s.helpFileGerman : s.helpFileEnglish;
+    if (!set.isEmpty())
+        return set;
+    return german ? app::kApplicationHelpFile : kEnglishApplicationHelp;
 }
 
 void LanguageSwitch::selectWindowHelpFile()
@@ -158,7 +164,7 @@ void LanguageSwitch::Deutsch1Click()
     if (catalogue_.Grundansicht && hooks_.showBasicTable)
         hooks_.showBasicTable();
     if (qApp)
-        qApp->setProperty("helpFile", form_.settings().helpFileGerman);
+        qApp->setProperty("helpFile", windowHelpFile());
 }
 
 void LanguageSwitch::english1Click()

@@ -108,6 +108,7 @@ void Connection::QUEX_Daten_Initialisieren()
 
 void Connection::connectToRememberedDrive()
 {
+    portRemoved_ = false; // a new connection: an adapter that went before is no longer awaited
     LinkView& view = ctx_.view;
     view.setCancelButtonVisible(false);
     ctx_.Antriebsadresse = addressText(ctx_.QUEX_Adressen[1]);
@@ -220,6 +221,7 @@ void Connection::QUEX_ini_file_schreiben()
 
 void Connection::onAddressAcknowledged()
 {
+    portRemoved_ = false;
     ctx_.Verbunden = true;
     ctx_.startStatusPolling();
     ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
@@ -265,6 +267,9 @@ void Connection::onPortRemoved()
 {
     // The adapter is gone: nothing can reach the drive (a stop neither), and nothing may be
     // kept for later. The reconnect waits for the adapter instead of calling into a closed port.
+    // A port the search only probes is the search's: it goes on with the next one.
+    if (ctx_.Verbindungszustand != 0)
+        return;
     portRemoved_ = true;
     LinkView& view = ctx_.view;
     const bool en = ctx_.texts.Sprachindex() == 2;

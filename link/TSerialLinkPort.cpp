@@ -47,6 +47,12 @@ bool TSerialLinkPort::Active() const
 
 void TSerialLinkPort::setActive(bool active)
 {
+    // The line-control port is the drive's port, whichever way its number was set (the
+    // settings file sets the drive's port alone): it never opens and locks another one.
+    if (lineControl_ && active && lineControl_->COMPort() != serial_.COMPort()) {
+        lineControl_->setActive(false);
+        lineControl_->setCOMPort(serial_.COMPort());
+    }
     serial_.setActive(active);
     // The line-control port follows only a port that opened: a port that could not be set
     // up is not left half open.

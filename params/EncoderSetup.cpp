@@ -240,12 +240,17 @@ void EncoderSetup::showValue(const QString& name, const QString& value)
     catalogue_.setValueOf(name, value);
 }
 
-void EncoderSetup::finish(const QString& message)
+void EncoderSetup::restoreSettings()
 {
     ctx_.send("P44=" + savedP44.toLatin1() + "P76=" + savedP76.toLatin1() + "P160=" + savedP160.toLatin1(),
               CommandKind::Plain);
     if (!Position_vorher.isEmpty())
         ctx_.send("P51=" + Position_vorher.toLatin1(), CommandKind::Plain);
+}
+
+void EncoderSetup::finish(const QString& message)
+{
+    restoreSettings();
     window_.showEncoderMessage(message);
 
     setRunning(false);
@@ -260,11 +265,25 @@ void EncoderSetup::giveUp()
     giveUpTimer_.stop();
     if (!Encoder_Setup)
         return;
-    // The drive stopped answering: hand the line back to the poll, whose link watchdog then
-    // reports the lost link as usual.
+    if (userWait_ && userWait_()) {
+        giveUpTimer_.start(); // the drive answered with a message; the set-up goes on after it
+        return;
+    }
+    // The drive stopped answering. What the set-up still had queued (the test move among it)
+    // must not run after it was declared over: the queue is dropped, the axis stopped, and
+    // the drive's own currents and position are written back. Then the line goes back to
+    // the poll, whose link watchdog reports a lost link as usual.
     setRunning(false);
     encoderTimer_.stop();
-    window_.showEncoderMessage(notice(ctx_.texts.Sprachindex(), "Encoder: keine Antwort", "Encoder: no answer"));
+    ctx_.queue.drop();
+    ctx_.stopMotion();
+    restoreSettings();
+    const int lang = ctx_.texts.Sprachindex();
+    window_.showEncoderMessage(
+        notice(lang, "Encoder: keine Antwort", "Encoder: no answer") + QStringLiteral(" – ")
+        + (lang == 2 ? QStringLiteral("set-up stopped; P44=%1 P76=%2 P160=%3 written back")
+                     : QStringLiteral("Einrichtung abgebrochen; P44=%1 P76=%2 P160=%3 zurückgeschrieben"))
+              .arg(savedP44, savedP76, savedP160));
     ctx_.startStatusPolling();
     ctx_.linkWatchdog.setInterval(kWatchdogMs);
     ctx_.linkWatchdog.start();

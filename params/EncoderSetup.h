@@ -64,6 +64,9 @@ public:
     void setPositionText(std::function<QString()> fn) { positionText_ = std::move(fn); }
     /// A message box (the set-up cannot start).
     void setWarning(std::function<void(const QString&)> fn) { warn_ = std::move(fn); }
+    /// While this holds (a drive message waits for the user), the set-up is not given up: it
+    /// goes on once the notice is confirmed.
+    void setUserWait(std::function<bool()> fn) { userWait_ = std::move(fn); }
 
     /// The menu item "Encoder Auto Setup".
     void start();
@@ -90,6 +93,8 @@ private:
     Reply onP12(const QByteArray& puffer);
     Reply onP51(const QByteArray& puffer);
     void finish(const QString& message);
+    /// The drive's own settings back: currents and, when it was read, the position.
+    void restoreSettings();
     /// The table row and the catalogue entry of a parameter the set-up wrote.
     void showValue(const QString& name, const QString& value);
     void setRunning(bool running);
@@ -101,6 +106,7 @@ private:
     EncoderWindow& window_;
     std::function<QString()> positionText_;
     std::function<void(const QString&)> warn_;
+    std::function<bool()> userWait_;
     Timer encoderTimer_;
     Timer giveUpTimer_;
 };

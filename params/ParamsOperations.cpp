@@ -18,6 +18,7 @@ ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatch
     batch_.setUserWait([&writeView = views.writeView] { return writeView.driveNoticeOpen(); });
     write_.setFullRead([&feature] { feature.read().readAll(); });
     encoder_.registerKinds(dispatcher);
+    encoder_.setUserWait([&writeView = views.writeView] { return writeView.driveNoticeOpen(); });
 }
 
 } // namespace quex

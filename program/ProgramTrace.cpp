@@ -8,6 +8,8 @@
 #include "program/ProgramText.h"
 #include "program/TraceControls.h"
 
+#include <QRegularExpression>
+
 namespace quex {
 
 ProgramTrace::ProgramTrace(ProgramSession& session) : s_(session), stepTimer_(session.ctx.clock)
@@ -190,8 +192,13 @@ void ProgramTrace::highlightInLines(const QString& next)
     int line = e.lineOfPosition(s_.Trace_Position);
     qsizetype at = e.lineText(line).indexOf(next, traceSpalte_);
     if (at < 0) {
-        // Not (or only before the last highlight) in this line: the next line holds it.
-        ++line;
+        // Not (or only before the last highlight) in this line: the next line with a command
+        // holds it. Empty lines and lines that only hold a label give the drive nothing to do.
+        static const QRegularExpression labelOnly(QStringLiteral("^\\s*(L\\d+)?\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        do
+            ++line;
+        while (line < e.lineCount() && labelOnly.match(e.lineText(line)).hasMatch());
         traceSpalte_ = 0;
         at = line < e.lineCount() ? e.lineText(line).indexOf(next) : -1;
     }

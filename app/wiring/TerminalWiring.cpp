@@ -232,7 +232,12 @@ void wireTerminal(AppAssembly& app)
 
     auto& help = app.own(std::make_unique<HelpViewer>(
         HelpViewer::defaultSearchDirs(), HelpViewer::Opener{},
-        [&form](const QString& text) { QMessageBox::warning(&form, form.windowTitle(), text); }));
+        [&form](const QString& text) {
+            // The file name comes from the settings file: shown as it is, never as markup.
+            QMessageBox box(QMessageBox::Warning, form.windowTitle(), text, QMessageBox::Ok, &form);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        }));
     wireHelp(app, help);
 
     auto& cover = app.own(std::make_unique<OpenViewCover>(app));

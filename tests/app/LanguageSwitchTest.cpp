@@ -95,6 +95,18 @@ TEST(LanguageSwitch, ConnectedDriveIsToldAndHelpFilesFollow)
     }
 }
 
+TEST(LanguageSwitch, AnEmptyHelpSettingMeansTheProgramsOwnHelp)
+{
+    ProgramFixture f; // the shipped QUEX.ini names no help file
+    f.form().settings().helpFileGerman.clear();
+    f.form().settings().helpFileEnglish.clear();
+    f.program->language().Deutsch1Click();
+    EXPECT_EQ(f.form().helpFile(), QStringLiteral("QUEX_HILFE_2008.hlp"));
+    EXPECT_EQ(qApp->property("helpFile").toString(), QStringLiteral("QUEX_HILFE_2008.hlp"));
+    f.program->language().english1Click();
+    EXPECT_EQ(f.form().helpFile(), QStringLiteral("QUEX_HELP_2008.hlp"));
+}
+
 TEST(LanguageSwitch, ParameterViewsAreRedrawnAsEachItemAsks)
 {
     struct Case

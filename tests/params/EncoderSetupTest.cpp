@@ -139,15 +139,43 @@ TEST(EncoderSetup, DoesNotStartWithoutTheSettingsItMustRestore)
     EXPECT_FALSE(offline.setup.Encoder_Setup);
 }
 
-TEST(EncoderSetup, ASilentDriveEndsTheSetUp)
+TEST(EncoderSetup, ASilentDriveEndsTheSetUpWithoutLeavingItsTestMoveOrItsCurrents)
 {
-    EncoderRig e; // nobody answers
+    EncoderRig e;
+    e.rig.port.active = true; // a drive that takes nothing in: every command waits
     e.run();
     EXPECT_TRUE(e.setup.Encoder_Setup);
+    e.rig.writtenLines();
     e.rig.clock.advance(EncoderSetup::kGiveUpMs);
     EXPECT_FALSE(e.setup.Encoder_Setup);
     EXPECT_TRUE(e.ctx().linkWatchdog.isActive());
-    EXPECT_EQ(e.view.encoderMessages.size(), 1);
+    ASSERT_EQ(e.view.encoderMessages.size(), 1);
+    EXPECT_TRUE(e.view.encoderMessages.constFirst().contains(QStringLiteral("P44=3 P76=1 P160=4")));
+    // The test move queued by the set-up is gone; a stop and the drive's own settings go out.
+    QByteArrayList waiting;
+    for (const QByteArray& line : e.rig.writtenLines())
+        waiting << line;
+    while (const auto* head = e.ctx().queue.head()) {
+        waiting << head->text.chopped(1);
+        e.ctx().queue.Liste_aktualisieren();
+    }
+    EXPECT_FALSE(waiting.contains("#1V=100 W=360 E")) << waiting.join('|').toStdString();
+    EXPECT_TRUE(waiting.contains("#1s")) << waiting.join('|').toStdString();
+    EXPECT_TRUE(waiting.contains("#1P44=3P76=1P160=4")) << waiting.join('|').toStdString();
+}
+
+TEST(EncoderSetup, ADriveMessageWaitingForTheUserIsNoReasonToGiveUp)
+{
+    EncoderRig e;
+    bool noticeOpen = true;
+    e.setup.setUserWait([&] { return noticeOpen; });
+    e.run();
+    e.rig.clock.advance(3 * EncoderSetup::kGiveUpMs);
+    EXPECT_TRUE(e.setup.Encoder_Setup);
+    EXPECT_TRUE(e.view.encoderMessages.isEmpty());
+    noticeOpen = false;
+    e.rig.clock.advance(EncoderSetup::kGiveUpMs);
+    EXPECT_FALSE(e.setup.Encoder_Setup);
 }
 
 } // namespace

@@ -85,6 +85,17 @@ TEST(ProgramTrace, StepsFollowTheCommandsOfALine)
     EXPECT_EQ(rig.highlighted(), "W=2");
 }
 
+TEST(ProgramTrace, TheHighlightPassesLinesThatHoldOnlyALabelOrNothing)
+{
+    TraceRig rig({"ON", "L3", "", "W=5", "V=10", "OFF"});
+    rig.start("ON");
+    rig.step("W=5");
+    EXPECT_EQ(rig.highlightLine(), 3);
+    EXPECT_EQ(rig.highlighted(), "W=5");
+    rig.step("V=10");
+    EXPECT_EQ(rig.highlightLine(), 4);
+}
+
 TEST(ProgramTrace, JumpHighlightsTheCommandAfterItsLabel)
 {
     struct Case { QStringList program; int line; int column; };
