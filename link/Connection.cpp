@@ -247,20 +247,9 @@ void Connection::onLinkWatchdog()
     // Whatever the drive was told to do, it is stopped before the queue is given up: the stop
     // goes out ahead of the commands that are dropped.
     ctx_.stopMotion();
-    LinkView& view = ctx_.view;
-    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
-    view.setPositionDisplayVisible(false);
-    view.setLinkPictureVisible(false);
-    view.setAddressLabel(QString());
     ctx_.Anzahl_QUEX = 0;
-    if (!ctx_.Antriebsadresse.isEmpty()) // a second loss must not forget the drive
-        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
-    ctx_.Antriebsadresse.clear();
-    ctx_.linkWatchdog.stop();
+    loseDrive(ctx_.text(kTextLinkLost)); // drops the queue, which writes the stop queued above
     reconnectTimer_.start();
-    view.hideWaitNotices();
-    ctx_.queue.drop(); // writes the stop queued above
-    emit ctx_.events.linkLost();
 }
 
 void Connection::onPortRemoved()
@@ -271,24 +260,28 @@ void Connection::onPortRemoved()
     if (ctx_.Verbindungszustand != 0)
         return;
     portRemoved_ = true;
-    LinkView& view = ctx_.view;
-    const bool en = ctx_.texts.Sprachindex() == 2;
-    view.setBaudrateLabel(portLabel(ctx_.Serial1.COMPort()) + bilingual(en, " Adapter entfernt", " adapter removed"),
-                          LinkView::Colour::Red);
-    view.setPositionDisplayVisible(false);
-    view.setLinkPictureVisible(false);
-    view.setAddressLabel(QString());
-    if (!ctx_.Antriebsadresse.isEmpty())
-        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
-    ctx_.Antriebsadresse.clear();
     ctx_.Verbunden = false;
-    ctx_.linkWatchdog.stop();
     ctx_.addressAckTimer.stop();
     reconnectTimer_.stop();
     ctx_.stopStatusPolling();
+    const bool en = ctx_.texts.Sprachindex() == 2;
+    loseDrive(portLabel(ctx_.Serial1.COMPort()) + bilingual(en, " Adapter entfernt", " adapter removed"));
+    ctx_.Empfangspuffer.clear();
+}
+
+void Connection::loseDrive(const QString& status)
+{
+    LinkView& view = ctx_.view;
+    view.setBaudrateLabel(status, LinkView::Colour::Red);
+    view.setPositionDisplayVisible(false);
+    view.setLinkPictureVisible(false);
+    view.setAddressLabel(QString());
+    if (!ctx_.Antriebsadresse.isEmpty()) // a second loss must not forget the drive
+        ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
+    ctx_.Antriebsadresse.clear();
+    ctx_.linkWatchdog.stop();
     view.hideWaitNotices();
     ctx_.queue.drop();
-    ctx_.Empfangspuffer.clear();
     emit ctx_.events.linkLost();
 }
 
@@ -315,8 +308,7 @@ bool Connection::showOpenFailure()
     LinkPort& port = ctx_.Serial1;
     if (port.Active())
         return false;
-    const QString why =
-        openFailureText(port.openFailure(), port.COMPort(), port.Baudrate(), ctx_.texts.Sprachindex() == 2);
+    const QString why = openFailureText(port, ctx_.texts.Sprachindex() == 2);
     if (!why.isEmpty())
         ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
     return true;

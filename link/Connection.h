@@ -52,6 +52,9 @@ private:
     void reconnectTick();
     void onPortRemoved();
     void onInventoryChanged();
+    /// The drive in use is unreachable: the status says why, its address is kept only as the
+    /// last one, and the queue is given up.
+    void loseDrive(const QString& status);
     /// Shows why the port did not open, if it did not; true then.
     bool showOpenFailure();
     void onDelayedRead();

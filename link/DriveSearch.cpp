@@ -154,8 +154,7 @@ void DriveSearch::scanTick()
     port.setActive(true);
     if (!port.Active()) {
         // Said at once and again at the end: a port without rights is not a port without drive.
-        const QString why = openFailureText(port.openFailure(), port.COMPort(), port.Baudrate(),
-                                            ctx_.texts.Sprachindex() == 2);
+        const QString why = openFailureText(port, ctx_.texts.Sprachindex() == 2);
         if (!why.isEmpty()) {
             ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
             if (!openFailures_.contains(why))

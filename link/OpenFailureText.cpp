@@ -4,10 +4,13 @@
 
 namespace quex {
 
-QString openFailureText(const LinkPort::OpenFailure& f, int comPort, int baud, bool english)
+QString openFailureText(const LinkPort& linkPort, bool english)
 {
+    const LinkPort::OpenFailure f = linkPort.openFailure();
+    const int baud = linkPort.Baudrate();
+    // The device node names the port; an in-memory port (tests) has none of its own.
     const QString port = f.path.isEmpty() || f.path.startsWith(QLatin1String("memory:"))
-                             ? QStringLiteral("COM%1").arg(comPort)
+                             ? QStringLiteral("COM%1").arg(linkPort.COMPort())
                              : f.path;
     switch (f.kind) {
     case LinkPort::OpenFailure::None:

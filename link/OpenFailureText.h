@@ -8,7 +8,7 @@
 
 namespace quex {
 
-/// Empty when nothing failed. comPort names the port when the device node is unknown.
-QString openFailureText(const LinkPort::OpenFailure& failure, int comPort, int baud, bool english);
+/// Why the port's last attempt to open failed; empty when nothing failed.
+QString openFailureText(const LinkPort& port, bool english);
 
 } // namespace quex
