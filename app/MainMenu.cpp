@@ -32,6 +32,7 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     Schnittstelle = subMenu(Parameter, QStringLiteral("&Schnittstelle"), "Schnittstelle");
     AutomatischSuchen = item(Schnittstelle, QStringLiteral("QUEX &Automatisch suchen"), "AutomatischSuchen");
     ManuellKonfigurieren = item(Schnittstelle, QStringLiteral("Manuell Konfigurieren"), "ManuellKonfigurieren");
+    SearchResult = item(Schnittstelle, QStringLiteral("Suchergebnis…"), "SearchResult");
     QuexParameter = subMenu(Parameter, QStringLiteral("QU&EX Parameter"), "QuexParameter");
     GrundparameterAnzeigen = item(QuexParameter, QStringLiteral("Grundparameter anzeigen"), "GrundparameterAnzeigen");
     AlleParameterAnzeigen = item(QuexParameter, QStringLiteral("Alle Parameter Anzeigen"), "AlleParameterAnzeigen");

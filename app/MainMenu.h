@@ -32,6 +32,7 @@ public:
     QMenu* Schnittstelle = nullptr;
     QAction* AutomatischSuchen = nullptr;
     QAction* ManuellKonfigurieren = nullptr;
+    QAction* SearchResult = nullptr; // the ports and drives of the last search
     QMenu* QuexParameter = nullptr;
     QAction* GrundparameterAnzeigen = nullptr;
     QAction* AlleParameterAnzeigen = nullptr;

@@ -5,8 +5,11 @@
 #include "app/LinkControls.h"
 #include "app/MainMenu.h"
 #include "app/MainWindowLinkView.h"
+#include "app/SearchResultDialog.h"
 #include "app/TForm1.h"
+#include "base/Bilingual.h"
 #include "base/Clock.h"
+#include "app/wiring/HookChain.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "link/TSerialLinkPort.h"
@@ -101,6 +104,7 @@ Program::Program(Clock& clock, const Options& options)
     connectLinkEvents();
     connectMenus();
     connectAddressChoice();
+    connectSearchResult();
 
     wireParams(*assembly_);
     wireManual(*assembly_);
@@ -213,13 +217,16 @@ void Program::connectMenus()
         if (!form1_->mayDiscardProgram())
             return;
         refreshPortSlots();
+        searchAsked_ = true;
         link_->Automatisch1Click([this] { form1_->init_daten(); });
     });
     const LinkControls& c = form1_->linkControls();
     QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
     QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] {
-        if (form1_->mayDiscardProgram())
-            form1_->FormCreate();
+        if (!form1_->mayDiscardProgram())
+            return;
+        searchAsked_ = true;
+        form1_->FormCreate();
     });
 }
 
@@ -244,6 +251,42 @@ void Program::connectAddressChoice()
     };
     QObject::connect(list, &QListWidget::itemClicked, owner, fromList);
     QObject::connect(list, &QListWidget::itemDoubleClicked, owner, fromList);
+}
+
+void Program::connectSearchResult()
+{
+    const MainMenu& m = form1_->menu();
+    QObject* owner = form1_.get();
+    searchResult_ = new SearchResultDialog(form1_.get());
+    searchResult_->connectRequested = [this](int address) { connectToFoundDrive(address); };
+    auto present = [this] {
+        searchResult_->present(link_->search().result(), link_->context().texts.Sprachindex() == 2);
+    };
+    QObject::connect(m.SearchResult, &QAction::triggered, owner, present);
+    // A search the user started ends in its table; the one at start-up only on request.
+    QObject::connect(&link_->context().events, &LinkEvents::searchEnded, owner, [this, present] {
+        if (std::exchange(searchAsked_, false) || searchResult_->isVisible())
+            present();
+    });
+    chain(language_->hooks().textsApplied, [this, &m, present] {
+        const bool en = link_->context().texts.Sprachindex() == 2;
+        m.SearchResult->setText(bilingual(en, "Suchergebnis…", "Search result…"));
+        if (searchResult_->isVisible())
+            present();
+    });
+}
+
+void Program::connectToFoundDrive(int address)
+{
+    // The same confirmation as a click in the address list, so the drive answers or the last
+    // one is called back.
+    QListWidget* list = form1_->addresses().list();
+    const QList<QListWidgetItem*> found = list->findItems(QString::number(address), Qt::MatchExactly);
+    if (found.isEmpty())
+        return;
+    list->setCurrentItem(found.first());
+    found.first()->setSelected(true);
+    confirmAddress();
 }
 
 void Program::confirmAddress()

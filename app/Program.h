@@ -13,6 +13,8 @@
 
 namespace quex {
 
+class SearchResultDialog;
+
 class Clock;
 class DriveLink;
 class LanguageSwitch;
@@ -67,6 +69,8 @@ private:
     void refreshPortSlots();
     void connectAddressChoice();
     void confirmAddress();
+    void connectSearchResult();
+    void connectToFoundDrive(int address);
     void readSettingsFile();
     void writeSettingsFile();
 
@@ -87,6 +91,8 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<LanguageSwitch> language_;
     std::unique_ptr<AppAssembly> assembly_;
+    SearchResultDialog* searchResult_ = nullptr; // owned by the main window
+    bool searchAsked_ = false; // the user started the running search: show its result
 };
 
 } // namespace quex

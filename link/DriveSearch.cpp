@@ -85,6 +85,8 @@ void DriveSearch::start()
 {
     resetWorkingData(); // a search always begins with the long probe and no answers
     openFailures_.clear();
+    result_ = SearchResult();
+    portsOpened_.clear();
     ctx_.Verbindungszustand = 1;
     suchschritt_ = 0;
     ctx_.Serial1.setActive(true);
@@ -102,6 +104,7 @@ void DriveSearch::Button17Click()
     if (ctx_.Verbindungszustand == 1) {
         kurzprobe_ = false;
         suchschritt_ = kFailedStep;
+        result_.cancelled = true;
     }
     emit ctx_.events.searchCancelled();
 }
@@ -152,19 +155,46 @@ void DriveSearch::scanTick()
     ctx_.view.setBaudrateLabel(QStringLiteral("COM%1:%2").arg(port.COMPort()).arg(port.Baudrate()),
                                LinkView::Colour::Window);
     port.setActive(true);
-    if (!port.Active()) {
-        // Said at once and again at the end: a port without rights is not a port without drive.
-        const QString why = openFailureText(port, ctx_.texts.Sprachindex() == 2);
-        if (!why.isEmpty()) {
-            ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
-            if (!openFailures_.contains(why))
-                openFailures_ << why;
-        }
-    }
+    recordPortTried();
     // The long probe also wakes a master drive at 200 that may hold the line.
     const QByteArray probe = frame("*", "quit");
     port.TrmString(kurzprobe_ ? probe : probe + frame("200", "quit") + frame("200", ""));
     ctx_.searchStepTimer.start();
+}
+
+void DriveSearch::recordPortTried()
+{
+    LinkPort& port = ctx_.Serial1;
+    SearchPort& tried = result_.port(port.COMPort());
+    tried.path = port.devicePath();
+    if (port.Active()) {
+        portsOpened_ << port.COMPort();
+        tried.outcome = SearchPort::Outcome::NoAnswer;
+        tried.reason.clear();
+        return;
+    }
+    // Said at once and again at the end: a port without rights is not a port without drive.
+    const QString why = openFailureText(port, ctx_.texts.Sprachindex() == 2);
+    if (why.isEmpty())
+        return;
+    ctx_.view.setBaudrateLabel(why, LinkView::Colour::Red);
+    if (!openFailures_.contains(why))
+        openFailures_ << why;
+    if (portsOpened_.contains(port.COMPort()))
+        return;
+    switch (port.openFailure().kind) {
+    case LinkPort::OpenFailure::NoPermission: tried.outcome = SearchPort::Outcome::NoPermission; break;
+    case LinkPort::OpenFailure::Busy: tried.outcome = SearchPort::Outcome::Busy; break;
+    case LinkPort::OpenFailure::SettingsRefused: tried.outcome = SearchPort::Outcome::SettingsRefused; break;
+    default: tried.outcome = SearchPort::Outcome::CannotOpen; break;
+    }
+    tried.reason = why;
+}
+
+void DriveSearch::conclude()
+{
+    result_.ended = true;
+    emit ctx_.events.searchEnded();
 }
 
 void DriveSearch::evaluate()
@@ -192,6 +222,8 @@ void DriveSearch::detect()
     ctx_.timings.parameterLoadTimeoutMs = 2000;
     ctx_.view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
     ctx_.view.setLinkPictureVisible(true);
+    result_.port(ctx_.Serial1.COMPort()).outcome = SearchPort::Outcome::DrivesFound;
+    foundRate_ = group.rate;
     ctx_.Verbindungszustand = 2;
     ctx_.Empfangspuffer.clear();
     busScanTimer_.start();
@@ -221,6 +253,7 @@ void DriveSearch::fail()
     view.resetWindowSize();
     view.setWindowEnabled(true);
     view.setMainMenusEnabled(true);
+    conclude();
 }
 
 // ------------------------------------------------------------------ address query
@@ -253,6 +286,10 @@ void DriveSearch::evaluateAddresses()
         shown << QString::number(address);
     }
     ctx_.view.setAddresses(shown);
+    for (int k = 1; k <= n; ++k)
+        result_.drives.append({ctx_.Serial1.COMPort(), foundRate_, ctx_.QUEX_Adressen[static_cast<size_t>(k)], {}});
+    if (n == 0) // an echo without any address is no drive to connect to
+        result_.port(ctx_.Serial1.COMPort()).outcome = SearchPort::Outcome::NoAnswer;
 
     ctx_.timings.parameterLoadTimeoutMs = n == 1 ? 10000 : n * 1000;
     if (n > 1) {
@@ -280,6 +317,10 @@ void DriveSearch::onVersionKinds()
         const qsizetype at = puffer.indexOf("Version");
         if (at < 0 || puffer.indexOf('\r', at) < 0)
             return;
+        const qsizetype end = puffer.indexOf('\r', at);
+        const QString shown = QString::fromLatin1(puffer.mid(at + 8, end - at - 8)).trimmed();
+        if (versionsindex_ >= 1 && versionsindex_ <= result_.drives.size())
+            result_.drives[versionsindex_ - 1].firmware = shown;
         QByteArray code = puffer.mid(at + 8);
         code.remove(6, 1);
         puffer.clear();
@@ -395,6 +436,7 @@ void DriveSearch::finish()
     // The parameter read of the first drive follows; it arms its own load time-out.
     emit ctx_.events.searchFinished(ctx_.Gesamtliste);
     ctx_.Verbunden = false;
+    conclude();
 }
 
 } // namespace quex

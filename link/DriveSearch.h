@@ -4,6 +4,7 @@
 // drives and starts reading the parameters of the first one.
 
 #include "base/Clock.h"
+#include "link/SearchResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,8 @@ public:
     bool Altfirmware() const { return altfirmware_; }
     int Versionsliste(int k) const { return versionsliste_.at(static_cast<size_t>(k)); }
     int busScanInterval() const { return busScanTimer_.interval(); }
+    /// The ports and drives of the last search (empty until one ended).
+    const SearchResult& result() const { return result_; }
 
     /// "19200", "38400", ... for the rate group of a step (steps 0..31).
     static int rateOfStep(int step);
@@ -58,6 +61,8 @@ private:
     void finish();
     void fail();
     QString slotName(int slot) const;
+    void recordPortTried();
+    void conclude();
 
     LinkContext& ctx_;
     Timer busScanTimer_;
@@ -65,6 +70,9 @@ private:
     int suchschritt_ = 0;
     bool kurzprobe_ = false;
     QStringList openFailures_; // ports of this search that did not open, and why
+    SearchResult result_;
+    QList<int> portsOpened_;   // a port that opened at one rate is not reported as unopenable
+    int foundRate_ = 0;
     int busabfrageschritt_ = 0;
     std::array<int, 127> versionsliste_{};
     int versionsindex_ = 0;

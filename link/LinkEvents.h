@@ -35,6 +35,8 @@ signals:
     void searchFinished(bool singleListing);
     /// The user cancelled the search.
     void searchCancelled();
+    /// A search ended, found drives or not: its result (the search's result()) is complete.
+    void searchEnded();
     /// The texts switched to another language: the drive's (P265) or a parameter file's.
     void languageChanged();
     /// The firmware version of the drive answered.

@@ -41,6 +41,8 @@ public:
         QString path; // the device node behind the port number
     };
     virtual OpenFailure openFailure() const { return {}; }
+    /// The device node behind the current port number; empty where there is none.
+    virtual QString devicePath() const { return {}; }
 
     /// Whether the device opened last is there again under the port's number: the same node,
     /// or the node the user's port map now names for the number.

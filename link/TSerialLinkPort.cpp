@@ -62,12 +62,17 @@ void TSerialLinkPort::setActive(bool active)
         openedPath_ = COMManager().devicePath(serial_.COMPort());
 }
 
+QString TSerialLinkPort::devicePath() const
+{
+    return COMManager().devicePath(serial_.COMPort());
+}
+
 LinkPort::OpenFailure TSerialLinkPort::openFailure() const
 {
     OpenFailure f;
     if (serial_.Active())
         return f;
-    f.path = COMManager().devicePath(serial_.COMPort());
+    f.path = devicePath();
     switch (serial_.lastOpenError()) {
     case SerialError::None: break;
     case SerialError::Access: f.kind = OpenFailure::NoPermission; break;

@@ -31,6 +31,7 @@ public:
     int inventoryCount() const override;
     bool present() const override;
     OpenFailure openFailure() const override;
+    QString devicePath() const override;
 
 private:
     TSerial& serial_;

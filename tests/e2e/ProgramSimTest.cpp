@@ -9,7 +9,9 @@
 #include "app/LinkStatusPanel.h"
 #include "app/MainWindowLinkView.h"
 #include "app/Program.h"
+#include "app/SearchResultDialog.h"
 #include "app/SplashScreen.h"
+#include "app/MainMenu.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
 #include "base/Textliste.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,5 +132,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{{4}, 115200, {"4"}},
                       SearchCase{{2}, 1200, {"2"}}),
     [](const auto& info) { return "At" + std::to_string(info.param.baud); });
+
+TEST(ProgramOnSimLine, ASearchFromTheMenuEndsInItsTableAndConnectsToTheDriveChosenThere)
+{
+    ProgramOnSimLine p({drive(3, 19200), drive(9, 19200)},
+                       "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                       "Hardwarehandshake=0\r\nAnzahl QUEX=2\r\nQUEXNr=3\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+    p.program->start();
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv; }, 40000));
+    auto* result = p.form().findChild<quex::SearchResultDialog*>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_FALSE(result->isVisible()); // the start-up connect shows no table
+
+    p.form().menu().AutomatischSuchen->trigger();
+    ASSERT_TRUE(p.runUntil([&] { return result->isVisible(); }, 40000));
+    const QTableWidget* t = result->table();
+    ASSERT_EQ(t->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(t->item(r, 0)->text(), QStringLiteral("COM1"));
+        EXPECT_EQ(t->item(r, 2)->text(), QStringLiteral("19200"));
+        EXPECT_EQ(t->item(r, 3)->text(), r == 0 ? QStringLiteral("3") : QStringLiteral("9"));
+        EXPECT_EQ(t->item(r, 4)->text(), QStringLiteral("050612"));
+        EXPECT_EQ(t->item(r, 5)->text(), QStringLiteral("QUEX gefunden"));
+    }
+    EXPECT_EQ(result->summary()->text(), QStringLiteral("2 QUEX gefunden."));
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv && p.form().interactionEnabled(); }, 40000));
+
+    // The second drive is chosen in the table: it is called, answers, and is polled.
+    p.wire.clear();
+    result->table()->selectRow(1);
+    ASSERT_TRUE(result->connectButton()->isEnabled());
+    result->connectButton()->click();
+    EXPECT_FALSE(result->isVisible());
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#9P51?"); }, 5000)) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.startsWith("#9\r")) << p.wire.toStdString();
+    EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("9"));
+    EXPECT_EQ(p.ctx().Antriebsadresse, "9");
+}
 
 } // namespace

@@ -122,6 +122,51 @@ TEST_F(SearchTest, APortThatDoesNotOpenSaysWhyAtOnceAndInTheResult)
                              "/dev/ttyUSB1 ist belegt (von einem anderen Programm geöffnet)"));
 }
 
+TEST_F(SearchTest, TheResultListsEveryPortTriedAndEveryDriveFoundOnIt)
+{
+    using F = quex::LinkPort::OpenFailure;
+    using O = quex::SearchPort::Outcome;
+    ports(3);
+    rig.port.refusing = {{1, F{F::NoPermission, QStringLiteral("/dev/ttyUSB0")}}};
+    // Two drives on the third port at 38400; the second port stays silent.
+    rig.answerWith([this](const QByteArray& line) -> QByteArray {
+        if (rig.port.com != 3 || rig.port.baud != 38400)
+            return {};
+        if (line == "#*P1050?")
+            return "P1050=7\n\r\nP1050=2";
+        if (line == "#2ver")
+            return "Version 050612";
+        return line.endsWith("ver") ? QByteArray() : QByteArray("ok");
+    });
+    int ended = 0;
+    QObject::connect(&ctx.events, &quex::LinkEvents::searchEnded, [&] { ++ended; });
+    startFromMenu();
+    rig.clock.advance(20000);
+    ASSERT_EQ(rig.events.searchesFinished, 1);
+    EXPECT_EQ(ended, 1);
+
+    const quex::SearchResult& r = search.result();
+    EXPECT_TRUE(r.ended);
+    EXPECT_FALSE(r.cancelled);
+    ASSERT_EQ(r.ports.size(), 3);
+    EXPECT_EQ(r.ports[0].number, 1);
+    EXPECT_EQ(r.ports[0].outcome, O::NoPermission);
+    EXPECT_EQ(r.ports[0].reason,
+              QStringLiteral("keine Berechtigung für /dev/ttyUSB0 – Benutzer zur Gruppe dialout hinzufügen"));
+    EXPECT_EQ(r.ports[1].outcome, O::NoAnswer);
+    EXPECT_EQ(r.ports[2].outcome, O::DrivesFound);
+    ASSERT_EQ(r.drives.size(), 2);
+    EXPECT_EQ((std::tuple{r.drives[0].number, r.drives[0].rate, r.drives[0].address, r.drives[0].firmware}),
+              (std::tuple{3, 38400, 2, QStringLiteral("050612")}));
+    // A drive that gives no version is listed without one.
+    EXPECT_EQ((std::tuple{r.drives[1].address, r.drives[1].firmware}), (std::tuple{7, QString()}));
+
+    // A cancelled search says so, and the next search starts with an empty result.
+    startFromMenu();
+    EXPECT_FALSE(search.result().ended);
+    EXPECT_TRUE(search.result().drives.isEmpty());
+}
+
 TEST_F(SearchTest, CancelEndsTheScanAtTheNextTick)
 {
     ports(1);
@@ -133,6 +178,8 @@ TEST_F(SearchTest, CancelEndsTheScanAtTheNextTick)
     rig.clock.advance(400);
     EXPECT_EQ(rig.view.messages.size(), 1);
     EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_TRUE(search.result().cancelled);
+    EXPECT_TRUE(search.result().ended);
     rig.clock.advance(10000);
     EXPECT_EQ(rig.view.messages.size(), 1);
 }
