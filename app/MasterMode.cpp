@@ -3,6 +3,7 @@
 #include "base/Callbacks.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
+#include "link/ReceiveDispatcher.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,8 +28,8 @@ QColor menuColour()
 
 } // namespace
 
-MasterMode::MasterMode(LinkContext& ctx, Controls controls, QObject* parent)
-    : QObject(parent), ctx_(ctx), c_(std::move(controls)), blink_(ctx.clock)
+MasterMode::MasterMode(LinkContext& ctx, ReceiveDispatcher& dispatcher, Controls controls, QObject* parent)
+    : QObject(parent), ctx_(ctx), dispatcher_(dispatcher), c_(std::move(controls)), blink_(ctx.clock)
 {
     blink_.setInterval(kBlinkMs);
     blink_.setCallback([this] { blinkStep(); });
@@ -96,14 +97,19 @@ void MasterMode::on()
     ctx_.linkWatchdog.stop();
     setControlsEnabled(false);
     call(c_.hideManualWindow);
+    // A command of the program's own may be on the line (the poll): its reply is not for the
+    // master and must not be relayed back as if it were a command. The master starts after it.
+    const bool replyPending = ctx_.queue.head() != nullptr;
     ctx_.queue.drop();
-    ctx_.Serial1.TrmString(frame("0", "RUN"));
+    dispatcher_.beginMasterRelay(replyPending, [this] { ctx_.Serial1.TrmString(frame("0", "RUN")); });
 }
 
 void MasterMode::off()
 {
     ctx_.Mastermodus = false;
     engaged_ = false;
+    dispatcher_.endMasterRelay();
+    ctx_.Empfangspuffer.clear(); // nothing relayed earlier may start the next reply
     setNoticeShown(false);
     setControlsEnabled(true);
     if (!ask(c_.rs232Stopped))
@@ -115,6 +121,7 @@ void MasterMode::off()
 void MasterMode::resetWorkingData()
 {
     setNoticeShown(false);
+    dispatcher_.endMasterRelay();
     // A restart while master mode ran must not leave its controls disabled for good.
     if (engaged_)
         setControlsEnabled(true);

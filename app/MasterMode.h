@@ -19,6 +19,7 @@ class QWidget;
 namespace quex {
 
 class LinkContext;
+class ReceiveDispatcher;
 
 class MasterMode : public QObject
 {
@@ -42,7 +43,7 @@ public:
         std::function<bool()> rs232Stopped;
     };
 
-    MasterMode(LinkContext& ctx, Controls controls, QObject* parent = nullptr);
+    MasterMode(LinkContext& ctx, ReceiveDispatcher& dispatcher, Controls controls, QObject* parent = nullptr);
 
     void on();
     void off();
@@ -58,6 +59,7 @@ private:
     void setNoticeShown(bool shown);
 
     LinkContext& ctx_;
+    ReceiveDispatcher& dispatcher_;
     Controls c_;
     Timer blink_;
     bool aqua_ = true;

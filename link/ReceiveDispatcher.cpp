@@ -4,6 +4,9 @@
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace quex {
 
 namespace {
@@ -18,7 +21,43 @@ bool holdsDriveMessage(const QByteArray& puffer)
 
 } // namespace
 
-ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx) : ctx_(ctx) {}
+ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx)
+    : ctx_(ctx), masterQuiet_(ctx.clock), masterSettleMax_(ctx.clock)
+{
+    masterQuiet_.setCallback([this] { masterRelayReady(); });
+    masterSettleMax_.setCallback([this] { masterRelayReady(); });
+}
+
+void ReceiveDispatcher::beginMasterRelay(bool replyPending, std::function<void()> begin)
+{
+    masterBegin_ = std::move(begin);
+    if (!replyPending) {
+        masterRelayReady();
+        return;
+    }
+    // Twenty characters' time at the line's rate with a little turnaround: a gap that long
+    // ends any reply of the drive.
+    const int baud = std::max(1, ctx_.Serial1.Baudrate());
+    masterQuiet_.setInterval(std::max(30, 200000 / baud + 10));
+    masterQuiet_.start();
+    masterSettleMax_.setInterval(kMasterSettleMaxMs);
+    masterSettleMax_.start();
+}
+
+void ReceiveDispatcher::endMasterRelay()
+{
+    masterQuiet_.stop();
+    masterSettleMax_.stop();
+    masterBegin_ = nullptr;
+}
+
+void ReceiveDispatcher::masterRelayReady()
+{
+    masterQuiet_.stop();
+    masterSettleMax_.stop();
+    if (auto begin = std::exchange(masterBegin_, nullptr))
+        begin();
+}
 
 void ReceiveDispatcher::setKindHandler(CommandKind kind, KindHandler handler)
 {
@@ -51,7 +90,10 @@ void ReceiveDispatcher::Serial1EventChar()
 {
     QByteArray chunk = ctx_.Serial1.RecString();
     if (ctx_.Mastermodus) {
-        relayInMasterMode(std::move(chunk));
+        if (masterBegin_) // the reply to the program's own last command: never sent back
+            masterQuiet_.start();
+        else
+            relayInMasterMode(std::move(chunk));
         return;
     }
 

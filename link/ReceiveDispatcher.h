@@ -5,6 +5,7 @@
 // receive buffer, sending the next one) is done here, in one place. A kind nobody registered
 // stays in flight until a watchdog drops the queue.
 
+#include "base/Clock.h"
 #include "link/Command.h"
 #include "link/SendQueue.h"
 
@@ -57,6 +58,15 @@ public:
     /// Forgets an open notice (part of init_daten).
     void resetWorkingData();
 
+    /// Master mode begins (Mastermodus is set). When the reply to a command of the program's
+    /// own may still be on its way, it is discarded, not relayed: relaying starts, and begin()
+    /// runs, once the line has been quiet for a while (or after kMasterSettleMaxMs of chatter).
+    /// Otherwise both happen at once.
+    void beginMasterRelay(bool replyPending, std::function<void()> begin);
+    /// Master mode ends: a relay still waiting for quiet is called off.
+    void endMasterRelay();
+    static constexpr int kMasterSettleMaxMs = 2000;
+
 private:
     void relayInMasterMode(QByteArray chunk);
     void echoToTerminal(const QByteArray& chunk);
@@ -74,6 +84,11 @@ private:
     std::array<std::function<void()>, kCommandKindCount> ackCompletions_{};
     std::function<void()> searchEvaluate_;
     std::function<void()> searchKinds_;
+    void masterRelayReady();
+
+    Timer masterQuiet_;      // the line has been quiet long enough for a reply to be over
+    Timer masterSettleMax_;
+    std::function<void()> masterBegin_;
     bool noticeOpen_ = false;
     quint64 heldId_ = 0; // the command the open notice holds; a stop may have moved past it
 };

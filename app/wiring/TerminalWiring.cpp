@@ -166,7 +166,7 @@ MasterMode& wireMasterMode(AppAssembly& app, Terminal& terminal, TerminalPanel& 
         for (QWidget* w : controls)
             w->setEnabled(enabled);
     };
-    return *new MasterMode(app.ctx, std::move(c), &form);
+    return *new MasterMode(app.ctx, app.link.dispatcher(), std::move(c), &form);
 }
 
 void wireHelp(AppAssembly& app, HelpViewer& help)

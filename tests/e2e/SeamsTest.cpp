@@ -147,6 +147,28 @@ TEST_F(Seams, MasterModeDisablesTheProgramAndParameterButtonsAndOffEnablesThem)
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
 
+TEST_F(Seams, MasterModeStartedWhileAPollReplyIsOnItsWayNeverSendsThatReplyBack)
+{
+    auto* master = p.form().findChild<MasterMode*>();
+    ASSERT_NE(master, nullptr);
+    // The moment a poll query has left: its answer is still to come.
+    p.wire.clear();
+    for (int t = 0; t < 2000 && !p.wire.endsWith('\r'); ++t)
+        p.clock.advance(1);
+    ASSERT_TRUE(p.wire.startsWith("#7")) << p.wire.toStdString();
+
+    master->on();
+    const qsizetype on = p.wire.size();
+    p.clock.advance(3000);
+    EXPECT_EQ(p.wire.mid(on), "#0RUN\r"); // nothing relayed: the answer was the program's own
+
+    const qsizetype off = p.wire.size();
+    master->off();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.indexOf("#7", off) > 0; }, 3000));
+    EXPECT_TRUE(p.wire.mid(off).startsWith("#200S\r#200\r#*s\r#200\r#7")) << p.wire.mid(off).toPercentEncoding().toStdString();
+    EXPECT_TRUE(p.runUntil([&] { return p.ctx().queue.isEmpty() || p.wire.count("#7P51?") > 1; }, 3000));
+}
+
 TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
 {
     // The parameter table is what the connection showed.

@@ -22,7 +22,7 @@ struct MasterRig : linktest::LinkRig
         c.notice = &notice;
         c.actions << QPointer<QAction>(&address);
         c.rs232Stopped = [this] { return rs232Stopped; };
-        master = std::make_unique<quex::MasterMode>(ctx(), c);
+        master = std::make_unique<quex::MasterMode>(ctx(), link.dispatcher(), c);
     }
     QAction on{"ON"}, off{"OFF"}, address{"&Antriebsadr."};
     QWidget window;
@@ -41,8 +41,16 @@ TEST(MasterMode, OnSendsRunPastTheQueueAndOffSendsItsFourCommands)
     rig.port.takeWritten();
 
     rig.on.trigger();
-    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#0RUN\r"));
     EXPECT_TRUE(rig.ctx().queue.isEmpty());
+    // The poll query was in flight: its reply is swallowed, then the master is started.
+    rig.reply("#1P1?\r\nP1=");
+    rig.clock.advance(25);
+    rig.reply("5\n\r");
+    EXPECT_TRUE(rig.port.takeWritten().isEmpty());
+    rig.clock.advance(29);
+    EXPECT_TRUE(rig.port.takeWritten().isEmpty());
+    rig.clock.advance(1);
+    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#0RUN\r"));
     EXPECT_TRUE(rig.ctx().Mastermodus);
     EXPECT_FALSE(rig.ctx().Statusabfrage_aktiv);
     EXPECT_FALSE(rig.address.isEnabled());
