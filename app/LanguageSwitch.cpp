@@ -121,9 +121,11 @@ void LanguageSwitch::Sprachauswahl(int lang, int mode)
     if (qApp)
         qApp->setProperty("helpFile", windowHelpFile());
 
-    if (grid_)
+    if (grid_) {
         catalogue_.Sprachauswahl(lang, mode, *grid_);
-    else if (mode == 1)
+        if (mode == 0 && hooks_.parameterTextsRelabelled)
+            hooks_.parameterTextsRelabelled();
+    } else if (mode == 1)
         catalogue_.loadTextFiles();
     if (hooks_.textsApplied)
         hooks_.textsApplied();

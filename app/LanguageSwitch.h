@@ -34,6 +34,9 @@ public:
         std::function<void()> showBasicTable;            // draw the basic parameter table again
         std::function<void()> showCurrentParameterView;  // the basic table or all parameters
         std::function<bool()> programEditorShown;
+        /// The text column was rewritten in catalogue order: a view in another order must be
+        /// drawn again before it is shown.
+        std::function<void()> parameterTextsRelabelled;
         /// Runs after every switch, for texts that a feature writes itself.
         std::function<void()> textsApplied;
     };

@@ -84,6 +84,7 @@ void TableViews::Grundparameter_Anzeigen()
     view_.setProgramLampsVisible(false);
     view_.setTransferButtonVisible(false);
     Bitmaskenzeilen_erfasst = false;
+    textsStale_ = false;
 
     const auto& groups = basicGroups();
     const Group& lastGroup = groups.back();
@@ -140,6 +141,12 @@ void TableViews::showCurrentView()
         Alle_Parameter_Anzeigen();
 }
 
+void TableViews::markTextsStale()
+{
+    // The view of all parameters is in catalogue order itself.
+    textsStale_ = catalogue_.Grundansicht;
+}
+
 void TableViews::parameterEditorButton(bool readCompleting)
 {
     if (!readCompleting && !view_.programEditorVisible()) {
@@ -152,6 +159,8 @@ void TableViews::parameterEditorButton(bool readCompleting)
         }
     }
     view_.showParameterView();
+    if (textsStale_)
+        showCurrentView();
     if (view_.title() == kDesignTitle && fullRead_)
         fullRead_();
 }

@@ -35,6 +35,9 @@ public:
     /// The button "Parametereditor aktivieren". readCompleting suppresses the switch between
     /// the views (the end of a read shows the view it built).
     void parameterEditorButton(bool readCompleting = false);
+    /// The text column no longer matches the rows of the basic view (a language switch wrote
+    /// it in catalogue order while the view could not be drawn): draw it before showing it.
+    void markTextsStale();
     /// The menu items "Grundparameter anzeigen" and "Alle Parameter Anzeigen".
     void showBasicFromMenu();
     void showAllFromMenu();
@@ -53,6 +56,7 @@ private:
     ParameterGridCells& grid_;
     ParamsView& view_;
     std::function<void()> fullRead_;
+    bool textsStale_ = false;
 };
 
 } // namespace quex

@@ -244,6 +244,7 @@ void wireParams(AppAssembly& app)
     if (app.language) {
         app.language->hooks().showBasicTable = [&feature] { feature.views().Grundparameter_Anzeigen(); };
         app.language->hooks().showCurrentParameterView = [&feature] { feature.views().showCurrentView(); };
+        app.language->hooks().parameterTextsRelabelled = [&feature] { feature.views().markTextsStale(); };
         app.language->bind(21, window.closeButton(), LanguageSwitch::Property::Caption);
         app.language->bind(76, window.closeButton(), LanguageSwitch::Property::Hint);
         app.language->bind(28, window.storeButton(), LanguageSwitch::Property::Caption);

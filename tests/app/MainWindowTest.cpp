@@ -117,7 +117,8 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
     EXPECT_EQ(captions(m.Parameter), (QStringList{"&Schnittstelle", "QU&EX Parameter",
                                                   "Parameter in File Spei&chern", "Parameter-&File öffnen",
                                                   "Mit QUEX &vergleichen", "Mit anderer QUEX vergleichen…"}));
-    EXPECT_EQ(captions(m.Schnittstelle), (QStringList{"QUEX &Automatisch suchen", "Manuell Konfigurieren"}));
+    EXPECT_EQ(captions(m.Schnittstelle),
+              (QStringList{"QUEX &Automatisch suchen", "Manuell Konfigurieren", "Suchergebnis…"}));
     EXPECT_EQ(captions(m.QuexParameter), (QStringList{"Grundparameter anzeigen", "Alle Parameter Anzeigen",
                                                       "neu aus QUEX Lesen", "Reset Parameter", "Encoder Auto Setup"}));
     EXPECT_EQ(captions(m.Master), (QStringList{"ON", "OFF"}));

@@ -17,6 +17,7 @@
 #include "base/Textliste.h"
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
+#include "params/ParCatalogue.h"
 #include "params/EditorPanel.h"
 #include "params/ParamsFeature.h"
 #include "params/ParamsWindow.h"
@@ -167,6 +168,33 @@ TEST_F(Seams, MasterModeStartedWhileAPollReplyIsOnItsWayNeverSendsThatReplyBack)
     ASSERT_TRUE(p.runUntil([&] { return p.wire.indexOf("#7", off) > 0; }, 3000));
     EXPECT_TRUE(p.wire.mid(off).startsWith("#200S\r#200\r#*s\r#200\r#7")) << p.wire.mid(off).toPercentEncoding().toStdString();
     EXPECT_TRUE(p.runUntil([&] { return p.ctx().queue.isEmpty() || p.wire.count("#7P51?") > 1; }, 3000));
+}
+
+TEST_F(Seams, ALanguageSwitchWhileTheProgramEditorIsShownKeepsEachTextBesideItsParameter)
+{
+    menu().GrundparameterAnzeigen->trigger();
+    p.clock.advance(200);
+    ASSERT_TRUE(showProgramEditor());
+    menu().english1->trigger();
+    p.form().viewButtons().parameterEditor()->click();
+    p.clock.advance(200);
+    ASSERT_TRUE(table().isVisibleTo(&p.form()));
+
+    // Every row that names a parameter of the catalogue carries that parameter's English text.
+    const ParCatalogue& catalogue = p.program->catalogue();
+    int checked = 0;
+    for (int r = 1; r < table().rowCount(); ++r) {
+        const QString name = table().cell(r, ParameterGridCells::NameColumn);
+        for (int k = 1; k <= ParCatalogue::kLoadedEntries && !name.isEmpty(); ++k) {
+            if (catalogue.Par_Text(1, k, ParCatalogue::Name) != name)
+                continue;
+            EXPECT_EQ(table().cell(r, ParameterGridCells::TextColumn), catalogue.Par_Text(2, k, ParCatalogue::Text))
+                << name.toStdString();
+            ++checked;
+            break;
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)

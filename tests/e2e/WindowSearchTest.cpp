@@ -53,6 +53,13 @@ TEST_F(SearchInWindow, FindsThreeDrivesOnOneRs485LineFromTheMenu)
         << fromProgram.right(300).toStdString();
     screenshot(main, QStringLiteral("search-three-drives"));
 
+    // The search from the menu ends in its table: the three drives, found at 38400 on COM1.
+    const QString result = window(QStringLiteral("Suchergebnis"));
+    ASSERT_FALSE(result.isEmpty());
+    screenshot(result, QStringLiteral("search-result"));
+    keys(result, {"Escape"});
+    idle(300);
+
     // "Antriebsadr." shows the address list with the three drives in address order; a click on
     // the second one makes drive 5 current.
     keys(main, {"alt+a"});
