@@ -34,6 +34,11 @@ void MainWindowLinkView::setBaudrateLabel(const QString& text, Colour colour)
 {
     LinkStatusPanel::setLabel(form_.linkStatus().baudLabel(), text,
                               colour == Colour::Red ? QColor(Qt::red) : QColor());
+    // What went wrong on the link is also said on the terminal the program was started from,
+    // once per change, for a technician working over a remote shell or reading a log.
+    if (colour == Colour::Red && text != lastLinkFault_)
+        qInfo("%s", qUtf8Printable(text));
+    lastLinkFault_ = colour == Colour::Red ? text : QString();
 }
 
 void MainWindowLinkView::setAddressLabel(const QString& text)

@@ -93,6 +93,7 @@ private:
     TForm1& form_;
     FeatureHooks hooks_;
     MessagePresenter present_;
+    QString lastLinkFault_; // the last fault said on the terminal
 };
 
 } // namespace quex

@@ -73,6 +73,14 @@ public:
 
     QString path() const { return pty_.slavePath(); }
     bool present() const { return pty_.isOpen(); }
+    bool hold(bool on) { return pty_.hold(on); }
+    bool deny(bool on) { return pty_.deny(on); }
+    /// The drive stops taking what the client writes: its output never drains.
+    void stall(bool on)
+    {
+        if (readNotifier_)
+            readNotifier_->setEnabled(!on);
+    }
 
 private:
     void receive()
@@ -124,6 +132,9 @@ QByteArray control(const QByteArray& cmdLine, SimLine& line, PtyServer& server)
     else if (cmd == "chunk") f.maxChunk = std::max(0, arg.toInt());
     else if (cmd == "message" && !arg.isEmpty()) line.injectDriveMessage(arg);
     else if (cmd == "remove") server.remove();
+    else if (cmd == "hold") { if (!server.hold(on)) return "error cannot lock the terminal\n"; }
+    else if (cmd == "deny") { if (!server.deny(on)) return "error cannot change the terminal's rights\n"; }
+    else if (cmd == "stall") server.stall(on);
     else if (cmd == "return") {
         QString error;
         if (!server.present() && !server.start(&error))
@@ -162,7 +173,8 @@ int main(int argc, char** argv)
         {"firmware", "Six-character firmware code of the version answer.", "code", "050612"},
         {"eeprom", "EEPROM image file that psave and program writes keep across restarts.", "file"},
         {"control", "Unix socket for fault control (linkloss on|off, garbage on|off, slow N, delay MS,\n"
-                    "chunk N, message TEXT, remove, return, status).", "path"},
+                    "chunk N, message TEXT, remove, return, hold on|off, deny on|off,\n"
+                    "stall on|off, status).", "path"},
         {"link-loss", "Start with the link lost (drives silent)."},
         {"garbage", "Answer with junk bytes."},
         {"slow", "Send answers this many times slower than the wire.", "factor", "1"},

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,6 +54,27 @@ void SimPty::close()
     if (master_ >= 0)
         ::close(master_);
     slaveKeep_ = master_ = -1;
+}
+
+bool SimPty::hold(bool on)
+{
+    return slaveKeep_ >= 0 && ::flock(slaveKeep_, on ? LOCK_EX | LOCK_NB : LOCK_UN) == 0;
+}
+
+bool SimPty::deny(bool on)
+{
+    if (slavePath_.isEmpty())
+        return false;
+    const QByteArray node = slavePath_.toLocal8Bit();
+    if (on) {
+        struct stat st {};
+        if (::stat(node.constData(), &st) != 0)
+            return false;
+        if ((st.st_mode & 07777) != 0)
+            slaveMode_ = st.st_mode & 07777;
+        return ::chmod(node.constData(), 0) == 0;
+    }
+    return ::chmod(node.constData(), slaveMode_ ? slaveMode_ : 0620) == 0;
 }
 
 PtyLineSettings SimPty::lineSettings() const

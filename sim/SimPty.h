@@ -31,6 +31,12 @@ public:
     int masterFd() const { return master_; }
     QString slavePath() const { return slavePath_; }
 
+    /// Another program holds the port (an exclusive lock on our own descriptor of it), so a
+    /// client's open finds it busy.
+    bool hold(bool on);
+    /// The device node loses every access right (a user outside the port's group sees this).
+    bool deny(bool on);
+
     /// The settings the client set on its side of the line.
     PtyLineSettings lineSettings() const;
     /// Reads what is waiting; empty when nothing is.
@@ -42,6 +48,7 @@ private:
     int master_ = -1;
     int slaveKeep_ = -1; // our own slave descriptor: the master never hangs up when a client closes
     QString slavePath_;
+    unsigned slaveMode_ = 0; // the node's rights before deny()
 };
 
 /// Reads the rate and frame from a terminal, also rates without a B constant (one small file

@@ -196,4 +196,81 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
     std::printf("adapter back -> first poll answer: %lld ms\n", static_cast<long long>(back.elapsed()));
 }
 
+// A port that cannot be opened is named with its reason, not taken for a port without a drive:
+// quex-sim holds its terminal as another program would, or takes every right from it. The
+// program opens the terminal itself here (no relay) and says what it sees on its standard error.
+struct OpenFailureCase
+{
+    const char* control; // what quex-sim does to its terminal
+    const char* said;    // what the program says, after the device's name
+};
+
+class UnopenablePort : public Binaries, public ::testing::WithParamInterface<OpenFailureCase>
+{
+};
+
+TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
+{
+    const OpenFailureCase& c = GetParam();
+    const bool denied = QByteArray(c.control).startsWith("deny");
+    // Root opens any node whatever its rights; the program then runs as an ordinary user.
+    const bool asNobody = denied && ::geteuid() == 0;
+    if (asNobody && !QFile::exists(QStringLiteral("/usr/bin/setpriv")))
+        GTEST_SKIP() << "running as root without setpriv: rights cannot be taken from root";
+    ASSERT_TRUE(dir.isValid());
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    const QString ctl = dir.filePath(QStringLiteral("ctl"));
+    sim.setWorkingDirectory(dir.path());
+    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--control", ctl});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    QString path;
+    for (QDeadlineTimer t(5000); path.isEmpty() && !t.hasExpired();) {
+        sim.waitForReadyRead(50);
+        QFile ports(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+        if (ports.open(QIODevice::ReadOnly))
+            path = QString::fromLocal8Bit(ports.readLine().trimmed().mid(5));
+    }
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(e2e::simControl(ctl, c.control), "ok\n");
+    {
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+        ini.setPermissions(ini.permissions() | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    }
+    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+    QFile(dir.filePath("QUEX-Ports.ini")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ReadOther);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+    quex.setProcessEnvironment(env);
+    quex.setWorkingDirectory(dir.path());
+    if (asNobody)
+        quex.start(QStringLiteral("/usr/bin/setpriv"),
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", QStringLiteral(QUEX_BIN)});
+    else
+        quex.start(QStringLiteral(QUEX_BIN), {});
+    ASSERT_TRUE(quex.waitForStarted(5000));
+
+    const QString expected = path + QString::fromUtf8(c.said);
+    QString said;
+    for (QDeadlineTimer t(10000); !said.contains(expected) && !t.hasExpired();) {
+        quex.waitForReadyRead(100);
+        said += QString::fromUtf8(quex.readAllStandardError());
+    }
+    EXPECT_TRUE(said.contains(expected)) << "the program said: " << said.toStdString();
+    EXPECT_EQ(quex.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, UnopenablePort,
+    ::testing::Values(OpenFailureCase{"hold on", " ist belegt (von einem anderen Programm geöffnet)"},
+                      OpenFailureCase{"deny on", " – Benutzer zur Gruppe dialout hinzufügen"}),
+    [](const auto& info) { return std::string(info.param.control).substr(0, 4); });
+
 } // namespace
