@@ -32,8 +32,13 @@ std::optional<QByteArray> completeVersionText(const QByteArray& puffer, bool rs4
 {
     QByteArray copy = puffer;
     if (!rs485) {
+        // The echo of the command comes first, unless the drive does not echo (an RS485
+        // interface the settings do not know of yet, as in a search): the answer itself is
+        // never taken for the echo.
         const qsizetype cr = copy.indexOf('\r');
-        copy.remove(0, cr + 1); // nothing when there is no carriage return
+        const qsizetype version = copy.indexOf("Version");
+        if (version < 0 || version > cr)
+            copy.remove(0, cr + 1); // nothing when there is no carriage return
     }
     if (!copy.contains('\r') || copy.size() <= 14)
         return std::nullopt;

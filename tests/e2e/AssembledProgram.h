@@ -53,7 +53,7 @@ inline quexsim::DriveConfig drive(int address, int baud)
 class ProgramOnSimLine
 {
 public:
-    ProgramOnSimLine(std::vector<quexsim::DriveConfig> drives, const QByteArray& ini)
+    ProgramOnSimLine(std::vector<quexsim::DriveConfig> drives, const QByteArray& ini, bool rs485 = false)
     {
         QDir::setCurrent(dir_.path());
         for (const char* name : {"QUEX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
@@ -65,6 +65,7 @@ public:
 
         quexsim::LineConfig config;
         config.drives = std::move(drives);
+        config.rs485 = rs485;
         line_ = std::make_unique<quexsim::SimLine>(clock, config);
         far_ = quex::MemorySerialPort::create();
         far_->attachAs(kCom);

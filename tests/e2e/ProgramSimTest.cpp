@@ -126,6 +126,17 @@ TEST_P(SearchOnSimLine, FindsTheDrivesAndStartsReadingTheFirst)
     EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
 }
 
+TEST(ProgramOnSimLine, AStartUpSearchOnAnRs485BusConnectsAndPolls)
+{
+    // Drives on RS485 do not echo; the settings file does not say so before a search.
+    ProgramOnSimLine p({drive(3, 38400), drive(5, 38400)}, "QUEX Schnittstellendaten:\r\nAutoscan=1\r\n", true);
+    p.program->start();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#3P51?"); }, 60000)) << p.wire.toStdString();
+    EXPECT_TRUE(p.wire.contains("#3ver\r#3P265?\r")) << p.wire.toStdString();
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+    EXPECT_EQ(p.listedAddresses(), (QStringList{"3", "5"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rates, SearchOnSimLine,
     ::testing::Values(SearchCase{{9, 3, 5}, 9600, {"3", "5", "9"}},

@@ -126,6 +126,14 @@ TEST(VersionAnswer, FirmwareNumberDecidesP1028)
         EXPECT_EQ(rig.view.versionText, QStringLiteral("Version ") + QString::fromLatin1(row.code));
         EXPECT_TRUE(rig.ctx().queue.isEmpty());
     }
+    // A drive that does not echo although the settings do not say RS485 (a bus the search
+    // found): its answer is not taken for an echo.
+    MasterRig rig;
+    rig.ctx().RS485_Betrieb = false;
+    rig.ctx().queue.send("#1ver\r", quex::CommandKind::FirmwareVersion);
+    rig.reply("Version 050612\r\n");
+    EXPECT_EQ(rig.ctx().Firmwarenummer, 60512);
+    EXPECT_TRUE(rig.ctx().queue.isEmpty());
 }
 
 struct VersionRig : linktest::LinkRig
