@@ -278,8 +278,8 @@ void DriveSearch::evaluateAddresses()
     const int n = static_cast<int>(addresses.size());
     // Drives on an RS485 interface answer without echoing the command: what the line is, the
     // drives have just shown, whatever the settings file said before the search.
-    if (n > 0)
-        ctx_.RS485_Betrieb = !ctx_.Empfangspuffer.contains("#*P1050?");
+    if (n > 0 && ctx_.Empfangspuffer.contains("P1050="))
+        ctx_.RS485_Betrieb = !ctx_.Empfangspuffer.contains('#');
     ctx_.Anzahl_QUEX = n;
     QStringList shown;
     for (int k = 1; k <= n; ++k) {

@@ -232,7 +232,13 @@ TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
             path = QString::fromLocal8Bit(ports.readLine().trimmed().mid(5));
     }
     ASSERT_FALSE(path.isEmpty());
-    ASSERT_EQ(e2e::simControl(ctl, c.control), "ok\n");
+    QByteArray answer; // the control socket may open a moment after the terminal is published
+    for (QDeadlineTimer t(5000); answer.isEmpty() && !t.hasExpired();) {
+        answer = e2e::simControl(ctl, c.control);
+        if (answer.isEmpty())
+            sim.waitForReadyRead(50);
+    }
+    ASSERT_EQ(answer, "ok\n");
     {
         QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
