@@ -74,6 +74,17 @@ public:
     QString path() const { return pty_.slavePath(); }
     bool present() const { return pty_.isOpen(); }
     bool hold(bool on) { return pty_.hold(on); }
+    /// A second adapter without a drive behind it comes or goes, as the next COM number.
+    bool plugSecond(bool on, QString* error)
+    {
+        if (!on) {
+            second_.close();
+            return updatePortsFile(portsFile_, com_ + 1, QString(), error);
+        }
+        if (!second_.isOpen() && !second_.open(error))
+            return false;
+        return updatePortsFile(portsFile_, com_ + 1, second_.slavePath(), error);
+    }
     bool deny(bool on) { return pty_.deny(on); }
     /// The drive stops taking what the client writes: its output never drains.
     void stall(bool on)
@@ -114,6 +125,7 @@ private:
     QString portsFile_;
     int com_;
     SimPty pty_;
+    SimPty second_;
     QByteArray pending_;
     std::unique_ptr<QSocketNotifier> readNotifier_, writeNotifier_;
 };
@@ -135,6 +147,11 @@ QByteArray control(const QByteArray& cmdLine, SimLine& line, PtyServer& server)
     else if (cmd == "hold") { if (!server.hold(on)) return "error cannot lock the terminal\n"; }
     else if (cmd == "deny") { if (!server.deny(on)) return "error cannot change the terminal's rights\n"; }
     else if (cmd == "stall") server.stall(on);
+    else if (cmd == "second") {
+        QString error;
+        if (!server.plugSecond(on, &error))
+            return "error " + error.toLocal8Bit() + '\n';
+    }
     else if (cmd == "return") {
         QString error;
         if (!server.present() && !server.start(&error))
@@ -174,7 +191,7 @@ int main(int argc, char** argv)
         {"eeprom", "EEPROM image file that psave and program writes keep across restarts.", "file"},
         {"control", "Unix socket for fault control (linkloss on|off, garbage on|off, slow N, delay MS,\n"
                     "chunk N, message TEXT, remove, return, hold on|off, deny on|off,\n"
-                    "stall on|off, status).", "path"},
+                    "stall on|off, second on|off, status).", "path"},
         {"link-loss", "Start with the link lost (drives silent)."},
         {"garbage", "Answer with junk bytes."},
         {"slow", "Send answers this many times slower than the wire.", "factor", "1"},

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,34 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
     });
     EXPECT_TRUE(polling) << "the program sent: " << fromProgram.toStdString();
     std::printf("adapter back -> first poll answer: %lld ms\n", static_cast<long long>(back.elapsed()));
+
+    // A second adapter comes and goes (the test names it in the program's map as udev would
+    // list it): the port in use keeps its number and its drive, nothing is called again.
+    pump(3000, [] { return false; }); // the read that follows the return is over
+    ASSERT_EQ(e2e::simControl(ctl, "second on"), "ok\n");
+    QByteArray secondLine;
+    {
+        QFile simPorts(dir.filePath(QStringLiteral("sim-ports.ini")));
+        ASSERT_TRUE(simPorts.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : simPorts.readAll().split('\n'))
+            if (line.startsWith("COM2="))
+                secondLine = line;
+    }
+    ASSERT_FALSE(secondLine.isEmpty());
+    QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+    ASSERT_TRUE(map.open(QIODevice::Append));
+    map.write(secondLine + "\n");
+    map.close();
+    fromProgram.clear();
+    pump(1500, [] { return false; });
+    ASSERT_EQ(e2e::simControl(ctl, "second off"), "ok\n");
+    QSaveFile without(map.fileName()); // replaced at once, as udev or an editor would
+    ASSERT_TRUE(without.open(QIODevice::WriteOnly));
+    without.write("COM1=" + relay.slavePath.toLocal8Bit() + "\n");
+    ASSERT_TRUE(without.commit());
+    pump(1500, [] { return false; });
+    EXPECT_GE(fromProgram.count("#1P51?"), 4) << fromProgram.toStdString();
+    EXPECT_FALSE(fromProgram.contains("#1\r")) << "the drive was called again: " << fromProgram.toStdString();
 }
 
 // A port that cannot be opened is named with its reason, not taken for a port without a drive:
