@@ -40,8 +40,8 @@ inline QString scratchFile(const uint8_t* data, size_t size, const char* suffix)
 class NullPort final : public quex::LinkPort
 {
 public:
-    void TrmString(const QByteArray&) override {}
-    QByteArray RecString() override { return {}; }
+    void transmit(const QByteArray&) override {}
+    QByteArray receiveAll() override { return {}; }
     bool Active() const override { return false; }
     void setActive(bool) override {}
     int COMPort() const override { return 1; }

@@ -14,8 +14,8 @@ namespace {
 class FuzzPort final : public quex::LinkPort
 {
 public:
-    void TrmString(const QByteArray&) override {}
-    QByteArray RecString() override
+    void transmit(const QByteArray&) override {}
+    QByteArray receiveAll() override
     {
         QByteArray out;
         out.swap(pending_);

@@ -17,9 +17,24 @@ public:
     virtual ~LinkPort() = default;
 
     /// Writes the bytes; the number written is of no interest to the link.
-    virtual void TrmString(const QByteArray& text) = 0;
+    void TrmString(const QByteArray& text)
+    {
+        transmit(text);
+        if (tap_)
+            tap_(true, text);
+    }
     /// Everything waiting in the receive queue now; empty when nothing waits or closed.
-    virtual QByteArray RecString() = 0;
+    QByteArray RecString()
+    {
+        QByteArray bytes = receiveAll();
+        if (tap_ && !bytes.isEmpty())
+            tap_(false, bytes);
+        return bytes;
+    }
+    /// Sees every byte written (sent true) and read, as it passes; none is installed while
+    /// nobody watches the line, so watching costs nothing then.
+    using Tap = std::function<void(bool sent, const QByteArray& bytes)>;
+    void setTap(Tap tap) { tap_ = std::move(tap); }
 
     virtual bool Active() const = 0;
     /// Opens or closes the port together with its line-control companion port.
@@ -56,6 +71,9 @@ public:
     void setInventoryHandler(std::function<void()> handler) { onInventory_ = std::move(handler); }
 
 protected:
+    virtual void transmit(const QByteArray& text) = 0;
+    virtual QByteArray receiveAll() = 0;
+
     void notifyReceived()
     {
         if (onReceive_)
@@ -73,6 +91,7 @@ protected:
     }
 
 private:
+    Tap tap_;
     std::function<void()> onReceive_;
     std::function<void()> onRemoved_;
     std::function<void()> onInventory_;

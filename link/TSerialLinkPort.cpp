@@ -30,12 +30,12 @@ bool TSerialLinkPort::present() const
     return ports.devicePath(number) == openedPath_ || ports.isMapped(number);
 }
 
-void TSerialLinkPort::TrmString(const QByteArray& text)
+void TSerialLinkPort::transmit(const QByteArray& text)
 {
     serial_.TrmString(text);
 }
 
-QByteArray TSerialLinkPort::RecString()
+QByteArray TSerialLinkPort::receiveAll()
 {
     return serial_.RecString();
 }

@@ -19,8 +19,8 @@ public:
     explicit TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl = nullptr);
     ~TSerialLinkPort() override;
 
-    void TrmString(const QByteArray& text) override;
-    QByteArray RecString() override;
+    void transmit(const QByteArray& text) override;
+    QByteArray receiveAll() override;
     bool Active() const override;
     void setActive(bool active) override;
     int COMPort() const override;

@@ -29,7 +29,7 @@ public:
     SimPort(const SimPort&) = delete;
     SimPort& operator=(const SimPort&) = delete;
 
-    void TrmString(const QByteArray& text) override
+    void transmit(const QByteArray& text) override
     {
         if (!active_ || !present_)
             return;
@@ -42,7 +42,7 @@ public:
         if (com_ == simCom_)
             line_.hostWrite(text);
     }
-    QByteArray RecString() override
+    QByteArray receiveAll() override
     {
         QByteArray out;
         out.swap(pending_);

@@ -37,7 +37,7 @@ public:
 
     explicit ScriptedPort(quex::Clock& clock) : clock_(clock) {}
 
-    void TrmString(const QByteArray& text) override
+    void transmit(const QByteArray& text) override
     {
         if (!active)
             return; // a closed port writes nothing
@@ -45,7 +45,7 @@ public:
         if (onWrite)
             onWrite(text);
     }
-    QByteArray RecString() override
+    QByteArray receiveAll() override
     {
         QByteArray out;
         out.swap(pending_);
