@@ -187,6 +187,9 @@ void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 {
     if (kind == CommandKind::ProgramListing && s_.Programm_lesen)
         readTimeout_.start(); // the request is on the line now
+    // "quit" reached after a notice (its last line refused) is guarded as after a prompt.
+    if (kind == CommandKind::ProgramQuit && s_.Programm_schreiben)
+        startWriteTimeout();
     if (kind != CommandKind::ProgramLine)
         return;
     startWriteTimeout();
@@ -196,11 +199,16 @@ void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 
 void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Zeichenliste* head)
 {
-    stopWriteTimeout();
+    // The drive answered, and the notice holds the queue until the user confirms it: there is
+    // nothing for the watchdog to guard meanwhile, "quit" included.
+    writeTimeout_.stop();
+    quitWatch_.stop();
     QByteArray message = received;
     if (head)
         message = addProgramLine(message, *head); // names the failing line of a program write
-    if (message.contains("label"))
+    // A refused "quit" ends the write as a missing label does: the drive took no new program.
+    const bool quitRefused = head && head->Kommandoart == CommandKind::ProgramQuit && s_.Programm_schreiben;
+    if (message.contains("label") || quitRefused)
         programWriteEnded();
     pendingNotice_ = message;
     noticeDelay_.start();

@@ -19,8 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,49 @@ TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
               QStringLiteral("     1  V=7 E\n-    2  L1 W=90 E\n+    2  L1 W=0 E\n     3  GT 1"));
     EXPECT_EQ(program().editor().lines(), (QStringList{"V=7 E", "L1 W=90 E", "GT 1"}));
     EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+}
+
+} // namespace
+
+namespace {
+
+TOKBottomDlg& dialogOf(e2e::ProgramOnSimLine& p)
+{
+    return *p.program->assembly().okBottomDlg;
+}
+
+TEST_F(UnsavedProgram, AQuitTheDriveRefusesGivesOneNoticeAndLeavesTheDriveLampRed)
+{
+    ProgramEditorView& view = program().view();
+    TOKBottomDlg& dialog = dialogOf(p);
+    const QByteArrayList before = p.line().drive(0).program().lines();
+    p.wire.clear();
+    view.writeButton()->click();
+    dialog.okClick();
+    // The drive answers "quit" with a message of its own, not a missing label.
+    for (int t = 0; t < 3000 && !p.wire.contains("#7quit\r"); ++t)
+        p.clock.advance(1);
+    ASSERT_TRUE(p.wire.contains("#7quit\r")) << p.wire.toStdString();
+    p.line().injectDriveMessage("Programmspeicher voll");
+    ASSERT_TRUE(p.runUntil([&] { return dialog.driveMessageOpen(); }, 2000));
+
+    // Well past the write's watchdog the notice is still the only thing said, and nothing
+    // else went to the drive.
+    p.clock.advance(ProgramTransfer::kWriteTimeoutMs + 1000);
+    EXPECT_TRUE(dialog.driveMessageOpen());
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+    EXPECT_EQ(p.wire.count("#7quit\r"), 1) << p.wire.toStdString();
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_TRUE(p.ctx().queue.headIs(CommandKind::ProgramQuit)); // held for the user
+
+    dialog.okClick();
+    EXPECT_FALSE(p.ctx().queue.contains(CommandKind::ProgramQuit));
+    EXPECT_TRUE(p.form().interactionEnabled());
+    p.clock.advance(ProgramTransfer::kWriteTimeoutMs + 1000);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+    EXPECT_EQ(p.wire.count("#7quit\r"), 1) << p.wire.toStdString();
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_EQ(p.line().drive(0).program().lines(), before);
 }
 
 } // namespace
