@@ -59,7 +59,7 @@ void ProgramTransfer::writeConfirmed()
     // Without a drive the commands would block the queue until the next connection.
     if (!s_.ctx.Verbunden)
         return;
-    if (refuseUnwritableProgram())
+    if (refuseWriteDuringRead() || refuseUnwritableProgram())
         s_.ctx.startStatusPolling(); // stopped for the question
     else
         QUEX_Programm_Speichern();
@@ -88,10 +88,20 @@ void ProgramTransfer::writeCancelled()
         s_.ctx.startStatusPolling();
 }
 
+bool ProgramTransfer::refuseWriteDuringRead()
+{
+    // The read empties the editor at once and fills it only when the listing is in: a write
+    // meanwhile would replace the drive's program by an empty or partial one.
+    if (!s_.Programm_lesen)
+        return false;
+    s_.showError(readInProgressMessage(s_.ctx.texts));
+    return true;
+}
+
 void ProgramTransfer::writeButtonClick()
 {
     // Said before anything is asked or sent: the drive keeps what it has.
-    if ((s_.Programm_neu || s_.ctx.Verbunden) && refuseUnwritableProgram())
+    if ((s_.Programm_neu || s_.ctx.Verbunden) && (refuseWriteDuringRead() || refuseUnwritableProgram()))
         return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();

@@ -74,6 +74,8 @@ private:
     /// Says why the editor's program cannot go into the drive (too long, or a character the
     /// drive cannot store) and returns true; false when it can.
     bool refuseUnwritableProgram();
+    /// Says that a program read is still arriving and returns true; false when none is.
+    bool refuseWriteDuringRead();
     void endOfWrite();
     void onWriteTimeout();
     void onReadTimeout();

@@ -218,4 +218,55 @@ TEST_F(UnsavedProgram, AQuitTheDriveRefusesGivesOneNoticeAndLeavesTheDriveLampRe
     EXPECT_EQ(p.line().drive(0).program().lines(), before);
 }
 
+/// The program connected to drive 7, the poll running, the editor open on the drive's program.
+class DriveProgramInEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QByteArrayList long_;
+        for (int i = 1; i <= 300; ++i)
+            long_ << "W=" + QByteArray::number(i) + " E";
+        p.line().drive(0).program().setLines(long_);
+        p.program->start();
+        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        p.form().viewButtons().programEditor()->click(); // the first use reads the drive's program
+        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen && program().editorShown(); }, 20000));
+        ASSERT_EQ(program().editor().lineCount(), 300);
+        ASSERT_EQ(lamp(), 1);
+    }
+    ProgramFeature& program() { return programOf(p); }
+    int lamp() { return program().view().lampState(ProgramScreen::Lamp::Drive); }
+    /// "&QUEX öffnen" until its listing is in.
+    void readAgain()
+    {
+        p.form().menu().QuexOeffnen->trigger();
+        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 20000));
+    }
+
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+};
+
+TEST_F(DriveProgramInEditor, WritingIsRefusedWhileTheProgramIsStillBeingRead)
+{
+    const QByteArrayList drives = p.line().drive(0).program().lines();
+    p.wire.clear();
+    p.form().menu().QuexOeffnen->trigger();
+    // The listing of 300 lines takes seconds at 9600 baud; the editor is empty meanwhile.
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7list\r"); }, 3000));
+    p.clock.advance(500);
+    ASSERT_TRUE(program().session().Programm_lesen);
+    p.wire.clear();
+    program().view().writeButton()->click();
+    EXPECT_EQ(p.messages.size(), 1);
+    EXPECT_FALSE(dialogOf(p).isVisible());
+
+    ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 20000));
+    p.clock.advance(1000);
+    EXPECT_FALSE(p.wire.contains("#7new\r")) << p.wire.toStdString();
+    EXPECT_EQ(p.line().drive(0).program().lines(), drives);
+    EXPECT_EQ(program().editor().lineCount(), 300);
+    EXPECT_EQ(lamp(), 1);
+}
+
 } // namespace
