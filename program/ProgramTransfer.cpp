@@ -151,7 +151,20 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
 void ProgramTransfer::setDriveLampAfterWrite()
 {
-    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed);
+    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed && editorHoldsWrittenProgram());
+}
+
+bool ProgramTransfer::editorHoldsWrittenProgram() const
+{
+    // The window takes input again while the lines still go out: a file opened, a new
+    // program or an edit meanwhile is not what the drive now holds.
+    const QList<SentLine> now = linesToSend(s_.document.lines()).mid(0, kMaxLines);
+    if (now.size() != sent_.size())
+        return false;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now.at(i).text != sent_.at(i).text)
+            return false;
+    return true;
 }
 
 void ProgramTransfer::endOfWrite()
@@ -160,7 +173,12 @@ void ProgramTransfer::endOfWrite()
     s_.stopNoticeBlink();
     s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
     s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
-    setDriveLampAfterWrite();
+    // Until the drive has taken "quit" it holds no program the lamp could vouch for; the
+    // acknowledgement of "quit" turns it green.
+    if (!writeInFlight())
+        setDriveLampAfterWrite();
+    else
+        s_.screen.setLamp(Lamp::Drive, false);
     // The watchdog keeps guarding lines still on their way; only an idle write lets it go.
     if (!writeInFlight())
         writeTimeout_.stop();

@@ -76,6 +76,8 @@ private:
     bool refuseUnwritableProgram();
     /// Says that a program read is still arriving and returns true; false when none is.
     bool refuseWriteDuringRead();
+    /// The editor's program is still the one the last write sent.
+    bool editorHoldsWrittenProgram() const;
     void endOfWrite();
     void onWriteTimeout();
     void onReadTimeout();

@@ -218,6 +218,38 @@ TEST_F(UnsavedProgram, AQuitTheDriveRefusesGivesOneNoticeAndLeavesTheDriveLampRe
     EXPECT_EQ(p.line().drive(0).program().lines(), before);
 }
 
+TEST_F(UnsavedProgram, AFileOpenedWhileTheWriteStillGoesOutKeepsTheDriveLampRed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.prg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("W=0 E\r\n");
+    file.close();
+    program().hooks().askOpenPath = [path] { return path; };
+    letGo = true; // the typed text may go for the file
+
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("W=%1 E").arg(i);
+    program().editor().setProgramText(lines);
+    program().view().writeButton()->click();
+    dialogOf(p).okClick();
+    // The busy display ends after 100 ms; the lines are still on their way.
+    p.clock.advance(ProgramTransfer::kEndOfWriteMs + 50);
+    ASSERT_TRUE(p.form().interactionEnabled());
+    ASSERT_TRUE(p.ctx().queue.contains(CommandKind::ProgramQuit));
+    EXPECT_NE(program().view().lampState(ProgramScreen::Lamp::Drive), 1);
+
+    p.form().menu().FileOeffnen->trigger();
+    ASSERT_EQ(program().editor().lines(), QStringList{"W=0 E"});
+    ASSERT_TRUE(p.runUntil([&] { return !p.ctx().queue.contains(CommandKind::ProgramQuit); }, 10000));
+    p.clock.advance(200);
+    EXPECT_EQ(p.line().drive(0).program().lines().size(), 40);
+    EXPECT_EQ(program().view().lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
 /// The program connected to drive 7, the poll running, the editor open on the drive's program.
 class DriveProgramInEditor : public ::testing::Test
 {
@@ -267,6 +299,31 @@ TEST_F(DriveProgramInEditor, WritingIsRefusedWhileTheProgramIsStillBeingRead)
     EXPECT_EQ(p.line().drive(0).program().lines(), drives);
     EXPECT_EQ(program().editor().lineCount(), 300);
     EXPECT_EQ(lamp(), 1);
+}
+
+TEST_F(DriveProgramInEditor, TheDriveLampGoesRedWhenTheEditorNoLongerHoldsTheDrivesProgram)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ON\r\nW=1 E\r\n");
+    file.close();
+    program().hooks().askOpenPath = [path] { return path; };
+
+    const struct
+    {
+        const char* name;
+        QAction* action;
+    } cases[] = {{"&Neu", p.form().menu().ProgrammNeu}, {"&File öffnen", p.form().menu().FileOeffnen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(readAgain());
+        ASSERT_EQ(lamp(), 1);
+        c.action->trigger();
+        EXPECT_EQ(lamp(), 0);
+        EXPECT_EQ(program().view().lampState(ProgramScreen::Lamp::File), 1);
+    }
 }
 
 } // namespace
