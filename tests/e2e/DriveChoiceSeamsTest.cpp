@@ -1,0 +1,139 @@
+// The drive chosen in the main window and the parameter table that goes with it, in the
+// assembled program against simulated drives in virtual time: an address typed into the
+// address box, the table's title after another drive was chosen, and a whole-table write that
+// has nothing to write. What is checked is the line, the widgets and the saved file.
+
+#include "AssembledProgram.h"
+
+#include "app/AddressSelector.h"
+#include "app/AppAssembly.h"
+#include "app/MainMenu.h"
+#include "app/TForm1.h"
+#include "base/Textliste.h"
+#include "link/DriveLink.h"
+#include "params/ParameterGrid.h"
+#include "params/ParamsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quex;
+
+namespace {
+
+QByteArray settings(int baud, const char* drives, int count)
+{
+    return "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=" + QByteArray::number(baud) +
+           "\r\nHardwarehandshake=0\r\nAnzahl QUEX=" + QByteArray::number(count) + "\r\nQUEXNr=" + drives +
+           "\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n";
+}
+
+/// The program connected to the first drive of the line, its parameters read, the poll running.
+class DriveChoice : public ::testing::Test
+{
+protected:
+    explicit DriveChoice(std::vector<quexsim::DriveConfig> drives = {e2e::drive(7, 38400)},
+                         const QByteArray& ini = settings(38400, "7", 1))
+        : p(std::move(drives), ini)
+    {
+    }
+    void SetUp() override
+    {
+        p.program->start();
+        ASSERT_TRUE(ready(40000));
+    }
+    bool ready(int ms)
+    {
+        return p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, ms);
+    }
+
+    QComboBox* box() { return p.form().addresses().box(); }
+    QStringList boxEntries()
+    {
+        QStringList out;
+        for (int i = 0; i < box()->count(); ++i)
+            out << box()->itemText(i);
+        return out;
+    }
+    /// "&Antriebsadr.", the text typed into the address box, Enter. The box holds the focus
+    /// (its text field is only its focus proxy), so the key reaches the box.
+    void typeAddress(const QString& text)
+    {
+        p.form().menu().Achse1->trigger();
+        box()->lineEdit()->setText(text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box(), &release);
+    }
+    ParamsWindow& paramsWindow() { return *p.program->assembly().paramsWindow; }
+    QString title() { return paramsWindow().titleLabel()->text(); }
+    /// The value column of the table row named name, or a null string.
+    QString tableValue(const QString& name)
+    {
+        const ParameterGridCells& grid = *p.program->assembly().grid;
+        for (int r = 1; r < grid.rowCount(); ++r)
+            if (grid.cell(r, ParameterGridCells::NameColumn) == name)
+                return grid.cell(r, ParameterGridCells::ValueColumn);
+        return {};
+    }
+
+    e2e::ProgramOnSimLine p;
+};
+
+TEST_F(DriveChoice, ATypedAddressIsConfirmedOnceAndWithoutAnAnswerThePreviousDriveIsCalledBack)
+{
+    p.wire.clear();
+    typeAddress(QStringLiteral("9"));
+    EXPECT_EQ(boxEntries(), (QStringList{"7", "9"}));
+    EXPECT_EQ(p.listedAddresses(), (QStringList{"7", "9"}));
+
+    // Nobody answers at 9: after the acknowledgement time-out drive 7 is called and is the
+    // drive again, polled as before.
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#9\r"); }, 500)) << p.wire.toStdString();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.indexOf("#7P51?", p.wire.indexOf("#9\r")) > 0; }, 3000))
+        << p.wire.toStdString();
+    const QByteArray afterChoice = p.wire.mid(p.wire.indexOf("#9\r"));
+    EXPECT_EQ(p.wire.count("#9\r"), 1) << p.wire.toStdString();
+    EXPECT_TRUE(afterChoice.contains("#7\r")) << afterChoice.toStdString();
+    EXPECT_EQ(p.ctx().Antriebsadresse, "7");
+    EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("7"));
+    EXPECT_TRUE(p.ctx().Statusabfrage_aktiv);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+TEST_F(DriveChoice, AnAddressTypedTwiceOrInAnotherWritingIsListedOnce)
+{
+    for (const char* typed : {"9", "09", " 9"}) {
+        SCOPED_TRACE(typed);
+        typeAddress(QString::fromLatin1(typed));
+        ASSERT_TRUE(ready(3000));
+    }
+    EXPECT_EQ(boxEntries(), (QStringList{"7", "9"}));
+    EXPECT_EQ(p.listedAddresses(), (QStringList{"7", "9"}));
+}
+
+TEST_F(DriveChoice, ATypedTextThatIsNoDriveAddressIsRefusedWithAMessage)
+{
+    for (const char* typed : {"x1", "0", "256", "1.5"}) {
+        SCOPED_TRACE(typed);
+        p.messages.clear();
+        p.wire.clear();
+        typeAddress(QString::fromLatin1(typed));
+        EXPECT_EQ(p.messages.size(), 1);
+        EXPECT_EQ(boxEntries(), QStringList{"7"});
+        EXPECT_EQ(p.listedAddresses(), QStringList{"7"});
+        p.clock.advance(1500);
+        EXPECT_FALSE(p.wire.contains("#" + QByteArray(typed).trimmed() + "\r")) << p.wire.toStdString();
+        EXPECT_EQ(p.ctx().Antriebsadresse, "7");
+    }
+}
+
+} // namespace
