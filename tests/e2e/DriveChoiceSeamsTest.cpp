@@ -12,6 +12,7 @@
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "params/ParameterGrid.h"
+#include "params/ParamsOperations.h"
 #include "params/ParamsWindow.h"
 
 #include <QAction>
@@ -134,6 +135,47 @@ TEST_F(DriveChoice, ATypedTextThatIsNoDriveAddressIsRefusedWithAMessage)
         EXPECT_FALSE(p.wire.contains("#" + QByteArray(typed).trimmed() + "\r")) << p.wire.toStdString();
         EXPECT_EQ(p.ctx().Antriebsadresse, "7");
     }
+}
+
+/// Drives 1 and 3 on one line; the program starts with drive 1.
+class TwoDrives : public DriveChoice
+{
+protected:
+    TwoDrives() : DriveChoice({e2e::drive(1, 38400), e2e::drive(3, 38400)}, settings(38400, "1,3,", 2)) {}
+};
+
+TEST_F(TwoDrives, AfterAnotherDriveIsChosenTheTitleSaysWhoseValuesTheTableHolds)
+{
+    p.line().driveAt(3)->params().set("P1019", 77);
+    ASSERT_EQ(title(), QStringLiteral("QUEX-EEProm Parameter - address 1"));
+    const QString drive1 = tableValue(QStringLiteral("P1019"));
+    ASSERT_FALSE(drive1.isEmpty());
+    ASSERT_NE(drive1, QStringLiteral("77"));
+
+    typeAddress(QStringLiteral("3"));
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Antriebsadresse == "3" && p.ctx().Statusabfrage_aktiv; }, 3000));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("QUEX-EEProm Parameter - address 1 "))) << title().toStdString();
+    EXPECT_TRUE(title().endsWith(QStringLiteral(" 3"))) << title().toStdString();
+    EXPECT_TRUE(paramsWindow().titleLabel()->toolTip().contains(p.program->texts().text(158)))
+        << paramsWindow().titleLabel()->toolTip().toStdString();
+
+    // A file saved now holds drive 1's values, and says so.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.par"));
+    ASSERT_TRUE(p.program->assembly().paramsOps->file().saveTo(path));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readLine().startsWith("QUEX-Parameter; drive=1;"));
+    EXPECT_EQ(tableValue(QStringLiteral("P1019")), drive1);
+
+    // Read again: the table is drive 3's, and the title plain again.
+    p.form().menu().NeuAusQuexLesen->trigger();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#3listp"); }, 3000));
+    ASSERT_TRUE(ready(40000));
+    EXPECT_EQ(title(), QStringLiteral("QUEX-EEProm Parameter - address 3"));
+    EXPECT_EQ(tableValue(QStringLiteral("P1019")), QStringLiteral("77"));
+    EXPECT_TRUE(paramsWindow().titleLabel()->toolTip().isEmpty());
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
 }
 
 } // namespace
