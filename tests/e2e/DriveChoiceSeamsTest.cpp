@@ -137,6 +137,37 @@ TEST_F(DriveChoice, ATypedTextThatIsNoDriveAddressIsRefusedWithAMessage)
     }
 }
 
+TEST_F(DriveChoice, AWholeTableWriteWithNothingToWriteEndsAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("link-only.par"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Only the drive's address and interface: the write leaves both out.
+    file.write("QUEX-Parameter\r\nAntriebsadresse:P1050=7\r\nSchnittstelle:P1017=0\r\n");
+    file.close();
+
+    for (const bool trace : {false, true}) {
+        SCOPED_TRACE(trace ? "trace mode on" : "trace mode off");
+        ASSERT_TRUE(p.program->assembly().paramsOps->file().openFrom(path));
+        ASSERT_TRUE(paramsWindow().transferButton()->isVisible() || !paramsWindow().transferButton()->isHidden());
+        p.ctx().Trace_Modus = trace;
+        p.wire.clear();
+        p.messages.clear();
+        paramsWindow().transferButton()->click();
+        // The full read that follows shows what the drive holds, long before a silent line
+        // would count as lost.
+        ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7listp\r") && p.form().interactionEnabled(); },
+                               ParameterBatch::kStallMs - 1000))
+            << p.wire.toStdString();
+        EXPECT_TRUE(p.wire.startsWith(trace ? "#7TROFF\r#7s\r" : "#7TROFF\r")) << p.wire.toStdString();
+        EXPECT_FALSE(p.wire.contains("P1050=")) << p.wire.toStdString();
+        ASSERT_TRUE(ready(3000));
+        EXPECT_FALSE(p.baudLabelRed());
+        EXPECT_FALSE(p.messages.contains(p.program->texts().text(74))) << p.messages.join('|').toStdString();
+    }
+}
+
 /// Drives 1 and 3 on one line; the program starts with drive 1.
 class TwoDrives : public DriveChoice
 {
