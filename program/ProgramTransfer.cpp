@@ -59,7 +59,9 @@ void ProgramTransfer::writeConfirmed()
     // Without a drive the commands would block the queue until the next connection.
     if (!s_.ctx.Verbunden)
         return;
-    if (refuseWriteDuringRead() || refuseUnwritableProgram())
+    if (refuseWriteDuringRead())
+        return; // the read starts the poll again when it ends
+    if (refuseUnwritableProgram())
         s_.ctx.startStatusPolling(); // stopped for the question
     else
         QUEX_Programm_Speichern();
