@@ -144,6 +144,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
         s_.queue(toCp1252(line.text), CommandKind::ProgramLine);
     if (shortened)
         s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file
+    writtenText_ = document.lines();
 
     s_.queue("quit", CommandKind::ProgramQuit);
     endOfWrite_.start();
@@ -160,13 +161,7 @@ bool ProgramTransfer::editorHoldsWrittenProgram() const
 {
     // The window takes input again while the lines still go out: a file opened, a new
     // program or an edit meanwhile is not what the drive now holds.
-    const QList<SentLine> now = linesToSend(s_.document.lines()).mid(0, kMaxLines);
-    if (now.size() != sent_.size())
-        return false;
-    for (qsizetype i = 0; i < now.size(); ++i)
-        if (now.at(i).text != sent_.at(i).text)
-            return false;
-    return true;
+    return s_.document.lines() == writtenText_;
 }
 
 void ProgramTransfer::endOfWrite()

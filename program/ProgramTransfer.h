@@ -76,7 +76,7 @@ private:
     bool refuseUnwritableProgram();
     /// Says that a program read is still arriving and returns true; false when none is.
     bool refuseWriteDuringRead();
-    /// The editor's program is still the one the last write sent.
+    /// The editor still holds the text the last write sent from.
     bool editorHoldsWrittenProgram() const;
     void endOfWrite();
     void onWriteTimeout();
@@ -106,6 +106,7 @@ private:
     ListingUse listingUse_ = ListingUse::Editor;
     bool verifyAfterWrite_ = false;
     QList<SentLine> sent_; // the lines of the last write, as they went out
+    QStringList writtenText_; // the editor's text as the last write left it
     struct PendingResult
     {
         ListingUse use = ListingUse::Compare;
