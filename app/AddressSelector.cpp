@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalBlocker>
 
 namespace quex {
 
@@ -71,6 +72,29 @@ void AddressSelector::appendAddress(const QString& address)
     } else {
         list_->resize(list_->width(), list_->height() + kRowHeight);
     }
+}
+
+int AddressSelector::takeTypedAddress(int boxIndex)
+{
+    const QString typed = box_->itemText(boxIndex).trimmed();
+    {
+        const QSignalBlocker quiet(box_);
+        box_->removeItem(boxIndex); // put back below as the list writes it, if it is an address
+    }
+    bool digits = !typed.isEmpty();
+    for (const QChar c : typed)
+        digits = digits && c >= u'0' && c <= u'9';
+    const int number = digits && typed.size() <= 3 ? typed.toInt() : 0;
+    if (number < 1 || number > kMaxAddress)
+        return -1;
+    const QString address = QString::number(number);
+    const QList<QListWidgetItem*> known = list_->findItems(address, Qt::MatchExactly);
+    if (known.isEmpty())
+        appendAddress(address);
+    const int row = known.isEmpty() ? list_->count() - 1 : list_->row(known.first());
+    const QSignalBlocker quiet(box_);
+    box_->setCurrentIndex(row);
+    return row;
 }
 
 void AddressSelector::showAddress(const QString& address)

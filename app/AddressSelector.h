@@ -35,6 +35,13 @@ public:
     /// Shows or hides box, list and prompt together.
     void setChoiceVisible(bool visible);
 
+    /// Enter in the box's text field put a typed text in at boxIndex. It stays only as a
+    /// drive address (a number from 1 to kMaxAddress, written as the list writes it), and then
+    /// in the list too, so that both hold the same addresses in the same order. Returns the
+    /// list row of that address, or -1 when the text is none (it is taken out of the box).
+    int takeTypedAddress(int boxIndex);
+    static constexpr int kMaxAddress = 255;
+
     void appendAddress(const QString& address) override;
     void showAddress(const QString& address) override;
 

@@ -17,6 +17,7 @@ class ManualFeature;
 class ProgramFeature;
 class ParCatalogue;
 class ParamsFeature;
+class ParamsOperations;
 class ParamsWindow;
 class ParameterGridCells;
 class Textliste;
@@ -53,6 +54,7 @@ struct AppAssembly
     // The parameter feature and its view, for the features wired after it.
     ParamsFeature* params = nullptr;
     ParamsWindow* paramsWindow = nullptr;
+    ParamsOperations* paramsOps = nullptr; // file, write, compare, encoder
     // Set by the later wiring functions; an earlier one reaches them through here when it
     // runs, never while wiring.
     ManualFeature* manual = nullptr;

@@ -27,7 +27,6 @@
 #include <QCheckBox>
 #include <QSignalBlocker>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -237,12 +236,25 @@ void Program::connectAddressChoice()
     QListWidget* list = a.list();
     QComboBox* box = a.box();
     // The confirmation takes the entry selected in the list; a choice in the box selects the
-    // same entry there first, as both hold the same addresses in the same order.
-    QObject::connect(box, &QComboBox::activated, owner, [this, list](int index) {
+    // same entry there first, as both hold the same addresses in the same order. Enter in the
+    // box's text field is such a choice too (the box reports it as activated), so it confirms
+    // once; an address typed there that the list lacks joins the list first.
+    QObject::connect(box, &QComboBox::activated, owner, [this, &a, list](int index) {
+        if (index >= list->count()) {
+            index = a.takeTypedAddress(index);
+            if (index < 0) {
+                a.showAddress(QString::fromLatin1(link_->context().Antriebsadresse));
+                const bool en = texts_->Sprachindex() == 2;
+                view_->showMessage(bilingual(en, "Bitte eine Antriebsadresse von 1 bis %1 eingeben.",
+                                             "Please enter a drive address from 1 to %1.")
+                                       .arg(AddressSelector::kMaxAddress),
+                                   LinkView::Icon::Warning);
+                return;
+            }
+        }
         list->setCurrentRow(index);
         confirmAddress();
     });
-    QObject::connect(box->lineEdit(), &QLineEdit::returnPressed, owner, [this] { confirmAddress(); });
     auto fromList = [this, list](QListWidgetItem*) {
         const auto& hooks = view_->featureHooks();
         if (hooks.selectManualWindowAddress)

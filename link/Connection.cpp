@@ -226,6 +226,7 @@ void Connection::onAddressAcknowledged()
     ctx_.startStatusPolling();
     ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
     ctx_.addressAckTimer.stop();
+    emit ctx_.events.driveAddressed();
 }
 
 void Connection::onAddressAckTimeout()
@@ -337,6 +338,7 @@ void Connection::onReconnected()
     view.setLinkPictureVisible(true);
     view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
     ctx_.send("p1035=0", CommandKind::Plain);
+    emit ctx_.events.driveAddressed();
 }
 
 // ------------------------------------------------------------------ manual configuration

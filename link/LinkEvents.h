@@ -41,6 +41,9 @@ signals:
     void languageChanged();
     /// The firmware version of the drive answered.
     void versionKnown(const QString& text);
+    /// The drive at the current address answered its call: a newly chosen address, or the
+    /// last drive called back after a time-out or a lost link.
+    void driveAddressed();
     /// The drive stopped answering: the link watchdog fired and dropped the queue.
     void linkLost();
     /// The cyclic status poll is wanted (true) or must pause (false).

@@ -194,6 +194,7 @@ void ParCatalogue::init_daten(int sprachindex, ParameterGridCells& grid)
     P1028_Wert = QStringLiteral("40");
     Zeilenanzahl = kEntries;
     Grundansicht = true;
+    tableDrive.clear();
     grid.setShown(false);
 }
 

@@ -99,6 +99,9 @@ public:
     bool Grundansicht = true;
     bool Erweiterte_Variante = false;
     bool Gesamtliste = false;
+    /// The drive whose listing the table holds; empty before a read and after a parameter
+    /// file was opened (the file's values are nobody's yet).
+    QByteArray tableDrive;
 
 private:
     static bool inRange(int lang, int entry, int field);

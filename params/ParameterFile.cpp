@@ -158,8 +158,12 @@ QString ParameterFile::headerLine() const
 {
     ParameterFileIdentity id;
     if (ctx_.Verbunden) {
-        id.drive = QString::fromLatin1(ctx_.Antriebsadresse);
-        if (ctx_.Firmwarenummer > 0)
+        // A table read from another drive than the one chosen since is that drive's; the
+        // firmware known is the chosen drive's, so it is left out then.
+        const QByteArray& read = catalogue_.tableDrive;
+        const bool otherDrive = !read.isEmpty() && read != ctx_.Antriebsadresse;
+        id.drive = QString::fromLatin1(otherDrive ? read : ctx_.Antriebsadresse);
+        if (ctx_.Firmwarenummer > 0 && !otherDrive)
             id.firmware = QString::number(ctx_.Firmwarenummer);
     }
     id.saved = (now_ ? now_() : QDateTime::currentDateTime()).toString(Qt::ISODate);
@@ -243,6 +247,7 @@ bool ParameterFile::openFrom(const QString& path)
     view_.showParameterView();
     view_.setTransferButtonVisible(ctx_.Serial1.Active());
     view_.setTitle(shortenedFileName(path));
+    catalogue_.tableDrive.clear(); // the file's values, not a drive's
 
     // The file's language is taken over before the rows are filled: switching the language
     // relabels the table's text column, which must not replace the texts just read.

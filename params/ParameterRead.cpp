@@ -1,5 +1,6 @@
 #include "params/ParameterRead.h"
 
+#include "base/Bilingual.h"
 #include "base/Cp1252.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
@@ -60,6 +61,35 @@ ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, Paramete
     QObject::connect(&events, &LinkEvents::connected, &linkEvents_, [this] { readAll(); });
     QObject::connect(&events, &LinkEvents::searchFinished, &linkEvents_,
                      [this](bool singleListing) { afterSearch(singleListing); });
+    QObject::connect(&events, &LinkEvents::driveAddressed, &linkEvents_, [this] { showWhoseValues(); });
+}
+
+QString ParameterRead::tableTitle(const QByteArray& drive)
+{
+    return QStringLiteral("QUEX-EEProm Parameter - address ") + QString::fromLatin1(drive);
+}
+
+void ParameterRead::showWhoseValues()
+{
+    // Another drive answers now, but the table still holds the values the last read brought:
+    // the title keeps naming that drive and says so, and its detail names the read.
+    const QByteArray& read = catalogue_.tableDrive;
+    if (read.isEmpty())
+        return; // nothing read yet, or a file's values: the title names the file
+    const QByteArray& selected = ctx_.Antriebsadresse;
+    if (read == selected) {
+        view_.setTitle(tableTitle(read));
+        view_.setTitleDetail({});
+        return;
+    }
+    const bool en = ctx_.texts.Sprachindex() == 2;
+    const QString now = QString::fromLatin1(selected);
+    view_.setTitle(tableTitle(read) + bilingual(en, " – nicht die gewählte QUEX %1", " – not the selected drive %1").arg(now));
+    const QString command = QStringLiteral("\"%1 > %2\"")
+                                .arg(ctx_.text(17).remove(u'&'), ctx_.text(158).remove(u'&'));
+    view_.setTitleDetail(bilingual(en, "Die Tabelle zeigt die Werte der QUEX %1; gewählt ist QUEX %2. %3 liest ihre Werte.",
+                                   "The table shows the values of drive %1; drive %2 is selected. %3 reads its values.")
+                             .arg(QString::fromLatin1(read), now, command));
 }
 
 void ParameterRead::registerKinds(ReceiveDispatcher& dispatcher)
@@ -136,8 +166,7 @@ void ParameterRead::QUEX_Parameter_Neu_Lesen()
     view_.setProgress(0);
     blinkTimer_.stop();
     startLoadTimeout();
-    view_.setTitle(QStringLiteral("QUEX-EEProm Parameter - address ")
-                   + QString::fromLatin1(ctx_.Antriebsadresse));
+    view_.setTitle(tableTitle(ctx_.Antriebsadresse));
 }
 
 void ParameterRead::restartLoadTimeout()
@@ -197,8 +226,9 @@ void ParameterRead::finish()
     ctx_.view.setMainMenusEnabled(true);
     ctx_.view.setMasterMenuEnabled(ctx_.Masteradresse_vorhanden);
     ctx_.view.setSearchAgainButtonVisible(false);
-    view_.setTitle(QStringLiteral("QUEX-EEProm Parameter - address ")
-                   + QString::fromLatin1(ctx_.Antriebsadresse));
+    catalogue_.tableDrive = ctx_.Antriebsadresse;
+    view_.setTitle(tableTitle(ctx_.Antriebsadresse));
+    view_.setTitleDetail({});
 
     // The end trim: a closing "ok" read as a row is not a parameter.
     int n = parser_.row() - 1;

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
@@ -53,8 +54,13 @@ public:
     /// goes on with the main window's creation).
     void setFirstTimeout(std::function<void()> fn) { firstTimeout_ = std::move(fn); }
 
+    /// The title above a table read from drive.
+    static QString tableTitle(const QByteArray& drive);
+
 private:
     void afterSearch(bool singleListing);
+    /// After another drive answered: whose values the table holds, in its title.
+    void showWhoseValues();
     void queueListingRequests();
     void finish();
     void startLoadTimeout();

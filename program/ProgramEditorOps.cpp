@@ -49,6 +49,7 @@ void ProgramEditorOps::NeuClick()
     view_.sourceCaption()->setText(QString());
     view_.setLampsVisible(true);
     view_.setLamp(Lamp::File, true);
+    view_.setLamp(Lamp::Drive, false); // the drive still holds its own program
 }
 
 void ProgramEditorOps::FileOeffnenClick()
@@ -82,6 +83,7 @@ void ProgramEditorOps::FileOeffnenClick()
     s_.Programm_neu = true;
     view_.setLampsVisible(true);
     view_.setLamp(Lamp::File, true);
+    view_.setLamp(Lamp::Drive, false); // a file is not what the drive holds, until written
     view_.regions().cursorDisplay->show();
 }
 

@@ -35,6 +35,13 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
         .arg(character, consequence);
 }
 
+QString readInProgressMessage(const Textliste& texts)
+{
+    return say(texts, "Das Programm wird noch aus der QUEX gelesen. Bitte warten, bis es vollständig im Editor steht. %1",
+               "The program is still being read from the drive. Please wait until it is complete in the editor. %1")
+        .arg(notWritten(texts));
+}
+
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines)
 {
     return say(texts, "Das Programm hat %1 Zeilen, der Antrieb fasst höchstens %2. %3",

@@ -16,6 +16,9 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
 /// A program longer than the drive holds is not written.
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines);
 
+/// A program read is still arriving; the program is not written meanwhile.
+QString readInProgressMessage(const Textliste& texts);
+
 /// The window that shows the editor's program beside the drive's.
 QString comparisonTitle(const Textliste& texts);
 /// Its line when both hold the same program.

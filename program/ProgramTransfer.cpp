@@ -59,6 +59,8 @@ void ProgramTransfer::writeConfirmed()
     // Without a drive the commands would block the queue until the next connection.
     if (!s_.ctx.Verbunden)
         return;
+    if (refuseWriteDuringRead())
+        return; // the read starts the poll again when it ends
     if (refuseUnwritableProgram())
         s_.ctx.startStatusPolling(); // stopped for the question
     else
@@ -88,10 +90,20 @@ void ProgramTransfer::writeCancelled()
         s_.ctx.startStatusPolling();
 }
 
+bool ProgramTransfer::refuseWriteDuringRead()
+{
+    // The read empties the editor at once and fills it only when the listing is in: a write
+    // meanwhile would replace the drive's program by an empty or partial one.
+    if (!s_.Programm_lesen)
+        return false;
+    s_.showError(readInProgressMessage(s_.ctx.texts));
+    return true;
+}
+
 void ProgramTransfer::writeButtonClick()
 {
     // Said before anything is asked or sent: the drive keeps what it has.
-    if ((s_.Programm_neu || s_.ctx.Verbunden) && refuseUnwritableProgram())
+    if ((s_.Programm_neu || s_.ctx.Verbunden) && (refuseWriteDuringRead() || refuseUnwritableProgram()))
         return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
@@ -132,6 +144,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
         s_.queue(toCp1252(line.text), CommandKind::ProgramLine);
     if (shortened)
         s_.screen.setLamp(Lamp::File, false); // the text no longer equals the file
+    writtenText_ = document.lines();
 
     s_.queue("quit", CommandKind::ProgramQuit);
     endOfWrite_.start();
@@ -141,7 +154,14 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
 void ProgramTransfer::setDriveLampAfterWrite()
 {
-    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed);
+    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed && editorHoldsWrittenProgram());
+}
+
+bool ProgramTransfer::editorHoldsWrittenProgram() const
+{
+    // The window takes input again while the lines still go out: a file opened, a new
+    // program or an edit meanwhile is not what the drive now holds.
+    return s_.document.lines() == writtenText_;
 }
 
 void ProgramTransfer::endOfWrite()
@@ -150,7 +170,12 @@ void ProgramTransfer::endOfWrite()
     s_.stopNoticeBlink();
     s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
     s_.screen.hideWaitNotice(WaitNotice::ParameterWriting);
-    setDriveLampAfterWrite();
+    // Until the drive has taken "quit" it holds no program the lamp could vouch for; the
+    // acknowledgement of "quit" turns it green.
+    if (!writeInFlight())
+        setDriveLampAfterWrite();
+    else
+        s_.screen.setLamp(Lamp::Drive, false);
     // The watchdog keeps guarding lines still on their way; only an idle write lets it go.
     if (!writeInFlight())
         writeTimeout_.stop();
@@ -187,6 +212,9 @@ void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 {
     if (kind == CommandKind::ProgramListing && s_.Programm_lesen)
         readTimeout_.start(); // the request is on the line now
+    // "quit" reached after a notice (its last line refused) is guarded as after a prompt.
+    if (kind == CommandKind::ProgramQuit && s_.Programm_schreiben)
+        startWriteTimeout();
     if (kind != CommandKind::ProgramLine)
         return;
     startWriteTimeout();
@@ -196,11 +224,16 @@ void ProgramTransfer::onHeadAdvanced(CommandKind kind)
 
 void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Zeichenliste* head)
 {
-    stopWriteTimeout();
+    // The drive answered, and the notice holds the queue until the user confirms it: there is
+    // nothing for the watchdog to guard meanwhile, "quit" included.
+    writeTimeout_.stop();
+    quitWatch_.stop();
     QByteArray message = received;
     if (head)
         message = addProgramLine(message, *head); // names the failing line of a program write
-    if (message.contains("label"))
+    // A refused "quit" ends the write as a missing label does: the drive took no new program.
+    const bool quitRefused = head && head->Kommandoart == CommandKind::ProgramQuit && s_.Programm_schreiben;
+    if (message.contains("label") || quitRefused)
         programWriteEnded();
     pendingNotice_ = message;
     noticeDelay_.start();

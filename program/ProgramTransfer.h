@@ -74,6 +74,10 @@ private:
     /// Says why the editor's program cannot go into the drive (too long, or a character the
     /// drive cannot store) and returns true; false when it can.
     bool refuseUnwritableProgram();
+    /// Says that a program read is still arriving and returns true; false when none is.
+    bool refuseWriteDuringRead();
+    /// The editor still holds the text the last write sent from.
+    bool editorHoldsWrittenProgram() const;
     void endOfWrite();
     void onWriteTimeout();
     void onReadTimeout();
@@ -102,6 +106,7 @@ private:
     ListingUse listingUse_ = ListingUse::Editor;
     bool verifyAfterWrite_ = false;
     QList<SentLine> sent_; // the lines of the last write, as they went out
+    QStringList writtenText_; // the editor's text as the last write left it
     struct PendingResult
     {
         ListingUse use = ListingUse::Compare;

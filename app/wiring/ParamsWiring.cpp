@@ -187,6 +187,7 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     auto& ops = app.own(std::make_unique<ParamsOperations>(
         app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
         ParamsOperations::Views{window, dialogs, window, *form4}));
+    app.paramsOps = &ops;
     ops.write().setWriteEnded([&app, &feature](bool acknowledged) {
         feature.read().stopBlinkTimer();
         if (ProgramFeature* p = app.program) {

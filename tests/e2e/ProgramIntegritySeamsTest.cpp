@@ -19,8 +19,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,157 @@ TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
               QStringLiteral("     1  V=7 E\n-    2  L1 W=90 E\n+    2  L1 W=0 E\n     3  GT 1"));
     EXPECT_EQ(program().editor().lines(), (QStringList{"V=7 E", "L1 W=90 E", "GT 1"}));
     EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+}
+
+} // namespace
+
+namespace {
+
+TOKBottomDlg& dialogOf(e2e::ProgramOnSimLine& p)
+{
+    return *p.program->assembly().okBottomDlg;
+}
+
+TEST_F(UnsavedProgram, AQuitTheDriveRefusesGivesOneNoticeAndLeavesTheDriveLampRed)
+{
+    ProgramEditorView& view = program().view();
+    TOKBottomDlg& dialog = dialogOf(p);
+    const QByteArrayList before = p.line().drive(0).program().lines();
+    p.wire.clear();
+    view.writeButton()->click();
+    dialog.okClick();
+    // The drive answers "quit" with a message of its own, not a missing label.
+    for (int t = 0; t < 3000 && !p.wire.contains("#7quit\r"); ++t)
+        p.clock.advance(1);
+    ASSERT_TRUE(p.wire.contains("#7quit\r")) << p.wire.toStdString();
+    p.line().injectDriveMessage("Programmspeicher voll");
+    ASSERT_TRUE(p.runUntil([&] { return dialog.driveMessageOpen(); }, 2000));
+
+    // Well past the write's watchdog the notice is still the only thing said, and nothing
+    // else went to the drive.
+    p.clock.advance(ProgramTransfer::kWriteTimeoutMs + 1000);
+    EXPECT_TRUE(dialog.driveMessageOpen());
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+    EXPECT_EQ(p.wire.count("#7quit\r"), 1) << p.wire.toStdString();
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_TRUE(p.ctx().queue.headIs(CommandKind::ProgramQuit)); // held for the user
+
+    dialog.okClick();
+    EXPECT_FALSE(p.ctx().queue.contains(CommandKind::ProgramQuit));
+    EXPECT_TRUE(p.form().interactionEnabled());
+    p.clock.advance(ProgramTransfer::kWriteTimeoutMs + 1000);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+    EXPECT_EQ(p.wire.count("#7quit\r"), 1) << p.wire.toStdString();
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_EQ(p.line().drive(0).program().lines(), before);
+}
+
+TEST_F(UnsavedProgram, AFileOpenedWhileTheWriteStillGoesOutKeepsTheDriveLampRed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.prg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("W=0 E\r\n");
+    file.close();
+    program().hooks().askOpenPath = [path] { return path; };
+    letGo = true; // the typed text may go for the file
+
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i)
+        lines << QStringLiteral("W=%1 E").arg(i);
+    program().editor().setProgramText(lines);
+    program().view().writeButton()->click();
+    dialogOf(p).okClick();
+    // The busy display ends after 100 ms; the lines are still on their way.
+    p.clock.advance(ProgramTransfer::kEndOfWriteMs + 50);
+    ASSERT_TRUE(p.form().interactionEnabled());
+    ASSERT_TRUE(p.ctx().queue.contains(CommandKind::ProgramQuit));
+    EXPECT_NE(program().view().lampState(ProgramScreen::Lamp::Drive), 1);
+
+    p.form().menu().FileOeffnen->trigger();
+    ASSERT_EQ(program().editor().lines(), QStringList{"W=0 E"});
+    ASSERT_TRUE(p.runUntil([&] { return !p.ctx().queue.contains(CommandKind::ProgramQuit); }, 10000));
+    p.clock.advance(200);
+    EXPECT_EQ(p.line().drive(0).program().lines().size(), 40);
+    EXPECT_EQ(program().view().lampState(ProgramScreen::Lamp::Drive), 0);
+    EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
+}
+
+/// The program connected to drive 7, the poll running, the editor open on the drive's program.
+class DriveProgramInEditor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QByteArrayList long_;
+        for (int i = 1; i <= 300; ++i)
+            long_ << "W=" + QByteArray::number(i) + " E";
+        p.line().drive(0).program().setLines(long_);
+        p.program->start();
+        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        p.form().viewButtons().programEditor()->click(); // the first use reads the drive's program
+        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen && program().editorShown(); }, 20000));
+        ASSERT_EQ(program().editor().lineCount(), 300);
+        ASSERT_EQ(lamp(), 1);
+    }
+    ProgramFeature& program() { return programOf(p); }
+    int lamp() { return program().view().lampState(ProgramScreen::Lamp::Drive); }
+    /// "&QUEX öffnen" until its listing is in.
+    void readAgain()
+    {
+        p.form().menu().QuexOeffnen->trigger();
+        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 20000));
+    }
+
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7};
+};
+
+TEST_F(DriveProgramInEditor, WritingIsRefusedWhileTheProgramIsStillBeingRead)
+{
+    const QByteArrayList drives = p.line().drive(0).program().lines();
+    p.wire.clear();
+    p.form().menu().QuexOeffnen->trigger();
+    // The listing of 300 lines takes seconds at 9600 baud; the editor is empty meanwhile.
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7list\r"); }, 3000));
+    p.clock.advance(500);
+    ASSERT_TRUE(program().session().Programm_lesen);
+    p.wire.clear();
+    program().view().writeButton()->click();
+    EXPECT_EQ(p.messages.size(), 1);
+    EXPECT_FALSE(dialogOf(p).isVisible());
+
+    ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 20000));
+    p.clock.advance(1000);
+    EXPECT_FALSE(p.wire.contains("#7new\r")) << p.wire.toStdString();
+    EXPECT_EQ(p.line().drive(0).program().lines(), drives);
+    EXPECT_EQ(program().editor().lineCount(), 300);
+    EXPECT_EQ(lamp(), 1);
+}
+
+TEST_F(DriveProgramInEditor, TheDriveLampGoesRedWhenTheEditorNoLongerHoldsTheDrivesProgram)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ON\r\nW=1 E\r\n");
+    file.close();
+    program().hooks().askOpenPath = [path] { return path; };
+
+    const struct
+    {
+        const char* name;
+        QAction* action;
+    } cases[] = {{"&Neu", p.form().menu().ProgrammNeu}, {"&File öffnen", p.form().menu().FileOeffnen}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(readAgain());
+        ASSERT_EQ(lamp(), 1);
+        c.action->trigger();
+        EXPECT_EQ(lamp(), 0);
+        EXPECT_EQ(program().view().lampState(ProgramScreen::Lamp::File), 1);
+    }
 }
 
 } // namespace

@@ -270,6 +270,8 @@ TEST_F(Seams, FeaturesSetTheMainWindowsHelpContext)
 TEST_F(Seams, ProgramWriteBlinksTheWaitingNotice)
 {
     ASSERT_TRUE(showProgramEditor());
+    // Nothing is written while the drive's program is still being read into the editor.
+    ASSERT_TRUE(p.runUntil([&] { return !program().programReading(); }, 10000));
     menu().ProgrammNeu->trigger(); // a new program is written only after the confirmation
     program().editor().setPlainText(QStringLiteral("P47=100\nP47=200\n"));
     program().view().writeButton()->click();
