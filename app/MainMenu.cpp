@@ -57,6 +57,7 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     Info = menu(bar, QStringLiteral("Info"), "Info");
     Hilfedatei = item(Info, QStringLiteral("Hilfedatei"), "Hilfedatei");
     FirmwareVersion = item(Info, QStringLiteral("QUEX Firmware Version"), "FirmwareVersion");
+    Traffic = item(Info, QStringLiteral("Datenverkehr…"), "Traffic");
     Fragezeichen = item(Info, QStringLiteral("?"), "Fragezeichen");
 }
 

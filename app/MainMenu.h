@@ -55,6 +55,7 @@ public:
     QMenu* Info = nullptr;
     QAction* Hilfedatei = nullptr;
     QAction* FirmwareVersion = nullptr;
+    QAction* Traffic = nullptr; // the traffic monitor
     QAction* Fragezeichen = nullptr; // "?"
 
 private:

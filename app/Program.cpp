@@ -6,6 +6,8 @@
 #include "app/MainMenu.h"
 #include "app/MainWindowLinkView.h"
 #include "app/SearchResultDialog.h"
+#include "app/TrafficMonitor.h"
+#include "link/TrafficLogWriter.h"
 #include "app/TForm1.h"
 #include "base/Bilingual.h"
 #include "base/Clock.h"
@@ -25,6 +27,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QComboBox>
 #include <QListWidget>
@@ -104,6 +108,7 @@ Program::Program(Clock& clock, const Options& options)
     connectMenus();
     connectAddressChoice();
     connectSearchResult();
+    connectTrafficMonitor(options.trafficLog);
 
     wireParams(*assembly_);
     wireManual(*assembly_);
@@ -118,6 +123,9 @@ Program::~Program()
 {
     // Nothing may reach the dispatcher while the parts go.
     linkPort_->setActive(false);
+    // The watchers of the line go before the line.
+    delete trafficMonitor_;
+    trafficLog_.reset();
 }
 
 void Program::start()
@@ -286,6 +294,34 @@ void Program::connectSearchResult()
         if (searchResult_->isVisible())
             present();
     });
+}
+
+void Program::connectTrafficMonitor(const QString& logPath)
+{
+    const MainMenu& m = form1_->menu();
+    trafficLog_ = std::make_unique<TrafficLog>(link_->traffic());
+    auto english = [this] { return link_->context().texts.Sprachindex() == 2; };
+    TrafficMonitor::Hooks hooks;
+    hooks.english = english;
+    hooks.chooseFile = [this](const QString& title, bool) {
+        return QFileDialog::getSaveFileName(form1_.get(), title, QString(), QStringLiteral("*.log *.txt"));
+    };
+    hooks.showError = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, form1_->windowTitle(), text, QMessageBox::Ok, form1_.get());
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    trafficMonitor_ = new TrafficMonitor(link_->traffic(), clock_, *trafficLog_, std::move(hooks), form1_.get());
+    QObject::connect(m.Traffic, &QAction::triggered, form1_.get(), [this] { trafficMonitor_->open(); });
+    chain(language_->hooks().textsApplied, [this, &m, english] {
+        m.Traffic->setText(bilingual(english(), "Datenverkehr…", "Traffic…"));
+        trafficMonitor_->applyLanguage();
+    });
+    if (logPath.isEmpty())
+        return;
+    QString error;
+    if (!trafficLog_->start(logPath, &error))
+        qWarning("cannot write the traffic log %s: %s", qUtf8Printable(logPath), qUtf8Printable(error));
 }
 
 void Program::connectToFoundDrive(int address)

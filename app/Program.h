@@ -14,6 +14,8 @@
 namespace quex {
 
 class SearchResultDialog;
+class TrafficLog;
+class TrafficMonitor;
 
 class Clock;
 class DriveLink;
@@ -37,6 +39,7 @@ public:
     struct Options
     {
         QString splashPath; // the background picture (JPEG)
+        QString trafficLog; // every byte on the line is logged here from the start; empty: no log
     };
 
     explicit Program(Clock& clock, const Options& options = {});
@@ -70,6 +73,7 @@ private:
     void connectAddressChoice();
     void confirmAddress();
     void connectSearchResult();
+    void connectTrafficMonitor(const QString& logPath);
     void connectToFoundDrive(int address);
     void readSettingsFile();
     void writeSettingsFile();
@@ -92,6 +96,8 @@ private:
     std::unique_ptr<LanguageSwitch> language_;
     std::unique_ptr<AppAssembly> assembly_;
     SearchResultDialog* searchResult_ = nullptr; // owned by the main window
+    std::unique_ptr<TrafficLog> trafficLog_;
+    TrafficMonitor* trafficMonitor_ = nullptr;   // owned by the main window
     bool searchAsked_ = false; // the user started the running search: show its result
 };
 

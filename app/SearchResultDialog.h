@@ -16,6 +16,7 @@ namespace quex {
 
 class SearchResultDialog final : public QDialog
 {
+    Q_OBJECT
 public:
     explicit SearchResultDialog(QWidget* parent);
 

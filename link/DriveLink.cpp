@@ -12,8 +12,9 @@ DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& v
 
 DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view, LinkSettings& settings)
     : ctx_(clock, texts, port, view, settings), dispatcher_(ctx_), search_(ctx_, dispatcher_),
-      connection_(ctx_, dispatcher_, search_)
+      connection_(ctx_, dispatcher_, search_), traffic_(ctx_, clock)
 {
+    QObject::connect(&ctx_.events, &LinkEvents::connecting, &ctx_.events, [this] { traffic_.markConnect(); });
     installVersionHandler(dispatcher_, ctx_);
     port.setReceiveHandler([this] { dispatcher_.Serial1EventChar(); });
     ctx_.queue.setHeadAdvanced(

@@ -8,6 +8,7 @@
 #include "link/DriveSearch.h"
 #include "link/LinkContext.h"
 #include "link/ReceiveDispatcher.h"
+#include "link/Traffic.h"
 
 namespace quex {
 
@@ -24,6 +25,8 @@ public:
     ReceiveDispatcher& dispatcher() { return dispatcher_; }
     DriveSearch& search() { return search_; }
     Connection& connection() { return connection_; }
+    /// Every byte on the line, for whoever watches it.
+    TrafficFeed& traffic() { return traffic_; }
 
     /// The link's share of init_daten: queue, receive buffer, flags and search data reset.
     void init_daten();
@@ -37,6 +40,7 @@ private:
     ReceiveDispatcher dispatcher_;
     DriveSearch search_;
     Connection connection_;
+    TrafficFeed traffic_;
 };
 
 } // namespace quex

@@ -83,7 +83,7 @@ public:
         clock.setSettleHook([this] { far_->settle(); });
 
         program = std::make_unique<quex::Program>(
-            clock, quex::Program::Options{QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg")});
+            clock, quex::Program::Options{.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg"), .trafficLog = {}});
         program->view().setMessagePresenter([this](const QString& text, auto) { messages << text; });
     }
 

@@ -18,6 +18,8 @@
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
 #include "params/ParCatalogue.h"
+#include "app/TrafficMonitor.h"
+#include "link/DriveLink.h"
 #include "params/EditorPanel.h"
 #include "params/ParamsFeature.h"
 #include "params/ParamsWindow.h"
@@ -29,6 +31,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -195,6 +201,56 @@ TEST_F(Seams, ALanguageSwitchWhileTheProgramEditorIsShownKeepsEachTextBesideItsP
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
+{
+    auto* monitor = p.form().findChild<TrafficMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_FALSE(p.program->link().traffic().watched());
+    ASSERT_TRUE(menu().Traffic->isEnabled());
+    menu().Traffic->trigger();
+    ASSERT_TRUE(monitor->isVisible());
+    p.clock.advance(1500);
+
+    TrafficModel& model = monitor->model();
+    auto rowsOf = [&model](const QString& kind, const QString& dir) {
+        QStringList texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            if (model.index(r, TrafficModel::Kind).data().toString() == kind
+                && model.index(r, TrafficModel::Direction).data().toString() == dir)
+                texts << model.index(r, TrafficModel::Text).data().toString();
+        return texts;
+    };
+    EXPECT_TRUE(rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("TX")).contains(QStringLiteral("#7P51?\\r")));
+    const QStringList answers = rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("RX"));
+    EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [](const QString& t) { return t.contains(QStringLiteral("P51=")); }))
+        << answers.join(u'|').toStdString();
+
+    // "hide poll" leaves the rest; a parameter read shows with its kind.
+    monitor->hidePollBox()->setChecked(true);
+    EXPECT_TRUE(rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("TX")).isEmpty());
+    menu().NeuAusQuexLesen->trigger();
+    p.clock.advance(3000);
+    EXPECT_FALSE(rowsOf(QStringLiteral("ParameterListing"), QStringLiteral("TX")).isEmpty()
+                 && rowsOf(QStringLiteral("ListingFirstPart"), QStringLiteral("TX")).isEmpty());
+
+    // Exported lines follow the log format.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("traffic.txt"));
+    ASSERT_TRUE(monitor->exportTo(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GT(lines.size(), 2);
+    const QRegularExpression format(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d+ (TX|RX) \S+ (\d+|\*|-) .+$)"));
+    for (const QByteArray& line : lines) {
+        if (!line.isEmpty())
+            EXPECT_TRUE(format.match(QString::fromLatin1(line)).hasMatch()) << line.constData();
+    }
+
+    monitor->close();
+    EXPECT_FALSE(p.program->link().traffic().watched());
 }
 
 TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)

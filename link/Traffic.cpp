@@ -1,0 +1,182 @@
+#include "link/Traffic.h"
+
+#include "link/LinkContext.h"
+#include "link/LinkPort.h"
+
+#include <QDateTime>
+
+namespace quex {
+
+QByteArray visibleBytes(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 8);
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (u < 0x20 || u >= 0x7f || c == '<')
+                out += "<0x" + QByteArray::number(u, 16).toUpper().rightJustified(2, '0') + '>';
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray hexBytes(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toUpper();
+}
+
+const char* commandKindName(CommandKind kind)
+{
+    static const char* const names[kCommandKindCount] = {
+        "Plain", "TerminalCharacter", "Unused2", "ProgramListing", "ProgramLine", "StatusQuery",
+        "OutputQuery", "LastParameterWrite", "AddressConfirm", "ConnectionQuery", "OutputQueryAlias",
+        "Reconnect", "TraceList", "ConnectQuit", "ParameterListing", "FirmwareVersion",
+        "ListingFirstPart", "ListingMiddlePart", "ListingLastPart", "ProgramQuit", "ParameterWrite",
+        "SearchVersion", "SearchClose", "EncoderQuery", "CheckedWrite", "CheckedRead",
+    };
+    return names[kindIndex(kind)];
+}
+
+int addressOfLine(QByteArrayView line)
+{
+    if (line.isEmpty() || line.front() != '#')
+        return TrafficRecord::kNoAddress;
+    if (line.size() > 1 && line[1] == '*')
+        return TrafficRecord::kBroadcast;
+    int address = 0;
+    qsizetype i = 1;
+    for (; i < line.size() && i < 5 && line[i] >= '0' && line[i] <= '9'; ++i)
+        address = address * 10 + (line[i] - '0');
+    return i > 1 ? address : TrafficRecord::kNoAddress;
+}
+
+QByteArray trafficLogLine(const TrafficRecord& r)
+{
+    QByteArray line = QDateTime::fromMSecsSinceEpoch(r.wallMs, Qt::UTC)
+                          .toString(Qt::ISODateWithMs)
+                          .toLatin1();
+    line += ' ' + QByteArray::number(r.sinceConnectMs);
+    line += r.sent ? " TX " : " RX ";
+    line += r.inFlight ? QByteArray(commandKindName(r.kind)) : QByteArray("-");
+    line += ' ';
+    if (r.address == TrafficRecord::kBroadcast)
+        line += '*';
+    else if (r.address == TrafficRecord::kNoAddress)
+        line += '-';
+    else
+        line += QByteArray::number(r.address);
+    line += ' ' + visibleBytes(r.bytes);
+    return line;
+}
+
+TrafficFeed::TrafficFeed(LinkContext& ctx, Clock& clock) : ctx_(ctx), clock_(clock) {}
+
+TrafficFeed::~TrafficFeed()
+{
+    if (!watchers_.empty())
+        ctx_.Serial1.setTap(nullptr);
+}
+
+int TrafficFeed::watch(Watcher watcher)
+{
+    const int key = nextKey_++;
+    watchers_[key] = std::move(watcher);
+    if (watchers_.size() == 1)
+        ctx_.Serial1.setTap([this](bool sent, const QByteArray& bytes) { onBytes(sent, bytes); });
+    return key;
+}
+
+void TrafficFeed::unwatch(int key)
+{
+    watchers_.erase(key);
+    if (watchers_.empty()) {
+        ctx_.Serial1.setTap(nullptr);
+        pending_.reset();
+    }
+}
+
+TrafficRecord TrafficFeed::begin(bool sent, const QByteArray& bytes) const
+{
+    TrafficRecord r;
+    r.sinceConnectMs = clock_.nowMs() - origin_;
+    r.wallMs = QDateTime::currentMSecsSinceEpoch();
+    r.sent = sent;
+    r.bytes = bytes;
+    const Senden_Zeichenliste* head = ctx_.queue.head();
+    // A write is the command in flight only when it is that command's line; a line written past
+    // the queue (probes, master mode, a stop) names its own drive.
+    if (head && (!sent || bytes == head->text)) {
+        r.inFlight = true;
+        r.kind = head->Kommandoart;
+        r.address = addressOfLine(head->text);
+    } else if (sent) {
+        r.address = addressOfLine(bytes);
+    }
+    return r;
+}
+
+void TrafficFeed::onBytes(bool sent, const QByteArray& bytes)
+{
+    if (sent) {
+        finish();
+        pending_ = begin(true, bytes);
+        const Senden_Zeichenliste* head = ctx_.queue.head();
+        pendingHead_ = head && pending_->inFlight ? head->id : 0;
+        return;
+    }
+    if (pending_ && pending_->sent)
+        finish();
+    // Received bytes are cut into lines at each carriage return.
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const qsizetype cr = bytes.indexOf('\r', from);
+        const qsizetype to = cr < 0 ? bytes.size() : cr + 1;
+        const QByteArray piece = bytes.mid(from, to - from);
+        if (pending_)
+            pending_->bytes += piece;
+        else
+            pending_ = begin(false, piece);
+        if (cr >= 0)
+            finish();
+        from = to;
+    }
+}
+
+void TrafficFeed::flush(bool everything)
+{
+    if (!pending_)
+        return;
+    if (pending_->sent || everything || clock_.nowMs() - origin_ - pending_->sinceConnectMs >= kPartialLineMs)
+        finish();
+}
+
+void TrafficFeed::finish()
+{
+    if (!pending_)
+        return;
+    TrafficRecord r = std::move(*pending_);
+    pending_.reset();
+    // The queue marks a command's kind right after writing it: take the kind it has now.
+    if (r.sent && pendingHead_ != 0)
+        if (const Senden_Zeichenliste* head = ctx_.queue.head(); head && head->id == pendingHead_)
+            r.kind = head->Kommandoart;
+    pendingHead_ = 0;
+    // A watcher may unwatch itself while told: iterate over a copy of the keys.
+    std::vector<int> keys;
+    keys.reserve(watchers_.size());
+    for (const auto& [key, w] : watchers_)
+        keys.push_back(key);
+    for (int key : keys)
+        if (auto it = watchers_.find(key); it != watchers_.end())
+            it->second(r);
+}
+
+} // namespace quex
