@@ -122,7 +122,7 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
     EXPECT_EQ(captions(m.QuexParameter), (QStringList{"Grundparameter anzeigen", "Alle Parameter Anzeigen",
                                                       "neu aus QUEX Lesen", "Reset Parameter", "Encoder Auto Setup"}));
     EXPECT_EQ(captions(m.Master), (QStringList{"ON", "OFF"}));
-    EXPECT_EQ(captions(m.Info), (QStringList{"Hilfedatei", "QUEX Firmware Version", "?"}));
+    EXPECT_EQ(captions(m.Info), (QStringList{"Hilfedatei", "QUEX Firmware Version", "Datenverkehr…", "?"}));
 
     const quex::LinkStatusPanel& link = f.form->linkStatus();
     EXPECT_EQ(link.baudLabel()->text(), QStringLiteral("Baudrate"));

@@ -308,4 +308,51 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenFailureCase{"deny on", " – Benutzer zur Gruppe dialout hinzufügen"}),
     [](const auto& info) { return std::string(info.param.control).substr(0, 4); });
 
+TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
+{
+    ASSERT_TRUE(dir.isValid());
+    // Options are read before any window: no display needed for these two.
+    QProcess bad;
+    bad.start(QStringLiteral(QUEX_BIN), {"--no-such-option"});
+    ASSERT_TRUE(bad.waitForFinished(5000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("no-such-option"));
+    QProcess help;
+    help.start(QStringLiteral(QUEX_BIN), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(5000));
+    EXPECT_EQ(help.exitCode(), 0);
+    EXPECT_TRUE(help.readAllStandardOutput().contains("--traffic-log"));
+
+    sim.setWorkingDirectory(dir.path());
+    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--drive", "1:19200"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    for (QDeadlineTimer t(5000); !QFile::exists(dir.filePath("QUEX-Ports.ini")) && !t.hasExpired();)
+        sim.waitForReadyRead(50);
+    {
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+    }
+    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    quex.setProcessEnvironment(env);
+    quex.setWorkingDirectory(dir.path());
+    const QString log = dir.filePath(QStringLiteral("traffic.log"));
+    quex.start(QStringLiteral(QUEX_BIN), {"--traffic-log", log});
+    ASSERT_TRUE(quex.waitForStarted(5000));
+
+    QByteArray written;
+    for (QDeadlineTimer t(10000); !written.contains("RX StatusQuery 1 \\nP51=") && !t.hasExpired();) {
+        quex.waitForFinished(100);
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            written = f.readAll();
+    }
+    EXPECT_TRUE(written.contains(" TX StatusQuery 1 #1P51?\\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains(" TX ConnectQuit 1 #1quit\\r\n")) << written.toStdString();
+    EXPECT_TRUE(written.contains("RX StatusQuery 1 \\nP51=")) << written.toStdString();
+}
+
 } // namespace
