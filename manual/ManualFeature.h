@@ -7,6 +7,7 @@
 #include "manual/ManualOperation.h"
 #include "manual/StatusDisplay.h"
 #include "manual/StatusPoll.h"
+#include "manual/StatusSamples.h"
 
 #include <QObject>
 
@@ -28,10 +29,14 @@ public:
     StatusPoll& poll() { return poll_; }
     ManualOperation& operation() { return operation_; }
     StatusDisplay& display() { return display_; }
+    /// What the poll reported over time, for the live plot.
+    StatusSamples& samples() { return samples_; }
 
 private:
     std::unique_ptr<ManualHost> host_;
     StatusDisplay display_;
+    StatusSamples samples_;
+    SamplingStatusView sampling_;
     StatusPoll poll_;
     ManualOperation operation_;
 };

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShortcut>
@@ -169,6 +171,11 @@ void TForm2::buildStatusRow()
     resetButton_->setObjectName(QStringLiteral("PositionReset"));
     resetButton_->setAutoDefault(false);
     resetButton_->setGeometry(548, kStatusY + 10, 44, 20);
+    // The live plot of these values: a picture button beside them (its name is in its hint).
+    plotButton_ = new QToolButton(this);
+    plotButton_->setObjectName(QStringLiteral("LivePlot"));
+    plotButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    plotButton_->setGeometry(598, kStatusY + 10, 28, 20);
     inPosition_ = label(QString(), "InPosition", {452, kStatusY + 32, 110, 16});
     inPosition_->setAccessibleName(QStringLiteral("in position"));
     errorLabel_ = label(QString(), "Fehlertext", {8, kStatusY + 24, 200, 16});

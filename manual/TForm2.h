@@ -15,6 +15,7 @@ class QComboBox;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QSlider;
 
 namespace quex {
@@ -65,6 +66,8 @@ public:
     void setAdcVisible(bool visible);
     QLabel* positionValue() const { return positionValue_; }
     QPushButton* resetButton() const { return resetButton_; }
+    /// Opens the live plot.
+    QToolButton* plotButton() const { return plotButton_; }
     QLabel* inPositionLabel() const { return inPosition_; }
     QLabel* registerLabel(int r) const { return r == 0 ? r0_ : r1_; }
 
@@ -122,6 +125,7 @@ private:
     QLabel* positionCaption_ = nullptr;
     QLabel* positionValue_ = nullptr;
     QPushButton* resetButton_ = nullptr;
+    QToolButton* plotButton_ = nullptr;
     QLabel* inPosition_ = nullptr;
     QLabel* r0_ = nullptr;
     QLabel* r1_ = nullptr;

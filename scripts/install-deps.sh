@@ -3,7 +3,7 @@
 #   scripts/install-deps.sh [--fuzz]    --fuzz adds clang for the fuzz targets
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libjpeg-dev
-          libudev-dev xvfb xauth fonts-dejavu-core xdotool imagemagick)
+          libudev-dev qt6-charts-dev libqt6opengl6-dev xvfb xauth fonts-dejavu-core xdotool imagemagick)
 [ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang)
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,13 +11,21 @@
 #include "app/TForm1.h"
 #include "app/WaitNotices.h"
 #include "link/DriveLink.h"
+#include "manual/LivePlot.h"
 #include "manual/ManualFeature.h"
+#include "app/LanguageSwitch.h"
+#include "app/wiring/HookChain.h"
+#include "base/Bilingual.h"
+#include "base/Textliste.h"
 #include "manual/ManualHost.h"
 #include "manual/StatePictures.h"
 #include "manual/TForm2.h"
 #include "serial/TSerial.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -79,6 +87,30 @@ void wireManual(AppAssembly& app)
     TSerial& serial = app.Serial1;
     poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
     poll.windowEnabled = [&form1] { return form1.interactionEnabled(); };
+
+    // The live plot of the poll's values, opened from the manual window.
+    LivePlot::Hooks ph;
+    auto english = [&app] { return app.ctx.texts.Sprachindex() == 2; };
+    ph.english = english;
+    ph.chooseFile = [&form2](const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(&form2, title, QString(), filter);
+    };
+    ph.showError = [&form2](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, form2.windowTitle(), text, QMessageBox::Ok, &form2);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    };
+    auto* plot = new LivePlot(feature.samples(), app.clock, std::move(ph), &form2);
+    form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
+    form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));
+    QObject::connect(form2.plotButton(), &QToolButton::clicked, plot, &LivePlot::open);
+    if (app.language)
+        chain(app.language->hooks().textsApplied, [&form2, plot, english] {
+            const QString name = bilingual(english(), "Verlauf", "Plot");
+            form2.plotButton()->setToolTip(name);
+            form2.plotButton()->setAccessibleName(name);
+            plot->applyLanguage();
+        });
 
     if (app.view) {
         auto& hooks = app.view->featureHooks();

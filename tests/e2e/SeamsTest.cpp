@@ -19,6 +19,11 @@
 #include "manual/TForm2.h"
 #include "params/ParCatalogue.h"
 #include "app/TrafficMonitor.h"
+#include "manual/LivePlot.h"
+#include "manual/StatusSamples.h"
+#include <QLineSeries>
+#include <QFileInfo>
+#include <QToolButton>
 #include "link/DriveLink.h"
 #include "params/EditorPanel.h"
 #include "params/ParamsFeature.h"
@@ -245,8 +250,9 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
     ASSERT_GT(lines.size(), 2);
     const QRegularExpression format(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d+ (TX|RX) \S+ (\d+|\*|-) .+$)"));
     for (const QByteArray& line : lines) {
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             EXPECT_TRUE(format.match(QString::fromLatin1(line)).hasMatch()) << line.constData();
+        }
     }
 
     monitor->close();
@@ -415,6 +421,54 @@ TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
     EXPECT_TRUE(p.wire.startsWith("#7s\r")) << p.wire.toStdString();
     p.clock.advance(5000);
     EXPECT_FALSE(p.line().drive(0).axis().moving());
+}
+
+TEST_F(Seams, TheLivePlotHoldsThePositionsTheDriveReportedAtTheirTimesAndLeavesThePollAlone)
+{
+    // The poll's pace with the plot closed, then open: the same number of queries.
+    auto queriesIn = [&](int ms) {
+        p.wire.clear();
+        p.clock.advance(ms);
+        return p.wire.count("#7P51?");
+    };
+    TForm2& form2 = startJog(CmdRightSlow);
+    p.clock.advance(500);
+    const qsizetype closed = queriesIn(2000);
+    form2.plotButton()->click();
+    auto* plot = form2.findChild<LivePlot*>();
+    ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(plot->isVisible());
+    const int framesBefore = plot->frames();
+    const qsizetype open = queriesIn(2000);
+    EXPECT_NEAR(double(open), double(closed), 1.0);
+    EXPECT_LE(plot->frames() - framesBefore, 2 * LivePlot::kMaxFramesPerSecond);
+    EXPECT_GT(plot->frames() - framesBefore, 0);
+
+    // Every plotted position is one the drive reported, at the time its answer came, rising
+    // while the axis jogs right.
+    const StatusSamples& samples = p.program->assembly().manual->samples();
+    const auto& reported = samples.series(StatusSamples::Position);
+    const QList<QPointF> points = plot->positionSeries()->points();
+    ASSERT_GT(points.size(), 5);
+    for (const QPointF& pt : points) {
+        const bool found = std::any_of(reported.begin(), reported.end(), [&](const StatusSample& s) {
+            return std::abs(s.atMs / 1000.0 - pt.x()) < 1e-9 && s.value == pt.y();
+        });
+        EXPECT_TRUE(found) << pt.x() << " " << pt.y();
+    }
+    EXPECT_GT(points.back().y(), points.front().y());
+    EXPECT_NEAR(points.back().x(), reported.back().atMs / 1000.0, 1.0); // drawn up to the newest answer
+
+    // CSV and picture.
+    QTemporaryDir dir;
+    ASSERT_TRUE(plot->exportCsv(dir.filePath(QStringLiteral("plot.csv"))));
+    ASSERT_TRUE(plot->exportPng(dir.filePath(QStringLiteral("plot.png"))));
+    QFile csv(dir.filePath(QStringLiteral("plot.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(csv.readLine().startsWith("time_ms;position;analogue;inputs;outputs"));
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("plot.png"))).size(), 1000);
+    form2.commandButton(CmdStop)->click();
+    p.clock.advance(500);
 }
 
 TEST_F(Seams, StopStaysReachableWhileANoticeHoldsTheWindows)

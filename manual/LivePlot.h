@@ -1,0 +1,84 @@
+#pragma once
+// The live plot: position and analogue value from the status poll over the last minute (or the
+// span chosen), inputs and outputs as step traces below. Values stand at the times their
+// answers arrived; the chart is drawn at most kMaxFramesPerSecond times a second and only when
+// a value came in. Pause freezes the picture (the samples go on), a dragged rectangle zooms.
+
+#include "base/Clock.h"
+#include "manual/StatusSamples.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QSpinBox;
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+QT_END_NAMESPACE
+
+namespace quex {
+
+class LivePlot final : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxFramesPerSecond = 30;
+    static constexpr int kFrameMs = 1000 / kMaxFramesPerSecond + 1;
+
+    struct Hooks
+    {
+        std::function<bool()> english;
+        std::function<QString(const QString& title, const QString& filter)> chooseFile;
+        std::function<void(const QString& text)> showError;
+    };
+
+    LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* parent);
+
+    void open() override;
+    void applyLanguage();
+
+    /// Frames drawn so far.
+    int frames() const { return frames_; }
+    QLineSeries* positionSeries() const { return position_; }
+    QLineSeries* analogueSeries() const { return analogue_; }
+    QLineSeries* bitSeries(StatusSamples::Channel channel, int n) const;
+    QSpinBox* spanBox() const { return span_; }
+    QPushButton* pauseButton() const { return pause_; }
+
+    bool exportCsv(const QString& path) const;
+    bool exportPng(const QString& path) const;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void draw();
+
+    StatusSamples& samples_;
+    Hooks hooks_;
+    Timer frame_;
+    quint64 drawnRevision_ = ~0ULL;
+    int frames_ = 0;
+    QChartView* valuesView_;
+    QChartView* bitsView_;
+    QLineSeries* position_;
+    QLineSeries* analogue_;
+    QLineSeries* bits_[2][16] = {};
+    QValueAxis* timeAxis_;
+    QValueAxis* bitsTimeAxis_;
+    QValueAxis* positionAxis_;
+    QValueAxis* analogueAxis_;
+    QSpinBox* span_;
+    QPushButton* pause_;
+    QPushButton* resetZoom_;
+    QPushButton* csv_;
+    QPushButton* png_;
+};
+
+} // namespace quex
