@@ -259,6 +259,28 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
     EXPECT_FALSE(p.program->link().traffic().watched());
 }
 
+// Minutes of polling with the monitor open (QUEX_TRAFFIC_MINUTES=60 for the hour the README
+// states; the suite runs five): the lines kept stay within the ring, and the memory is printed.
+TEST_F(Seams, PollingWithTheTrafficMonitorOpenKeepsItsLinesBounded)
+{
+    auto* monitor = p.form().findChild<TrafficMonitor*>();
+    ASSERT_NE(monitor, nullptr);
+    menu().Traffic->trigger();
+    const int minutes = qEnvironmentVariableIsSet("QUEX_TRAFFIC_MINUTES") ? qEnvironmentVariableIntValue("QUEX_TRAFFIC_MINUTES") : 5;
+    for (int minute = 0; minute < minutes; ++minute)
+        p.clock.advance(60 * 1000);
+    const TrafficRing& ring = monitor->model().ring();
+    EXPECT_EQ(ring.size(), std::min<size_t>(ring.appended(), TrafficMonitor::kLines));
+    EXPECT_LE(static_cast<size_t>(monitor->model().rowCount()), ring.size());
+    EXPECT_GT(monitor->model().rowCount(), 0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM"))
+                std::printf("%d min of polling with the monitor open: %s, %llu lines made, %zu kept\n", minutes,
+                            line.simplified().constData(), static_cast<unsigned long long>(ring.appended()), ring.size());
+}
+
 TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
 {
     // The parameter table is what the connection showed.

@@ -90,6 +90,20 @@ TEST(Traffic, TheFeedTapsThePortOnlyWhileWatchedAndNamesTheCommandInFlight)
     EXPECT_EQ(seen.size(), 3);
 }
 
+TEST(Traffic, TheRingKeepsTheNewestRecordsOnly)
+{
+    quex::TrafficRing ring(3);
+    for (int i = 0; i < 5; ++i) {
+        TrafficRecord r;
+        r.bytes = QByteArray::number(i);
+        ring.append(r);
+    }
+    ASSERT_EQ(ring.size(), 3u);
+    EXPECT_EQ(ring.appended(), 5u);
+    EXPECT_EQ(ring.at(0).bytes, "2");
+    EXPECT_EQ(ring.at(2).bytes, "4");
+}
+
 TEST(Traffic, TheLogWriterNeverWaitsAndSaysWhatItDropped)
 {
     QTemporaryDir dir;
