@@ -158,7 +158,7 @@ TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log,
     hex_ = new QCheckBox(this);
     log_ = new QCheckBox(this);
     address_ = new QLineEdit(this);
-    address_->setMaximumWidth(80);
+    address_->setMaximumWidth(110);
     for (QWidget* w : std::initializer_list<QWidget*>{pause_, clear_, copy_, export_, hidePoll_, address_, hex_, log_})
         bar->addWidget(w);
     bar->addStretch();

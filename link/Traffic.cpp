@@ -120,6 +120,9 @@ TrafficRecord TrafficFeed::begin(bool sent, const QByteArray& bytes) const
     } else if (sent) {
         r.address = addressOfLine(bytes);
     }
+    // A command without an address goes to the drive addressed last, as the drive takes it.
+    if (r.address == TrafficRecord::kNoAddress && (r.inFlight || sent))
+        r.address = lastAddressed_;
     return r;
 }
 
@@ -127,6 +130,8 @@ void TrafficFeed::onBytes(bool sent, const QByteArray& bytes)
 {
     if (sent) {
         finish();
+        if (const int a = addressOfLine(bytes); a >= 0)
+            lastAddressed_ = a;
         pending_ = begin(true, bytes);
         const Senden_Zeichenliste* head = ctx_.queue.head();
         pendingHead_ = head && pending_->inFlight ? head->id : 0;

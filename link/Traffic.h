@@ -87,6 +87,7 @@ private:
     // The record being collected: received bytes up to a carriage return make one line, and a
     // written line waits until the queue has marked the command's kind.
     std::optional<TrafficRecord> pending_;
+    int lastAddressed_ = TrafficRecord::kNoAddress; // a line without an address is for this drive
     quint64 pendingHead_ = 0;
 };
 

@@ -83,6 +83,14 @@ TEST(Traffic, TheFeedTapsThePortOnlyWhileWatchedAndNamesTheCommandInFlight)
     EXPECT_FALSE(seen[2].inFlight);
     EXPECT_EQ(seen[2].address, TrafficRecord::kBroadcast);
 
+    // A line without an address is for the drive addressed last.
+    rig.ctx().Serial1.TrmString("#5\r");
+    rig.ctx().Serial1.TrmString("#P11?\r");
+    feed.flush();
+    ASSERT_EQ(seen.size(), 5);
+    EXPECT_EQ(seen.back().address, 5);
+    seen.resize(3);
+
     feed.unwatch(key);
     EXPECT_FALSE(feed.watched());
     rig.ctx().Serial1.TrmString("#3\r");
