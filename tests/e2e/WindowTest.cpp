@@ -53,6 +53,41 @@ TEST_F(InWindow, JogsTheDriveFromTheManualWindow)
     EXPECT_TRUE(moved) << "the drive did not move; the program sent: " << fromProgram.right(400).toStdString();
 }
 
+TEST_F(InWindow, TrafficMonitorAndLivePlotInBothLanguages)
+{
+    const QString main = connected();
+    ASSERT_FALSE(main.isEmpty()) << "the program sent: " << fromProgram.toStdString();
+    constexpr int kSpracheX = 34;
+    for (const bool english : {false, true}) {
+        const QString lang = english ? QStringLiteral("en") : QStringLiteral("de");
+        if (english) {
+            menuKeys(main, kSpracheX, {"Down", "Down", "Return"});
+            idle(500);
+        }
+        // Info > "Datenverkehr…" / "Traffic…".
+        menuKeys(main, english ? 538 : 575, {"Down", "Down", "Down", "Return"}); // the titles are shorter in English
+        const QString traffic = window(english ? QStringLiteral("^Traffic$") : QStringLiteral("^Datenverkehr$"));
+        ASSERT_FALSE(traffic.isEmpty()) << lang.toStdString();
+        idle(1500);
+        screenshot(traffic, QStringLiteral("traffic-") + lang);
+        keys(traffic, {"Escape"});
+        idle(300);
+
+        keys(main, {"alt+m"});
+        const QString manual = window(QStringLiteral("Manu"));
+        ASSERT_FALSE(manual.isEmpty()) << lang.toStdString();
+        click(manual, {612, 206}); // the plot button beside the position
+        const QString plot = window(english ? QStringLiteral("^Plot$") : QStringLiteral("^Verlauf$"));
+        ASSERT_FALSE(plot.isEmpty()) << lang.toStdString();
+        idle(2000);
+        screenshot(plot, QStringLiteral("live-plot-") + lang);
+        keys(plot, {"Escape"});
+        // The manual window lies over the main window's menu bar: moved aside for the next round.
+        xdo({"windowmove", manual, "0", "500"});
+        idle(300);
+    }
+}
+
 TEST_F(InWindow, IdleLinkKeepsPollingWithoutTheWatchdogCalling)
 {
     const QString main = connected();
