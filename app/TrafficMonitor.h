@@ -64,7 +64,7 @@ class TrafficMonitor final : public QDialog
     Q_OBJECT
 public:
     static constexpr size_t kLines = 100000;
-    static constexpr int kRefreshMs = 100;
+    static constexpr int kRefreshMs = 200;
 
     struct Hooks
     {
