@@ -112,6 +112,19 @@ protected:
     int simFd = -1;
     QByteArray fromProgram, fromDrive;
 
+    /// The settings of a program that addresses drive 1 at 19200 baud on COM1, and its texts.
+    bool writeSettings()
+    {
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+        ini.close();
+        QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+        return true;
+    }
+
     /// The terminal quex-sim published in its ports file; empty until it has.
     QString simPublished(int waitMs)
     {
@@ -152,13 +165,7 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
     const QString simPath = simPublished(5000);
     ASSERT_FALSE(simPath.isEmpty()) << "quex-sim did not publish its terminal";
     ASSERT_TRUE(plugRelay(simPath));
-    {
-        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
-    }
-    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+    ASSERT_TRUE(writeSettings());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -268,14 +275,9 @@ TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
             sim.waitForReadyRead(50);
     }
     ASSERT_EQ(answer, "ok\n");
-    {
-        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
-        ini.setPermissions(ini.permissions() | QFileDevice::ReadOther | QFileDevice::WriteOther);
-    }
-    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+    ASSERT_TRUE(writeSettings());
+    QFile(dir.filePath("QUEX.ini")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther);
     QFile(dir.filePath("QUEX-Ports.ini")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                          | QFileDevice::ReadOther);
 
@@ -328,13 +330,7 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
     ASSERT_TRUE(sim.waitForStarted(5000));
     for (QDeadlineTimer t(5000); !QFile::exists(dir.filePath("QUEX-Ports.ini")) && !t.hasExpired();)
         sim.waitForReadyRead(50);
-    {
-        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
-    }
-    QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+    ASSERT_TRUE(writeSettings());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     quex.setProcessEnvironment(env);
