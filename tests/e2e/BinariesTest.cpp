@@ -326,7 +326,8 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
     EXPECT_TRUE(help.readAllStandardOutput().contains("--traffic-log"));
 
     sim.setWorkingDirectory(dir.path());
-    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--drive", "1:19200"});
+    const QString ctl = dir.filePath(QStringLiteral("ctl"));
+    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--drive", "1:19200", "--control", ctl});
     ASSERT_TRUE(sim.waitForStarted(5000));
     for (QDeadlineTimer t(5000); !QFile::exists(dir.filePath("QUEX-Ports.ini")) && !t.hasExpired();)
         sim.waitForReadyRead(50);
@@ -349,6 +350,29 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
     EXPECT_TRUE(written.contains(" TX StatusQuery 1 #1P51?\\r\n")) << written.toStdString();
     EXPECT_TRUE(written.contains(" TX ConnectQuit 1 #1quit\\r\n")) << written.toStdString();
     EXPECT_TRUE(written.contains("RX StatusQuery 1 \\nP51=")) << written.toStdString();
+
+    // The drive stops reading: what the program writes never drains. The program says the link is
+    // gone, keeps running, and has the drive back once it reads again.
+    ASSERT_EQ(e2e::simControl(ctl, "stall on"), "ok\n");
+    QByteArray said;
+    for (QDeadlineTimer t(15000); !said.contains("keine Verbindung") && !t.hasExpired();) {
+        quex.waitForReadyRead(100);
+        said += quex.readAllStandardError();
+    }
+    EXPECT_TRUE(said.contains("keine Verbindung")) << said.toStdString();
+    EXPECT_EQ(quex.state(), QProcess::Running);
+    const qsizetype before = written.size();
+    ASSERT_EQ(e2e::simControl(ctl, "stall off"), "ok\n");
+    bool back = false;
+    for (QDeadlineTimer t(15000); !back && !t.hasExpired();) {
+        quex.waitForFinished(100);
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly))
+            written = f.readAll();
+        const qsizetype call = written.indexOf(" TX Reconnect 1 #1\\r", before);
+        back = call > 0 && written.indexOf("RX StatusQuery 1 \\nP51=", call) > 0;
+    }
+    EXPECT_TRUE(back) << written.mid(before).right(2000).toStdString();
 }
 
 } // namespace
