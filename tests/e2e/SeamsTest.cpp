@@ -240,6 +240,20 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
     EXPECT_FALSE(rowsOf(QStringLiteral("ParameterListing"), QStringLiteral("TX")).isEmpty()
                  && rowsOf(QStringLiteral("ListingFirstPart"), QStringLiteral("TX")).isEmpty());
 
+    // A broadcast written past the queue (master mode's "OFF") is its own line for every drive.
+    auto* master = p.form().findChild<MasterMode*>();
+    ASSERT_NE(master, nullptr);
+    master->on();
+    master->off();
+    p.clock.advance(500);
+    bool broadcast = false;
+    for (int r = 0; r < model.rowCount(); ++r)
+        broadcast = broadcast
+                    || (model.index(r, TrafficModel::Text).data().toString() == QStringLiteral("#*s\\r")
+                        && model.index(r, TrafficModel::Address).data().toString() == QStringLiteral("*")
+                        && model.index(r, TrafficModel::Direction).data().toString() == QStringLiteral("TX"));
+    EXPECT_TRUE(broadcast);
+
     // Exported lines follow the log format.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("traffic.txt"));
