@@ -30,6 +30,7 @@ PortChoice::PortChoice(QWidget* parent) : QObject(parent)
 
 void PortChoice::offer(const QStringList& names, const QString& current)
 {
+    box_->clear(); // a second "Manuell Konfigurieren" before a port was chosen
     box_->addItems(names);
     const int at = box_->findText(current);
     if (at >= 0)
