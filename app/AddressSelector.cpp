@@ -1,5 +1,7 @@
 #include "app/AddressSelector.h"
 
+#include "base/ui/FittedText.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -11,8 +13,10 @@ namespace {
 constexpr int kLeft = 455;
 constexpr int kBoxTop = 20;
 constexpr int kListTop = 44;
-constexpr int kListWidth = 27;
-constexpr int kPromptLeft = kLeft + kListWidth + 4;
+constexpr int kListWidth = 34; // three digits
+// Left of the list, above the right column and below "Program Running": the state picture
+// stands right of the list, and a long list only grows to the right.
+constexpr QRect kPrompt{360, kListTop, 92, 44};
 } // namespace
 
 AddressSelector::AddressSelector(QWidget* parent) : QObject(parent)
@@ -35,7 +39,9 @@ AddressSelector::AddressSelector(QWidget* parent) : QObject(parent)
     prompt_->setAccessibleName(prompt_->text());
     prompt_->setTextFormat(Qt::PlainText);
     prompt_->setWordWrap(true);
-    prompt_->setGeometry(kPromptLeft, kListTop, 150, 32);
+    prompt_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    prompt_->setGeometry(kPrompt);
+    shrinkToFit(prompt_);
 
     // The design carries one placeholder entry, which start-up removes.
     box_->addItem(QStringLiteral("1"));
@@ -52,7 +58,6 @@ void AddressSelector::clear()
 void AddressSelector::collapse()
 {
     list_->setGeometry(kLeft, kListTop, kListWidth, 0);
-    prompt_->move(kPromptLeft, kListTop);
 }
 
 void AddressSelector::setChoiceVisible(bool visible)
@@ -68,7 +73,6 @@ void AddressSelector::appendAddress(const QString& address)
     box_->addItem(address);
     if (list_->height() >= kMaxHeight) {
         list_->resize(kWideWidth, list_->height());
-        prompt_->move(prompt_->x() + kRowHeight, prompt_->y());
     } else {
         list_->resize(list_->width(), list_->height() + kRowHeight);
     }

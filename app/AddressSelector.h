@@ -20,7 +20,7 @@ class AddressSelector : public QObject, public AddressSink
 public:
     static constexpr int kRowHeight = 15;
     static constexpr int kMaxHeight = 170;
-    static constexpr int kWideWidth = 42;
+    static constexpr int kWideWidth = 50; // three digits beside the scroll bar
 
     explicit AddressSelector(QWidget* parent);
 

@@ -1,5 +1,7 @@
 #include "app/LanguageSwitch.h"
 
+#include "base/ui/FittedText.h"
+
 #include "app/AddressSelector.h"
 #include "app/AppInfo.h"
 #include "app/EditorLamps.h"
@@ -56,9 +58,11 @@ void applyText(QObject* target, LanguageSwitch::Property property, const QString
     } else if (auto* button = qobject_cast<QAbstractButton*>(target)) {
         button->setText(text);
         button->setAccessibleName(spoken(text));
+        refitIfFitted(button);
     } else if (auto* label = qobject_cast<QLabel*>(target)) {
         label->setText(text);
         label->setAccessibleName(text);
+        refitIfFitted(label);
     }
 }
 

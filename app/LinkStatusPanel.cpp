@@ -1,5 +1,7 @@
 #include "app/LinkStatusPanel.h"
 
+#include "base/ui/FittedText.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -12,11 +14,12 @@ LinkStatusPanel::LinkStatusPanel(QWidget* parent) : QObject(parent)
     baud_->setAccessibleName(tr("baud rate"));
     baud_->setTextFormat(Qt::PlainText);
     baud_->setAutoFillBackground(true);
-    // Wide enough for the longest link text ("COM12:115200 Baud- address ").
+    // From the address box's left edge, beside "Master running"; wide enough for the longest
+    // link text ("COM12:115200 Baud- address "), a port's failure is elided.
     QFont small = baud_->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     baud_->setFont(small);
-    baud_->setGeometry(444, 2, 170, 16);
+    baud_->setGeometry(456, 2, 158, 16);
 
     address_ = new QLabel(QStringLiteral("Adresse"), parent);
     address_->setObjectName(QStringLiteral("AdresseLabel"));
@@ -39,9 +42,8 @@ LinkStatusPanel::LinkStatusPanel(QWidget* parent) : QObject(parent)
 
 void LinkStatusPanel::setLabel(QLabel* label, const QString& text, const QColor& background)
 {
-    label->setText(text);
     // A status longer than its place (a port's failure) is readable whole on the pointer.
-    label->setToolTip(label->fontMetrics().horizontalAdvance(text) > label->width() ? text : QString());
+    setFittedText(label, text);
     QPalette p = label->palette();
     p.setColor(QPalette::Window, background.isValid()
                                      ? background

@@ -17,7 +17,7 @@ PortChoice::PortChoice(QWidget* parent) : QObject(parent)
     caption_ = new QLabel(QStringLiteral("Schnittstelle/Interface:"), parent);
     caption_->setObjectName(QStringLiteral("SchnittstelleCaption"));
     caption_->setAccessibleName(caption_->text());
-    caption_->setGeometry(200, 46, 130, 16);
+    caption_->setGeometry(200, 46, 150, 16);
     caption_->hide();
 
     box_ = new QComboBox(parent);
@@ -30,6 +30,7 @@ PortChoice::PortChoice(QWidget* parent) : QObject(parent)
 
 void PortChoice::offer(const QStringList& names, const QString& current)
 {
+    box_->clear(); // a second "Manuell Konfigurieren" before a port was chosen
     box_->addItems(names);
     const int at = box_->findText(current);
     if (at >= 0)

@@ -28,7 +28,7 @@ public:
     QComboBox* box() const { return box_; }
     QLabel* caption() const { return caption_; }
 
-    /// Adds the inventory's port names, selects current and shows box and caption.
+    /// Lists (only) the inventory's port names, selects current and shows box and caption.
     void offer(const QStringList& names, const QString& current);
     /// Empties and hides the list and its caption.
     void end();

@@ -1,6 +1,7 @@
 #include "app/TerminalPanel.h"
 
 #include "base/Cp1252.h"
+#include "base/Cp850.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -161,7 +162,8 @@ void TerminalPanel::appendOutput(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return;
-    QString text = fromCp1252(bytes);
+    // The field's font is the OEM character set: the drive's umlauts are code page 850 bytes.
+    QString text = fromCp850(bytes);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar(0), QChar::ReplacementCharacter);
     QTextCursor end(output_->document());

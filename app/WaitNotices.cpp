@@ -1,5 +1,7 @@
 #include "app/WaitNotices.h"
 
+#include "base/ui/FittedText.h"
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,38 +10,43 @@ namespace quex {
 
 WaitNotices::WaitNotices(QWidget* parent) : QObject(parent)
 {
-    // The three waiting notices share one place; at most one is shown at a time.
-    const QRect notice(136, 4, 214, 16);
+    // The three waiting notices share one place; at most one is shown at a time. The loading
+    // notice has the progress bar below it and keeps to one line; the two writing notices come
+    // without it and take two lines, down to the table's title.
     parameterLoading = label(parent, QStringLiteral("Bitte warten - Parameter werden geladen"),
-                             "ParameterLadenHinweis", notice);
+                             "ParameterLadenHinweis", QRect(136, 4, 214, 16));
     programWriting = label(parent, QStringLiteral("Bitte warten - Programm wird in QUEX geschrieben"),
-                           "ProgrammSchreibenHinweis", notice);
+                           "ProgrammSchreibenHinweis", QRect(136, 2, 214, 28));
     parameterWriting = label(parent, QStringLiteral("Bitte warten - Parameter werden in QUEX geschrieben"),
-                             "ParameterSchreibenHinweis", notice);
+                             "ParameterSchreibenHinweis", QRect(136, 2, 214, 28));
+    for (QLabel* l : {programWriting, parameterWriting}) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    for (QLabel* l : {parameterLoading, programWriting, parameterWriting})
+        shrinkToFit(l);
 
     progress = new QProgressBar(parent);
     progress->setObjectName(QStringLiteral("Fortschritt"));
     progress->setAccessibleName(tr("progress"));
-    progress->setGeometry(136, 24, 170, 14);
+    // Between the notice and the table's title, which stays shown while the table is read again.
+    progress->setGeometry(136, 22, 170, 8);
     progress->setTextVisible(false);
     progress->hide();
-    percent = label(parent, QStringLiteral("0 %"), "Prozent", QRect(310, 24, 40, 14));
+    percent = label(parent, QStringLiteral("0 %"), "Prozent", QRect(310, 20, 40, 12));
+    percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shrinkToFit(percent);
     percent->setAccessibleName(tr("progress percentage"));
 
     // Up to the address box at x = 455; the font gives a little where the text is still wider.
+    // "Master running" is bold (master mode blinks it), so it is fitted in bold.
     masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 98, 16));
     programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 98, 16));
+    QFont bold = masterRunning->font();
+    bold.setBold(true);
+    masterRunning->setFont(bold);
     for (QLabel* l : {masterRunning, programRunning})
-        shrinkFontToFit(l);
-}
-
-void WaitNotices::shrinkFontToFit(QLabel* l)
-{
-    QFont f = l->font();
-    const qreal smallest = f.pointSizeF() * 0.85;
-    while (QFontMetrics(f).horizontalAdvance(l->text()) > l->width() && f.pointSizeF() - 0.5 >= smallest)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-    l->setFont(f);
+        shrinkToFit(l);
 }
 
 QLabel* WaitNotices::label(QWidget* parent, const QString& text, const char* objectName, QRect where)

@@ -26,7 +26,6 @@ public:
 
 private:
     QLabel* label(QWidget* parent, const QString& text, const char* objectName, QRect where);
-    static void shrinkFontToFit(QLabel* l);
 };
 
 } // namespace quex

@@ -4,10 +4,30 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 
 namespace quex {
+
+namespace {
+
+/// A file saved by a Linux editor is UTF-8. Its umlauts are two bytes that are, byte for byte,
+/// also Windows-1252 ("Ã¤"); but real Windows-1252 text with umlauts is almost never valid
+/// UTF-8 (an umlaut would have to be followed by one of the 32 bytes 0x80..0xBF). So a file
+/// that is valid UTF-8 and has non-ASCII bytes is read as UTF-8; plain ASCII reads the same
+/// either way.
+bool isUtf8Text(const QByteArray& bytes)
+{
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        return false;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes); // decode() only converts when made a QString
+    return !utf8.hasError();
+}
+
+} // namespace
 
 std::optional<QStringList> readLines1252(const QString& path, QString* error, qsizetype maxLineBytes)
 {
@@ -31,8 +51,9 @@ std::optional<QStringList> readLines1252(const QString& path, QString* error, qs
             *error = file.errorString();
         return std::nullopt;
     }
+    const bool utf8 = isUtf8Text(bytes);
     QStringList lines;
-    qsizetype pos = 0;
+    qsizetype pos = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // an editor's byte order mark
     const qsizetype n = bytes.size();
     while (pos < n) {
         qsizetype eol = bytes.indexOf('\n', pos);
@@ -42,7 +63,8 @@ std::optional<QStringList> readLines1252(const QString& path, QString* error, qs
             --end;
         // A lone CR before the end of the file ends the last line as well.
         const qsizetype len = std::min(end - pos, maxLineBytes);
-        lines.append(fromCp1252(bytes.mid(pos, len)));
+        const QByteArray line = bytes.mid(pos, len);
+        lines.append(utf8 ? QString::fromUtf8(line) : fromCp1252(line));
         pos = next;
     }
     return lines;

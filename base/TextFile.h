@@ -1,7 +1,8 @@
 #pragma once
 // Line-oriented 8-bit text files as the original tool writes them: Windows-1252, CRLF.
-// Reading accepts CRLF, LF or a lone CR at the end; writing is atomic (write beside, rename),
-// so a failed save leaves the old file whole.
+// Reading also accepts a file that an editor saved as UTF-8, and CRLF, LF or a lone CR at the
+// end; writing is always Windows-1252 and atomic (write beside, rename), so a failed save
+// leaves the old file whole.
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +11,8 @@
 
 namespace quex {
 
-/// The file's lines without their line ends; nullopt when it cannot be read (error filled with
+/// The file's lines without their line ends, read as Windows-1252, or as UTF-8 when the file is
+/// valid UTF-8 and holds non-ASCII bytes (saved by a Linux editor); nullopt when it cannot be read (error filled with
 /// the system's description). maxLineBytes cuts absurdly long lines so junk cannot exhaust memory.
 std::optional<QStringList> readLines1252(const QString& path, QString* error = nullptr,
                                          qsizetype maxLineBytes = 1 << 20);

@@ -1,5 +1,6 @@
 #include "manual/StatusDisplay.h"
 
+#include "base/ui/FittedText.h"
 #include "manual/StatePictures.h"
 #include "manual/TForm2.h"
 
@@ -37,14 +38,18 @@ void StatusDisplay::showInPosition(const QString& text)
     setText(form_.inPositionLabel(), text);
 }
 
+// The error and warning lines sit between the window's edge and the inputs: a long text takes
+// a smaller font, and is elided with the whole text on the pointer only beyond that.
 void StatusDisplay::showErrorText(const QString& text)
 {
-    setText(form_.errorLabel(), text);
+    if (form_.errorLabel()->text() != text && form_.errorLabel()->toolTip() != text)
+        setFittedText(form_.errorLabel(), text);
 }
 
 void StatusDisplay::showWarningText(const QString& text)
 {
-    setText(form_.warningLabel(), text);
+    if (form_.warningLabel()->text() != text && form_.warningLabel()->toolTip() != text)
+        setFittedText(form_.warningLabel(), text);
 }
 
 void StatusDisplay::showInput(int n, bool on)

@@ -73,7 +73,7 @@ void TForm2::buildCommandButtons()
     for (int i = 0; i < kManualCommands; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(defs[static_cast<size_t>(i)].caption), this);
         b->setObjectName(QStringLiteral("Befehl%1").arg(i + 1));
-        b->setGeometry(8 + (i % 2) * 100, 8 + (i / 2) * 26, 96, 24);
+        b->setGeometry(8 + (i % 2) * 100, 8 + (i / 2) * 26, 99, 24);
         b->setAutoDefault(false);
         commands_[static_cast<size_t>(i)] = b;
     }
@@ -85,7 +85,7 @@ void TForm2::buildCommandButtons()
 
 void TForm2::buildAddressAndOverride()
 {
-    addressCaption_ = label(QStringLiteral("address"), "AdresseLabel", {216, 12, 44, 16});
+    addressCaption_ = label(QStringLiteral("address"), "AdresseLabel", {211, 12, 50, 16});
     addressChoice_ = new QComboBox(this);
     addressChoice_->setObjectName(QStringLiteral("Adresswahl"));
     addressChoice_->setAccessibleName(QStringLiteral("address"));

@@ -372,6 +372,8 @@ bool ChoiceEditors::openMulti(int number, std::optional<int> v)
             for (const QString& e : render({c.zero, c.one}, textOf))
                 g->addItem(e);
             g->setGeometry(EditorPanel::kChoiceList.x(), c.top, EditorPanel::kChoiceList.width(), 45);
+            // Below its caption a 45-pixel group has room for one line: the two choices side by side.
+            g->setColumns(2);
             g->setItemIndex(bit(b));
             g->show();
             g->raise();

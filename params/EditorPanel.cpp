@@ -131,6 +131,7 @@ void EditorPanel::closeAll()
     for (RadioGroup* g : extra_) {
         g->hide();
         g->clearItems();
+        g->setColumns(1);
     }
     checkGroup_->hide();
     checkbox10_17_visible(false);

@@ -24,7 +24,7 @@ class EditorPanel : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr QRect kChoiceList{416, 240, 226, 129};
+    static constexpr QRect kChoiceList{416, 240, 226, 128}; // ends where the confirm panel begins
     static constexpr int kCheckGroupTop = 224;
     static constexpr int kPanelTop = 368;
     static constexpr int kButtonTop = 376;

@@ -1,5 +1,7 @@
 #include "params/ParamsWindow.h"
 
+#include "base/ui/FittedText.h"
+
 #include "params/CompareDialog.h"
 #include "params/WriteReportDialog.h"
 
@@ -48,7 +50,8 @@ ParamsWindow::ParamsWindow(Widgets w) : w_(std::move(w))
     title_ = new QLabel(QStringLiteral("Label7"), w_.clientArea);
     title_->setObjectName(QStringLiteral("TabellenTitel"));
     title_->setTextFormat(Qt::PlainText);
-    title_->setGeometry(8, 30, 350, 16);
+    // Right of the view buttons, above the table, left of "Program Running".
+    title_->setGeometry(140, 32, 214, 16);
     title_->hide();
     if (w_.buttonArea && !w_.buttonArea->layout())
         new QVBoxLayout(w_.buttonArea);
@@ -71,6 +74,7 @@ void ParamsWindow::setTitle(const QString& text)
 {
     title_->setText(text);
     title_->setAccessibleName(text);
+    shrinkToFit(title_);
 }
 
 void ParamsWindow::setTitleDetail(const QString& text)

@@ -12,6 +12,8 @@ RadioGroup::RadioGroup(QWidget* parent)
     layout_->setContentsMargins(4, 2, 4, 2);
     layout_->setSpacing(0);
     setAccessibleName(tr("choice"));
+    // Stacked groups (P147) stand over the top row of the window: each covers what lies below.
+    setAutoFillBackground(true);
 }
 
 void RadioGroup::addItem(const QString& text)

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quex {
 
 TForm4::TForm4(QWidget* parent)
@@ -13,7 +15,7 @@ TForm4::TForm4(QWidget* parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Encoder"));
     setAccessibleName(windowTitle());
-    setFixedSize(221, 47);
+    setFixedSize(kWidth, kHeight);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xDC, 0xC0)); // money green
@@ -26,7 +28,10 @@ TForm4::TForm4(QWidget* parent)
     QFont bold = message_->font();
     bold.setBold(true);
     message_->setFont(bold);
+    // Long messages (a set-up the drive did not answer) wrap, and the window grows downwards.
+    message_->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(message_);
 }
 
@@ -45,6 +50,9 @@ void TForm4::showEncoderMessage(const QString& text)
     if (timer_)
         timer_->start();
     message_->setText(text);
+    const QMargins m = layout()->contentsMargins();
+    const int needed = message_->heightForWidth(kWidth - m.left() - m.right()) + m.top() + m.bottom();
+    setFixedSize(kWidth, std::max(kHeight, needed));
 }
 
 void TForm4::onTimer()

@@ -21,6 +21,8 @@ class TForm4 : public QWidget, public EncoderWindow
     Q_OBJECT
 public:
     static constexpr int kShownMs = 5000;
+    static constexpr int kWidth = 221;
+    static constexpr int kHeight = 47;
 
     explicit TForm4(QWidget* parent = nullptr);
     ~TForm4() override;

@@ -1,5 +1,7 @@
 #include "program/ProgramEditorView.h"
 
+#include "base/ui/FittedText.h"
+
 #include "base/Textliste.h"
 #include "program/ProgramComparisonWindow.h"
 #include "program/ProgramEditor.h"
@@ -41,7 +43,8 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     QWidget* client = area->parentWidget() ? area->parentWidget() : area;
     sourceCaption_ = plainLabel(client, QString(), "Quelle");
     sourceCaption_->setAccessibleName(QObject::tr("program source"));
-    sourceCaption_->setGeometry(area->x(), area->y() - 16, area->width(), 15);
+    // Right of the view buttons, above the editor, left of "Program Running".
+    sourceCaption_->setGeometry(140, area->y() - 16, 214, 15);
     sourceCaption_->hide();
 
     // "Zeile" n "Spalte" m, in the display below the work area.
@@ -200,7 +203,7 @@ void ProgramEditorView::focusEditor()
 
 void ProgramEditorView::setSourceCaption(const QString& text)
 {
-    sourceCaption_->setText(text);
+    setFittedText(sourceCaption_, text); // a file name may be long
 }
 
 void ProgramEditorView::setSourceCaptionVisible(bool visible)

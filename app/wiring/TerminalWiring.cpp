@@ -58,6 +58,11 @@ public:
 
     void hide()
     {
+        // A second "?" while the picture still covers: what was hidden is already remembered,
+        // and the view is hidden now, so looking again would remember nothing.
+        if (covering_)
+            return;
+        covering_ = true;
         shown_.clear();
         editorWasShown_ = false;
         if (ProgramFeature* p = app_.program; p && p->editorShown()) {
@@ -85,6 +90,7 @@ public:
                 widget->show();
         shown_.clear();
         editorWasShown_ = false;
+        covering_ = false;
     }
 
 private:
@@ -104,6 +110,7 @@ private:
     AppAssembly& app_;
     QList<QPointer<QWidget>> shown_;
     bool editorWasShown_ = false;
+    bool covering_ = false;
 };
 
 /// The help topic for F1: the focused control's own context (the parameter editors set one),

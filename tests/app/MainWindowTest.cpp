@@ -218,14 +218,16 @@ TEST(MainWindow, SettingsFileFillsTheAddressListWhichGrowsThenWidens)
     EXPECT_EQ(a.box()->currentText(), QStringLiteral("1"));
     EXPECT_EQ(a.list()->height(), 12 * quex::AddressSelector::kRowHeight);
     EXPECT_EQ(a.list()->width(), quex::AddressSelector::kWideWidth);
-    EXPECT_EQ(a.prompt()->x(), promptX + 15);
+    // The prompt stands left of the list, so a wider list leaves it where it was.
+    EXPECT_EQ(a.prompt()->x(), promptX);
+    EXPECT_FALSE(a.prompt()->geometry().intersects(a.list()->geometry()));
     EXPECT_EQ(f.form->settings().Anzahl_QUEX, 13);
     EXPECT_EQ(f.form->settings().timings.statusPollMs, 13 * 200);
 
     // Running the creation again starts the list afresh.
     f.form->FormCreate();
     EXPECT_EQ(a.list()->count(), 13);
-    EXPECT_EQ(a.prompt()->x(), promptX + 15);
+    EXPECT_EQ(a.prompt()->x(), promptX);
 }
 
 TEST(MainWindow, ClosingShutsDownInOrderAndEndsTheProgram)

@@ -34,6 +34,45 @@ TEST(TextFile, WritesCrlfAndReadsAnyLineEnd)
     EXPECT_EQ(*readLines1252(g.fileName()), QStringList({"a", "b", "c"}));
 }
 
+// A file an editor saved as UTF-8 reads as UTF-8; anything else stays Windows-1252.
+TEST(TextFile, ReadsUtf8FilesAsUtf8AndAllOthersAsWindows1252)
+{
+    struct Row
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList lines;
+    };
+    const Row rows[] = {
+        {"UTF-8", "Schlie\xC3\x9F" "en\nGr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n", {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
+        {"UTF-8 with BOM", "\xEF\xBB\xBFQUEX Schnittstellendaten:\r\n\xC3\x84nderung\r\n",
+         {"QUEX Schnittstellendaten:", QString::fromUtf8("Änderung")}},
+        {"Windows-1252", "Schlie\xDF" "en\r\nGr\xF6\xDF" "e \x80\r\n", {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
+        // Valid UTF-8 up to one Windows-1252 umlaut: the whole file is Windows-1252.
+        {"mixed", "\xC3\xA4\r\n\xE4\r\n", {QString::fromUtf8("Ã¤"), QString::fromUtf8("ä")}},
+        {"ASCII", "P91=100\r\n", {"P91=100"}},
+    };
+    QTemporaryDir dir;
+    for (const Row& row : rows) {
+        const QString path = dir.filePath("f.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.bytes);
+        f.close();
+        EXPECT_EQ(*readLines1252(path), row.lines) << row.what;
+    }
+
+    // A UTF-8 file saved again is in the 8-bit code page.
+    const QString path = dir.filePath("u.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Gr\xC3\xB6\xC3\x9F" "e\n");
+    f.close();
+    ASSERT_TRUE(writeLines1252(path, *readLines1252(path)));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Gr\xF6\xDF" "e\r\n"));
+}
+
 TEST(TextFile, FailedWriteLeavesTheOldFileWhole)
 {
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "base/Cp1252.h"
 #include "base/Textliste.h"
 
 #include <QDir>
@@ -205,4 +206,34 @@ TEST(Textliste, ShippedFileCoversEveryUsedEntry)
     EXPECT_EQ(t.text(2, 146), "The QUEX does not answer." + CR + "The parameters could not be loaded.");
     EXPECT_EQ(t.text(1, 290), "text290");
     EXPECT_EQ(t.Fenstertitel(), "KALMOR - QUEX/NQUEX Ansteuerung  V2.12a");
+}
+
+// The shipped file saved again by a Linux editor (UTF-8, with or without a byte order mark)
+// gives the very same texts.
+TEST(Textliste, ShippedFileSavedAsUtf8GivesTheSameTexts)
+{
+    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/QUEX-Texte.ini");
+    QFile shipped(path);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray utf8 = fromCp1252(shipped.readAll()).toUtf8();
+    ASSERT_NE(utf8.size(), shipped.size()); // it has umlauts
+    Textliste original;
+    original.init_Texte(path);
+    const QString title = original.Fenstertitel();
+
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : {utf8, "\xEF\xBB\xBF" + utf8}) {
+        const QString copy = dir.filePath("QUEX-Texte.ini");
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        Textliste t;
+        t.init_Texte(copy);
+        EXPECT_EQ(t.text(1, 12), QString::fromUtf8("&File öffnen"));
+        EXPECT_EQ(t.Fenstertitel(), title);
+        for (int n = 1; n <= 350; ++n)
+            for (int lang = 1; lang <= 2; ++lang)
+                ASSERT_EQ(t.text(lang, n), original.text(lang, n)) << "entry " << n << " language " << lang;
+    }
 }

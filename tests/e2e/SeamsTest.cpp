@@ -7,6 +7,7 @@
 #include "AssembledProgram.h"
 
 #include "app/LanguageSwitch.h"
+#include "app/ManualConfiguration.h"
 #include "app/MainMenu.h"
 #include "app/MasterMode.h"
 #include "app/SplashScreen.h"
@@ -35,6 +36,7 @@
 #include "program/TOKBottomDlg.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -308,8 +310,19 @@ TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
     EXPECT_TRUE(title->isVisibleTo(&p.form()));
     EXPECT_FALSE(program().editorShown());
 
-    // The program editor in its place.
+    // "?" again while the picture still covers: the view comes back once, after the last splash.
+    menu().Fragezeichen->trigger();
+    p.clock.advance(2000);
+    menu().Fragezeichen->trigger();
+    EXPECT_FALSE(table().isVisibleTo(&p.form()));
+    ASSERT_TRUE(p.runUntil([&] { return !p.form().splash().isShowing(); }, 6000));
+    EXPECT_TRUE(table().isVisibleTo(&p.form()));
+    EXPECT_TRUE(title->isVisibleTo(&p.form()));
+    EXPECT_TRUE(paramsWindow().closeButton()->isVisibleTo(&p.form()));
+
+    // The program editor in its place, covered twice as well.
     ASSERT_TRUE(showProgramEditor());
+    menu().Fragezeichen->trigger();
     menu().Fragezeichen->trigger();
     EXPECT_FALSE(program().editorShown());
     EXPECT_FALSE(program().view().writeButton()->isVisibleTo(&p.form()));
@@ -331,6 +344,24 @@ TEST_F(Seams, CloseButtonOfTheParameterViewAndManualConfigurationCloseTheOpenVie
     menu().ManuellKonfigurieren->trigger();
     EXPECT_FALSE(program().editorShown());
     EXPECT_FALSE(program().view().closeButton()->isVisibleTo(&p.form()));
+}
+
+TEST_F(Seams, ManualConfigurationTwiceListsEveryPortOnce)
+{
+    auto* choice = p.form().findChild<PortChoice*>();
+    ASSERT_NE(choice, nullptr);
+    const auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < choice->box()->count(); ++i)
+            names << choice->box()->itemText(i);
+        return names;
+    };
+    menu().ManuellKonfigurieren->trigger();
+    const QStringList first = listed();
+    ASSERT_TRUE(first.contains(QStringLiteral("COM1")));
+    menu().ManuellKonfigurieren->trigger();
+    EXPECT_EQ(listed(), first);
+    EXPECT_EQ(choice->box()->currentText(), QStringLiteral("COM1"));
 }
 
 TEST_F(Seams, LanguageSwitchRelabelsTheProgramAndParameterButtons)

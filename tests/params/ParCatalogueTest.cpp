@@ -70,6 +70,14 @@ TEST(ParCatalogue, LoadsBothFilesIntoTextNameAndSecondName)
     }
 }
 
+TEST(ParCatalogue, ParameterTextsSavedAsUtf8KeepTheirUmlauts)
+{
+    Folder f("Header\nGr\xC3\xB6\xC3\x9F" "e:P7,mm\n", "Header\nSize \xC2\xB5m:P7\n");
+    f.cat.loadTextFiles();
+    EXPECT_EQ(f.cat.Par_Text(1, 1, ParCatalogue::Text), QString::fromUtf8("Größe"));
+    EXPECT_EQ(f.cat.Par_Text(2, 1, ParCatalogue::Text), QString::fromUtf8("Size µm"));
+}
+
 TEST(ParCatalogue, LoadEmptiesTextsButKeepsValuesAndEntry201)
 {
     Folder f("H\r\nA:P1\r\nB:P2\r\n\r\nC:P3\r\n", QByteArray());

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -140,8 +141,23 @@ TEST(Terminal, OutputShowsDriveTextAsPlainText)
 {
     TerminalRig rig;
     rig.panel.clearOutput();
-    rig.panel.appendOutput("<b>P51=3</b>\r\x01\x80");
-    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("<b>P51=3</b>\n\x01") + QChar(0x20AC));
+    rig.panel.appendOutput("<b>P51=3</b>\r\x01");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("<b>P51=3</b>\n\x01"));
+}
+
+TEST(Terminal, DriveUmlautsShowAsCodePage850AndTypedOnesGoOutAsBefore)
+{
+    TerminalRig rig;
+    rig.panel.clearOutput();
+    rig.panel.appendOutput("Endlage erreicht: \x81\x84\x94\x9a\x8e\x99\xe1 \x80");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("Endlage erreicht: üäöÜÄÖß Ç"));
+
+    // Typed umlauts keep their Windows-1252 bytes on the wire.
+    for (const QString& typed : {QStringLiteral("ü"), QStringLiteral("ß")}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(rig.panel.input(), &key);
+    }
+    EXPECT_EQ(rig.writes(), (QByteArrayList{"\xfc", "\xdf"}));
 
 }
 
