@@ -28,7 +28,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QSignalBlocker>
 #include <QComboBox>
 #include <QListWidget>
@@ -303,14 +302,10 @@ void Program::connectTrafficMonitor(const QString& logPath)
     auto english = [this] { return link_->context().texts.Sprachindex() == 2; };
     TrafficMonitor::Hooks hooks;
     hooks.english = english;
-    hooks.chooseFile = [this](const QString& title, bool) {
+    hooks.chooseFile = [this](const QString& title) {
         return QFileDialog::getSaveFileName(form1_.get(), title, QString(), QStringLiteral("*.log *.txt"));
     };
-    hooks.showError = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, form1_->windowTitle(), text, QMessageBox::Ok, form1_.get());
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+    hooks.showError = [this](const QString& text) { link_->context().view.showMessage(text, LinkView::Icon::Warning); };
     trafficMonitor_ = new TrafficMonitor(link_->traffic(), clock_, *trafficLog_, std::move(hooks), form1_.get());
     QObject::connect(m.Traffic, &QAction::triggered, form1_.get(), [this] { trafficMonitor_->open(); });
     chain(language_->hooks().textsApplied, [this, &m, english] {

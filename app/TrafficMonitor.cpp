@@ -196,7 +196,7 @@ TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log,
     connect(export_, &QPushButton::clicked, this, [this] {
         const bool en = hooks_.english && hooks_.english();
         const QString path = hooks_.chooseFile
-                                 ? hooks_.chooseFile(bilingual(en, "Datenverkehr exportieren", "Export traffic"), false)
+                                 ? hooks_.chooseFile(bilingual(en, "Datenverkehr exportieren", "Export traffic"))
                                  : QString();
         if (!path.isEmpty() && !exportTo(path) && hooks_.showError)
             hooks_.showError(bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.")
@@ -305,7 +305,7 @@ void TrafficMonitor::toggleLog(bool on)
         return;
     }
     const QString path = hooks_.chooseFile
-                             ? hooks_.chooseFile(bilingual(en, "Datenverkehr mitschreiben in", "Log the traffic to"), true)
+                             ? hooks_.chooseFile(bilingual(en, "Datenverkehr mitschreiben in", "Log the traffic to"))
                              : QString();
     QString error;
     if (path.isEmpty() || !logFile_.start(path, &error)) {

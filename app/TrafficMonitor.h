@@ -70,7 +70,7 @@ public:
     {
         std::function<bool()> english;
         /// The file to export to or to log into; empty when the user cancels.
-        std::function<QString(const QString& title, bool forLog)> chooseFile;
+        std::function<QString(const QString& title)> chooseFile;
         std::function<void(const QString& text)> showError;
     };
 

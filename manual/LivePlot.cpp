@@ -231,9 +231,9 @@ bool LivePlot::exportCsv(const QString& path) const
     return file.commit();
 }
 
-bool LivePlot::exportPng(const QString& path) const
+bool LivePlot::exportPng(const QString& path)
 {
-    return const_cast<LivePlot*>(this)->grab().save(path, "PNG");
+    return grab().save(path, "PNG");
 }
 
 } // namespace quex

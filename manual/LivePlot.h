@@ -52,7 +52,7 @@ public:
     QPushButton* pauseButton() const { return pause_; }
 
     bool exportCsv(const QString& path) const;
-    bool exportPng(const QString& path) const;
+    bool exportPng(const QString& path);
 
 protected:
     void hideEvent(QHideEvent* event) override;

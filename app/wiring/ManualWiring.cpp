@@ -24,7 +24,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
@@ -95,11 +94,7 @@ void wireManual(AppAssembly& app)
     ph.chooseFile = [&form2](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(&form2, title, QString(), filter);
     };
-    ph.showError = [&form2](const QString& text) {
-        QMessageBox box(QMessageBox::Warning, form2.windowTitle(), text, QMessageBox::Ok, &form2);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    };
+    ph.showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Warning); };
     auto* plot = new LivePlot(feature.samples(), app.clock, std::move(ph), &form2);
     form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
     form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));

@@ -9,10 +9,6 @@
 
 namespace quex {
 
-namespace {
-
-constexpr char kNormalSize[] = "quexNormalFontSize";
-
 QString withoutMnemonics(const QString& text)
 {
     QString out;
@@ -23,6 +19,10 @@ QString withoutMnemonics(const QString& text)
     }
     return out;
 }
+
+namespace {
+
+constexpr char kNormalSize[] = "quexNormalFontSize";
 
 /// The room for text, and the text as drawn.
 QRect room(QWidget* control, QString* text)

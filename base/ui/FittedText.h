@@ -10,6 +10,9 @@ class QWidget;
 
 namespace quex {
 
+/// A caption as it is drawn: "&" marks the mnemonic and is not drawn, "&&" is one ampersand.
+QString withoutMnemonics(const QString& text);
+
 /// The smallest share of its normal font size a fitted control may shrink to.
 inline constexpr double kSmallestFontShare = 0.8;
 

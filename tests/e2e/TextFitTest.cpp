@@ -51,23 +51,13 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include "base/ui/FittedText.h"
+
 #include <gtest/gtest.h>
 
 using namespace quex;
 
 namespace {
-
-/// A caption's text as drawn: "&" marks the mnemonic, "&&" is one ampersand.
-QString drawnCaption(const QString& text)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size())
-            ++i;
-        out += text[i];
-    }
-    return out;
-}
 
 QString describe(const QWidget* w)
 {
@@ -115,7 +105,7 @@ QString textMisfit(QWidget* w)
         opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         opt.lineWidth = 1;
         const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        const int need = fm.horizontalAdvance(drawnCaption(g->title()));
+        const int need = fm.horizontalAdvance(withoutMnemonics(g->title()));
         if (label.left() < 0 || label.left() + need > g->width())
             return QStringLiteral("caption \"%1\" needs %2 from %3, has %4").arg(g->title()).arg(need).arg(label.left()).arg(g->width());
         return {};
@@ -134,7 +124,7 @@ QString textMisfit(QWidget* w)
         else if (!qobject_cast<QPushButton*>(b))
             return {}; // tool buttons show pictures
         const QRect r = b->style()->subElementRect(element, &opt, b);
-        const QStringList lines = drawnCaption(b->text()).split(u'\n');
+        const QStringList lines = withoutMnemonics(b->text()).split(u'\n');
         int need = 0;
         for (const QString& line : lines)
             need = std::max(need, fm.horizontalAdvance(line));
