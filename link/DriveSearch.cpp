@@ -136,6 +136,8 @@ void DriveSearch::scanTick()
     if (kurzprobe_)
         ++suchschritt_;
     kurzprobe_ = !kurzprobe_;
+    while (suchschritt_ < kFailedStep && !stepWanted(suchschritt_))
+        ++suchschritt_;
     port.setActive(false);
     ctx_.Empfangspuffer.clear();
     if (suchschritt_ >= kFailedStep) {
@@ -146,7 +148,7 @@ void DriveSearch::scanTick()
     const int slot = s % 4 + 1;
     if (port.inventoryCount() >= slot)
         port.setCOMPort(ctx_.Portplatz[slot].number);
-    if (s % 4 == 0 || s == 1)
+    if (s % 4 == 0 || s == 1 || !rates_.isEmpty() || skipEmptySlots_)
         port.setBaudrate(groupOf(s).rate);
     if (s == 1 || s == 4 || s == 8 || s == 12 || s == 16 || s == 20)
         ctx_.searchStepTimer.setInterval(400);
@@ -160,6 +162,13 @@ void DriveSearch::scanTick()
     const QByteArray probe = frame("*", "quit");
     port.TrmString(kurzprobe_ ? probe : probe + frame("200", "quit") + frame("200", ""));
     ctx_.searchStepTimer.start();
+}
+
+bool DriveSearch::stepWanted(int step) const
+{
+    if (!rates_.isEmpty() && !rates_.contains(groupOf(step).rate))
+        return false;
+    return !skipEmptySlots_ || ctx_.Portplatz[static_cast<size_t>(step % 4 + 1)].number != 0;
 }
 
 void DriveSearch::recordPortTried()

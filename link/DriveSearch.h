@@ -43,6 +43,14 @@ public:
     /// The ports and drives of the last search (empty until one ended).
     const SearchResult& result() const { return result_; }
 
+    /// Only these rates are tried (empty: all eight), and, with skipEmptySlots, only the
+    /// slots that name a port. A tool that knows its line need not wait for the rest.
+    void setScanFilter(QList<int> rates, bool skipEmptySlots)
+    {
+        rates_ = std::move(rates);
+        skipEmptySlots_ = skipEmptySlots;
+    }
+
     /// "19200", "38400", ... for the rate group of a step (steps 0..31).
     static int rateOfStep(int step);
 
@@ -61,6 +69,7 @@ private:
     void finish();
     void fail();
     QString slotName(int slot) const;
+    bool stepWanted(int step) const;
     void recordPortTried();
     void conclude();
 
@@ -73,6 +82,8 @@ private:
     SearchResult result_;
     QList<int> portsOpened_;   // a port that opened at one rate is not reported as unopenable
     int foundRate_ = 0;
+    QList<int> rates_;
+    bool skipEmptySlots_ = false;
     int busabfrageschritt_ = 0;
     std::array<int, 127> versionsliste_{};
     int versionsindex_ = 0;

@@ -45,7 +45,13 @@ public:
     void setVerifyAfterWrite(bool on) { verifyAfterWrite_ = on; }
     bool verifyAfterWrite() const { return verifyAfterWrite_; }
     /// The read 100 ms after a connection has been established.
-    void startDelayedRead() { readDelay_.start(); }
+    void startDelayedRead()
+    {
+        if (readAfterConnection_)
+            readDelay_.start();
+    }
+    /// A tool that connects for one job reads the program only when asked to.
+    void setReadAfterConnection(bool on) { readAfterConnection_ = on; }
 
     // The user's answers to the dialog.
     void writeConfirmed();            // overwrite the drive's program
@@ -105,6 +111,7 @@ private:
     bool readForConnection_ = false; // the read 100 ms after a connection
     ListingUse listingUse_ = ListingUse::Editor;
     bool verifyAfterWrite_ = false;
+    bool readAfterConnection_ = true;
     QList<SentLine> sent_; // the lines of the last write, as they went out
     QStringList writtenText_; // the editor's text as the last write left it
     struct PendingResult

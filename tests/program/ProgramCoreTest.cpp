@@ -4,7 +4,7 @@
 #include "link/LinkFixture.h"
 #include "program/ProgramCore.h"
 #include "program/ProgramDialog.h"
-#include "program/ProgramDocument.h"
+#include "program/LinesDocument.h"
 #include "program/ProgramScreen.h"
 #include "program/TraceControls.h"
 
@@ -19,56 +19,7 @@ namespace {
 using Lamp = quex::ProgramScreen::Lamp;
 using WaitNotice = quex::ProgramScreen::WaitNotice;
 
-/// The text as a list of lines; positions count one character per line break, as the editor's.
-class LinesDocument final : public quex::ProgramDocument
-{
-public:
-    QStringList lines() const override { return lines_; }
-    int lineCount() const override { return static_cast<int>(lines_.size()); }
-    QString lineText(int index) const override { return lines_.value(index); }
-    void setLineText(int index, const QString& text) override
-    {
-        if (index >= 0 && index < lines_.size())
-            lines_[index] = text;
-    }
-    QString text() const override { return lines_.join(QLatin1Char('\n')); }
-    void setProgramText(const QStringList& lines) override
-    {
-        lines_ = lines.isEmpty() ? QStringList{QString()} : lines;
-        select(0, 0);
-    }
-    void insertLineAtCaret(const QString& text) override { lines_.insert(caretLine() - 1, text); }
-    void clearModified() override { modified = false; }
-    int caretLine() const override { return lineOfPosition(start_ + length_) + 1; }
-    int lineStart(int index) const override
-    {
-        int position = 0;
-        for (int i = 0; i < index && i < lines_.size(); ++i)
-            position += static_cast<int>(lines_.at(i).size()) + 1;
-        return std::min(position, textLength());
-    }
-    int lineOfPosition(int position) const override
-    {
-        int line = 0;
-        while (line + 1 < lines_.size() && lineStart(line + 1) <= position)
-            ++line;
-        return line;
-    }
-    int textLength() const override { return static_cast<int>(text().size()); }
-    int selectionStart() const override { return start_; }
-    void select(int start, int length) override
-    {
-        start_ = std::clamp(start, 0, textLength());
-        length_ = std::clamp(start_ + std::max(length, 0), 0, textLength()) - start_;
-    }
-
-    bool modified = true;
-
-private:
-    QStringList lines_{QString()};
-    int start_ = 0;
-    int length_ = 0;
-};
+using LinesDocument = quex::LinesDocument;
 
 /// Screen, trace controls and dialog that remember what they were told to show.
 class RecordingScreen final : public quex::ProgramScreen, public quex::TraceControls, public quex::ProgramDialog
@@ -169,7 +120,7 @@ TEST(ProgramCore, ReadBackFillsTheDocument)
 
     EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1p1028=40", "#1list"}));
     EXPECT_EQ(rig.document.lines(), (QStringList{"V=100 E", "IF P0=1 GT 1"}));
-    EXPECT_FALSE(rig.document.modified);
+    EXPECT_FALSE(rig.document.modified());
     EXPECT_EQ(rig.screen.caption, "QUEX-EEProm Programm - address 1");
     EXPECT_EQ(rig.screen.lamps, (std::map<Lamp, bool>{{Lamp::Drive, true}}));
     EXPECT_TRUE(rig.screen.notices.empty());

@@ -1,0 +1,309 @@
+#include "cli/CliRequest.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <array>
+
+namespace quexcli {
+
+namespace {
+
+enum Option : unsigned {
+    Port = 1u << 0,
+    Rate = 1u << 1,
+    Address = 1u << 2,
+    Out = 1u << 3,
+    Json = 1u << 4,
+    Trace = 1u << 5,
+    Verify = 1u << 6,
+    Store = 1u << 7,
+    IncludeAddress = 1u << 8,
+    Wait = 1u << 9,
+    Line = Port | Rate | Address | Json | Trace, // every command that talks to one drive
+};
+
+struct CommandSpec
+{
+    const char* name;
+    const char* synopsis;
+    const char* summary;
+    unsigned options;
+    int minArguments;
+    int maxArguments; // -1: any number
+};
+
+// program is split by its action, so that each has its own options and help.
+const std::array<CommandSpec, 13> kCommands{{
+    {"ports", "ports [--json]", "List the serial ports: COM number, device, stable name, in use.", Json, 0, 0},
+    {"scan", "scan [--port P]... [--rate R]... [--json]",
+     "Search the ports (at most four) at every rate (or the rates given) for drives and their addresses.",
+     Port | Rate | Json | Trace, 0, 0},
+    {"read", "read [--port P] [--rate R] [--address A] --out FILE.par",
+     "Read every parameter of the drive into a parameter file.", Line | Out, 0, 0},
+    {"diff", "diff FILE.par [--port P] [--rate R] [--address A] [--json]",
+     "Compare a parameter file with the drive; lists the parameters that differ (status 1 if any).", Line, 1, 1},
+    {"write", "write FILE.par [--verify] [--store] [--include-address] [--port P] [--rate R] [--address A]",
+     "Write a parameter file into the drive and read every value back. --verify: status 1 when a value\n"
+     "  reads back differently. --store: store in the drive's EEPROM after a clean write. Address, rate\n"
+     "  and interface (P1050, P1117, P1017) are written only with --include-address.",
+     Line | Verify | Store | IncludeAddress, 1, 1},
+    {"get", "get NAME... [--port P] [--rate R] [--address A] [--json]", "Ask the drive for parameters (P51 ...).",
+     Line, 1, -1},
+    {"set", "set NAME=VALUE... [--port P] [--rate R] [--address A] [--json]",
+     "Set parameters; a refused value is reported with the drive's message (status 1).", Line, 1, -1},
+    {"program read", "program read --out FILE.prg [--port P] [--rate R] [--address A]",
+     "Read the drive's motion program into a program file.", Line | Out, 0, 0},
+    {"program write", "program write FILE.prg [--verify] [--port P] [--rate R] [--address A]",
+     "Write a program file into the drive. --verify: read it back and compare.", Line | Verify, 1, 1},
+    {"program run", "program run [--port P] [--rate R] [--address A]", "Start the drive's program.", Line, 0, 0},
+    {"program stop", "program stop [--port P] [--rate R] [--address A]", "Stop the drive's program and the axis.",
+     Line, 0, 0},
+    {"send", "send TEXT [--wait MS] [--port P] [--rate R] [--json]",
+     "Send one raw command line (\"#1P51?\") and print what the drive answers until the line is quiet.",
+     Port | Rate | Json | Trace | Wait, 1, 1},
+    {"help", "help [COMMAND]", "Show the help of the tool or of one command.", 0, 0, 2},
+}};
+
+const CommandSpec* findCommand(const QString& name)
+{
+    for (const CommandSpec& spec : kCommands)
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    return nullptr;
+}
+
+QString optionsHelp(unsigned options)
+{
+    struct Line
+    {
+        unsigned option;
+        const char* text;
+    };
+    static const Line lines[] = {
+        {Port, "  --port P           COM number (\"COM3\" or \"3\", numbered as in the window) or a device path;\n"
+               "                     default COM1"},
+        {Rate, "  --rate R           baud rate (1200 ... 115200); default 19200"},
+        {Address, "  --address A        drive address 1 ... 255; default 1"},
+        {Out, "  --out FILE         the file to write"},
+        {Verify, "  --verify           read back and compare; a difference gives status 1"},
+        {Store, "  --store            store in the drive's EEPROM after a clean write"},
+        {IncludeAddress, "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
+        {Wait, "  --wait MS          quiet time that ends the answer (default 300)"},
+        {Json, "  --json             print one JSON document on stdout"},
+        {Trace, "  --trace            print the traffic on the line to stderr"},
+    };
+    QString out;
+    for (const Line& line : lines)
+        if (options & line.option)
+            out += QLatin1String(line.text) + QLatin1Char('\n');
+    return out;
+}
+
+QString toolHelp()
+{
+    QString out = QStringLiteral(
+        "Usage: quex-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
+        "Parameters, programs and commands of QUEX and NQUEX drives without a window.\n\nCommands:\n");
+    for (const CommandSpec& spec : kCommands)
+        out += QStringLiteral("  %1\n").arg(QLatin1String(spec.synopsis));
+    out += QStringLiteral(
+        "\nOptions of every command: --help, and --version alone.\n"
+        "Exit status: 0 done, 1 the drive refused or a compare found a difference, 2 command line or file\n"
+        "not usable, 3 no drive answered, 4 port not usable (permission, busy, removed).\n"
+        "Run \"quex-cli COMMAND --help\" for the options of a command.\n");
+    return out;
+}
+
+QString commandHelp(const CommandSpec& spec)
+{
+    return QStringLiteral("Usage: quex-cli %1\n%2\n\nOptions:\n%3  --help             show this help\n")
+        .arg(QLatin1String(spec.synopsis), QLatin1String(spec.summary), optionsHelp(spec.options));
+}
+
+ParsedCommandLine usage(const QString& error)
+{
+    ParsedCommandLine out;
+    out.error = error;
+    out.exit = ExitCode::Usage;
+    return out;
+}
+
+ParsedCommandLine printed(const QString& text)
+{
+    ParsedCommandLine out;
+    out.output = text;
+    return out;
+}
+
+bool parseInt(const QString& text, int low, int high, int* value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    if (!ok || v < low || v > high)
+        return false;
+    *value = v;
+    return true;
+}
+
+// Parameter names as the drive knows them: "P" and digits, any case.
+bool parameterName(const QString& text)
+{
+    static const QRegularExpression name(QStringLiteral("^[Pp][0-9]{1,4}$"));
+    return name.match(text).hasMatch();
+}
+
+QString checkArguments(const CliRequest& r)
+{
+    if (r.command == QLatin1String("get")) {
+        for (const QString& name : r.arguments)
+            if (!parameterName(name))
+                return QStringLiteral("not a parameter name: \"%1\" (for example P51)").arg(name);
+    } else if (r.command == QLatin1String("set")) {
+        for (const QString& pair : r.arguments) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            if (eq < 0 || !parameterName(pair.left(eq)) || eq + 1 == pair.size())
+                return QStringLiteral("not NAME=VALUE: \"%1\" (for example P51=100)").arg(pair);
+            for (QChar c : pair)
+                if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('#'))
+                    return QStringLiteral("a value holds a character the drive cannot take: \"%1\"").arg(pair);
+        }
+    } else if (r.command == QLatin1String("send")) {
+        const QString& text = r.arguments.value(0);
+        if (text.isEmpty())
+            return QStringLiteral("nothing to send");
+        for (QChar c : text)
+            if (c.unicode() > 0xff || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+                return QStringLiteral("send takes one line of 8-bit text");
+    }
+    return {};
+}
+
+} // namespace
+
+const QList<int>& driveRates()
+{
+    static const QList<int> rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    return rates;
+}
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& version)
+{
+    // The command (and the program's action) come first; options may follow anywhere after.
+    const QStringList args = arguments.mid(1);
+    if (args.isEmpty())
+        return usage(QStringLiteral("no command given; run \"quex-cli --help\""));
+    const QString& first = args.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h"))
+        return printed(toolHelp());
+    if (first == QLatin1String("--version"))
+        return printed(QStringLiteral("quex-cli %1\n").arg(version));
+    if (first.startsWith(QLatin1Char('-')))
+        return usage(QStringLiteral("the command comes first: quex-cli COMMAND [OPTIONS]"));
+
+    QString name = first;
+    qsizetype consumed = 1;
+    if (name == QLatin1String("program")) {
+        if (args.size() < 2 || args.at(1).startsWith(QLatin1Char('-'))) {
+            if (args.size() >= 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
+                return printed(toolHelp());
+            return usage(QStringLiteral("program needs an action: read, write, run or stop"));
+        }
+        name += QLatin1Char(' ') + args.at(1);
+        consumed = 2;
+    }
+    const CommandSpec* spec = findCommand(name);
+    if (!spec)
+        return usage(QStringLiteral("unknown command \"%1\"; run \"quex-cli --help\"").arg(name));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("P"));
+    const QCommandLineOption rate(QStringLiteral("rate"), {}, QStringLiteral("R"));
+    const QCommandLineOption address(QStringLiteral("address"), {}, QStringLiteral("A"));
+    const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("FILE"));
+    const QCommandLineOption wait(QStringLiteral("wait"), {}, QStringLiteral("MS"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption trace(QStringLiteral("trace"));
+    const QCommandLineOption verify(QStringLiteral("verify"));
+    const QCommandLineOption store(QStringLiteral("store"));
+    const QCommandLineOption includeAddress(QStringLiteral("include-address"));
+    parser.addOption(help);
+    const std::pair<unsigned, const QCommandLineOption*> known[] = {
+        {Port, &port}, {Rate, &rate}, {Address, &address}, {Out, &out}, {Wait, &wait}, {Json, &json},
+        {Trace, &trace}, {Verify, &verify}, {Store, &store}, {IncludeAddress, &includeAddress}};
+    for (const auto& [bit, option] : known)
+        if (spec->options & bit)
+            parser.addOption(*option);
+
+    QStringList rest{arguments.value(0)};
+    rest += args.mid(consumed);
+    if (!parser.parse(rest))
+        return usage(parser.errorText());
+    if (parser.isSet(help))
+        return printed(spec->name == QLatin1String("help") ? toolHelp() : commandHelp(*spec));
+
+    CliRequest r;
+    r.command = name.section(QLatin1Char(' '), 0, 0);
+    r.action = name.section(QLatin1Char(' '), 1, 1);
+    r.arguments = parser.positionalArguments();
+    if (r.command == QLatin1String("help")) {
+        const QString topic = r.arguments.join(QLatin1Char(' '));
+        const CommandSpec* about = topic.isEmpty() ? nullptr : findCommand(topic);
+        if (!topic.isEmpty() && !about)
+            return usage(QStringLiteral("unknown command \"%1\"").arg(topic));
+        return printed(about ? commandHelp(*about) : toolHelp());
+    }
+    const int given = static_cast<int>(r.arguments.size());
+    if (given < spec->minArguments || (spec->maxArguments >= 0 && given > spec->maxArguments))
+        return usage(QStringLiteral("usage: quex-cli %1").arg(QLatin1String(spec->synopsis)));
+
+    // Only the command's own options are asked for; the others are not defined for it.
+    const auto has = [&](unsigned bit, const QCommandLineOption& option) {
+        return (spec->options & bit) && parser.isSet(option);
+    };
+    const auto values = [&](unsigned bit, const QCommandLineOption& option) {
+        return (spec->options & bit) ? parser.values(option) : QStringList();
+    };
+    r.ports = values(Port, port);
+    const int maxPorts = r.command == QLatin1String("scan") ? 4 : 1;
+    if (r.ports.size() > maxPorts)
+        return usage(maxPorts == 1 ? QStringLiteral("--port is given once")
+                                   : QStringLiteral("scan searches at most four ports"));
+    for (const QString& p : r.ports)
+        if (p.isEmpty())
+            return usage(QStringLiteral("--port needs a COM number or a device path"));
+    for (const QString& text : values(Rate, rate)) {
+        int value = 0;
+        if (!parseInt(text, 1, 10000000, &value) || !driveRates().contains(value))
+            return usage(QStringLiteral("not a drive's baud rate: \"%1\" (1200, 2400, 4800, 9600, 19200, 38400, "
+                                        "57600, 115200)")
+                             .arg(text));
+        if (!r.rates.contains(value))
+            r.rates << value;
+    }
+    if (r.rates.size() > 1 && r.command != QLatin1String("scan"))
+        return usage(QStringLiteral("--rate is given once"));
+    if (has(Address, address) && !parseInt(parser.value(address), 1, 255, &r.address))
+        return usage(QStringLiteral("not a drive address: \"%1\" (1 ... 255)").arg(parser.value(address)));
+    if (has(Wait, wait) && !parseInt(parser.value(wait), 10, 60000, &r.waitMs))
+        return usage(QStringLiteral("--wait takes 10 ... 60000 ms"));
+    r.out = values(Out, out).value(0);
+    if ((spec->options & Out) && r.out.isEmpty())
+        return usage(QStringLiteral("%1 needs --out FILE").arg(name));
+    r.json = has(Json, json);
+    r.trace = has(Trace, trace);
+    r.verify = has(Verify, verify);
+    r.store = has(Store, store);
+    r.includeAddress = has(IncludeAddress, includeAddress);
+    if (const QString problem = checkArguments(r); !problem.isEmpty())
+        return usage(problem);
+
+    ParsedCommandLine parsed;
+    parsed.run = true;
+    parsed.request = r;
+    return parsed;
+}
+
+} // namespace quexcli

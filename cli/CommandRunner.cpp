@@ -1,0 +1,745 @@
+#include "cli/CommandRunner.h"
+
+#include "link/LinkContext.h"
+#include "link/SearchResult.h"
+#include "link/Traffic.h"
+#include "params/WriteReport.h"
+#include "program/ProgramFile.h"
+#include "program/ProgramSession.h"
+#include "program/ProgramTrace.h"
+#include "program/ProgramTransfer.h"
+#include "serial/TCOMManager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace quexcli {
+
+namespace {
+
+using quex::ReportRow;
+using WaitNotice = quex::ProgramScreen::WaitNotice;
+
+constexpr int kSettleCheckMs = 20;
+// Time a stop is given to reach the drive before the port closes after Ctrl+C.
+constexpr int kStopGraceMs = 300;
+
+QString byIdName(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    QDirIterator it(QStringLiteral("/dev/serial/by-id"), QDir::System | QDir::Files);
+    while (it.hasNext()) {
+        const QString link = it.next();
+        if (!target.isEmpty() && QFileInfo(link).canonicalFilePath() == target)
+            return link;
+    }
+    return {};
+}
+
+QString outcomeKey(quex::SearchPort::Outcome outcome)
+{
+    using O = quex::SearchPort::Outcome;
+    switch (outcome) {
+    case O::NoAnswer: return QStringLiteral("no-answer");
+    case O::DrivesFound: return QStringLiteral("drives-found");
+    case O::NoPermission: return QStringLiteral("no-permission");
+    case O::Busy: return QStringLiteral("busy");
+    case O::SettingsRefused: return QStringLiteral("settings-refused");
+    case O::CannotOpen: return QStringLiteral("cannot-open");
+    }
+    return {};
+}
+
+QString reportKey(ReportRow::Outcome outcome)
+{
+    switch (outcome) {
+    case ReportRow::Confirmed: return QStringLiteral("confirmed");
+    case ReportRow::Refused: return QStringLiteral("refused");
+    case ReportRow::NotConfirmed: return QStringLiteral("not-confirmed");
+    case ReportRow::Skipped: return QStringLiteral("skipped");
+    }
+    return {};
+}
+
+QString portState(const quex::LinkPort::OpenFailure& failure)
+{
+    using K = quex::LinkPort::OpenFailure::Kind;
+    switch (failure.kind) {
+    case K::None: return QStringLiteral("free");
+    case K::NoPermission: return QStringLiteral("no-permission");
+    case K::Busy: return QStringLiteral("busy");
+    case K::SettingsRefused: return QStringLiteral("settings-refused");
+    case K::Other: return QStringLiteral("cannot-open");
+    }
+    return {};
+}
+
+QString pad(const QString& text, int width)
+{
+    return text.leftJustified(width);
+}
+
+} // namespace
+
+CommandRunner::CommandRunner(quex::Clock& clock, QTextStream& out, QTextStream& err, bool progressOnErr)
+    : clock_(clock), out_(out), err_(err), progressOnErr_(progressOnErr)
+{
+}
+
+CommandRunner::~CommandRunner() = default;
+
+void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode)> finished)
+{
+    request_ = request;
+    finished_ = std::move(finished);
+    session_ = std::make_unique<DriveSession>(clock_, err_, true);
+    DriveSession& s = *session_;
+    if (request_.trace)
+        s.traceTraffic();
+    // Without the window's poll nothing re-arms the link watchdog; each exchange below has a
+    // time-out of its own.
+    s.ctx().watchdogHeld = true;
+    s.linkView().onLinkLost = [this](const QString& text) {
+        const bool removed = !session_->port().Active();
+        fail(removed ? ExitCode::PortError : ExitCode::NoDrive, removed ? text : QStringLiteral("the drive stopped answering"));
+    };
+    s.linkView().onMessage = [this](const QString& text, bool) { fail(ExitCode::NoDrive, text); };
+
+    const QString& c = request_.command;
+    if (c == QLatin1String("ports"))
+        runPorts();
+    else if (c == QLatin1String("scan"))
+        runScan();
+    else if (c == QLatin1String("send"))
+        runSend();
+    else if (c == QLatin1String("read"))
+        connectThen([this] { runRead(); });
+    else if (c == QLatin1String("diff"))
+        connectThen([this] { runDiff(); });
+    else if (c == QLatin1String("write"))
+        connectThen([this] { runWrite(); });
+    else if (c == QLatin1String("get"))
+        connectThen([this] { runGet(); });
+    else if (c == QLatin1String("set"))
+        connectThen([this] { runSet(); });
+    else if (request_.action == QLatin1String("read"))
+        connectThen([this] { runProgramRead(); });
+    else if (request_.action == QLatin1String("write"))
+        connectThen([this] { runProgramWrite(); });
+    else
+        connectThen([this, run = request_.action == QLatin1String("run")] { runProgramCommand(run); });
+}
+
+void CommandRunner::finish(ExitCode code)
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    out_.flush();
+    err_.flush();
+    // Called from inside the link's handlers: the session goes once they have returned.
+    session_->after(0, [this, code] {
+        session_->close();
+        finished_(code);
+    });
+}
+
+void CommandRunner::fail(ExitCode code, const QString& message)
+{
+    if (done_)
+        return;
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    err_ << message << '\n';
+    finish(code);
+}
+
+void CommandRunner::interrupt()
+{
+    if (done_ || interrupted_)
+        return;
+    interrupted_ = true;
+    DriveSession& s = *session_;
+    if (mayMove_ && s.port().Active()) {
+        // The drive's own stop, ahead of everything queued, and time for it to go out.
+        err_ << "interrupted: stopping the drive\n";
+        s.program().trace().stopClick();
+        s.after(kStopGraceMs, [this] { finish(ExitCode::Interrupted); });
+        return;
+    }
+    err_ << "interrupted\n";
+    finish(ExitCode::Interrupted);
+}
+
+void CommandRunner::printJson(const QJsonObject& object)
+{
+    out_ << QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void CommandRunner::progress(const QString& text)
+{
+    if (progressOnErr_ && !done_) {
+        err_ << "\r\033[K" << text;
+        err_.flush();
+    }
+}
+
+void CommandRunner::connectThen(std::function<void()> then)
+{
+    DriveSession& s = *session_;
+    const int number = s.resolvePort(request_.port());
+    if (number == 0) {
+        finish(ExitCode::PortError);
+        return;
+    }
+    if (!s.open(number, request_.rate())) {
+        finish(ExitCode::PortError);
+        return;
+    }
+    progress(QStringLiteral("connecting to drive %1 on COM%2 ...").arg(request_.address).arg(number));
+    s.connect(request_.address, [this, then = std::move(then)](ExitCode code) {
+        if (code != ExitCode::Ok)
+            finish(code);
+        else
+            then();
+    });
+}
+
+// ------------------------------------------------------------------ ports and scan
+
+void CommandRunner::runPorts()
+{
+    DriveSession& s = *session_;
+    quex::TCOMManager& ports = quex::COMManager();
+    ports.ScanPorts(99);
+    QJsonArray rows;
+    if (!request_.json)
+        out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << pad(QStringLiteral("STATE"), 16)
+             << "STABLE NAME\n";
+    for (int i = 0; i < ports.Ports().Count(); ++i) {
+        const quex::TCOMPortEntry entry = ports.Ports().Entry(i);
+        // Whether another program holds it is known only by trying, as the search does.
+        s.port().setCOMPort(entry.Number);
+        s.port().setActive(true);
+        const QString state = s.port().Active() ? QStringLiteral("free") : portState(s.port().openFailure());
+        s.port().setActive(false);
+        const QString byId = byIdName(entry.Path);
+        if (request_.json) {
+            rows.append(QJsonObject{{QStringLiteral("com"), entry.Number},
+                                    {QStringLiteral("name"), QStringLiteral("COM%1").arg(entry.Number)},
+                                    {QStringLiteral("path"), entry.Path},
+                                    {QStringLiteral("byId"), byId},
+                                    {QStringLiteral("state"), state}});
+        } else {
+            out_ << pad(QStringLiteral("COM%1").arg(entry.Number), 7) << pad(entry.Path, 22) << pad(state, 16) << byId
+                 << '\n';
+        }
+    }
+    if (request_.json)
+        printJson(QJsonObject{{QStringLiteral("ports"), rows}});
+    finish(ExitCode::Ok);
+}
+
+void CommandRunner::runScan()
+{
+    DriveSession& s = *session_;
+    QList<int> numbers;
+    for (const QString& given : request_.ports) {
+        const int number = s.resolvePort(given);
+        if (number == 0) {
+            finish(ExitCode::PortError);
+            return;
+        }
+        numbers << number;
+    }
+    if (numbers.isEmpty()) {
+        quex::TCOMManager& ports = quex::COMManager();
+        ports.ScanPorts(99);
+        for (int i = 0; i < ports.Ports().Count() && numbers.size() < 4; ++i)
+            numbers << ports.Ports().Entry(i).Number;
+    }
+    if (numbers.isEmpty()) {
+        fail(ExitCode::PortError, QStringLiteral("no serial port on this machine"));
+        return;
+    }
+    progress(QStringLiteral("searching ..."));
+    s.linkView().onMessage = nullptr; // the search reports through its result
+    s.linkView().onLinkLost = nullptr;
+    s.search(numbers, request_.rates, [this] {
+        const quex::SearchResult& result = session_->link().search().result();
+        QJsonArray ports;
+        QJsonArray drives;
+        bool anyOpened = false;
+        for (const quex::SearchPort& p : result.ports) {
+            using O = quex::SearchPort::Outcome;
+            anyOpened = anyOpened || p.outcome == O::NoAnswer || p.outcome == O::DrivesFound;
+            ports.append(QJsonObject{{QStringLiteral("com"), p.number},
+                                     {QStringLiteral("path"), p.path},
+                                     {QStringLiteral("outcome"), outcomeKey(p.outcome)},
+                                     {QStringLiteral("reason"), p.reason}});
+        }
+        for (const quex::SearchDrive& d : result.drives)
+            drives.append(QJsonObject{{QStringLiteral("com"), d.number},
+                                      {QStringLiteral("rate"), d.rate},
+                                      {QStringLiteral("address"), d.address},
+                                      {QStringLiteral("firmware"), d.firmware}});
+        if (progressOnErr_)
+            err_ << "\r\033[K";
+        if (request_.json) {
+            printJson(QJsonObject{{QStringLiteral("ports"), ports}, {QStringLiteral("drives"), drives}});
+        } else {
+            out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << "RESULT\n";
+            for (const quex::SearchPort& p : result.ports)
+                out_ << pad(QStringLiteral("COM%1").arg(p.number), 7) << pad(p.path, 22)
+                     << quex::searchOutcomeText(p.outcome, true)
+                     << (p.reason.isEmpty() ? QString() : QStringLiteral(": ") + p.reason) << '\n';
+            if (!result.drives.isEmpty()) {
+                out_ << '\n' << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("RATE"), 8)
+                     << pad(QStringLiteral("ADDRESS"), 9) << "FIRMWARE\n";
+                for (const quex::SearchDrive& d : result.drives)
+                    out_ << pad(QStringLiteral("COM%1").arg(d.number), 7) << pad(QString::number(d.rate), 8)
+                         << pad(QString::number(d.address), 9) << d.firmware << '\n';
+            }
+        }
+        if (!result.drives.isEmpty())
+            finish(ExitCode::Ok);
+        else
+            fail(anyOpened ? ExitCode::NoDrive : ExitCode::PortError, QStringLiteral("no drive found"));
+    });
+}
+
+// ------------------------------------------------------------------ parameters
+
+void CommandRunner::runRead()
+{
+    DriveSession& s = *session_;
+    // The read titles the table when it starts and again when it has filled it, after its
+    // progress reached 100 %.
+    auto filled = std::make_shared<bool>(false);
+    s.paramsView().onProgress = [this, filled](int percent) {
+        *filled = percent >= 100;
+        progress(QStringLiteral("reading parameters %1%").arg(percent));
+    };
+    s.paramsView().onTitle = [this, filled](const QString&) {
+        if (!*filled)
+            return;
+        session_->paramsView().onTitle = nullptr;
+        // The read stores and sorts the table after titling it: the file is written once the
+        // read's handler has returned.
+        session_->after(0, [this] { saveReadTable(); });
+    };
+    s.read().readAll();
+}
+
+void CommandRunner::saveReadTable()
+{
+    {
+        DriveSession& s = *session_;
+        // The file holds every row, whichever view the read built.
+        s.catalogue().Grundansicht = false;
+        quex::TableViews views(s.ctx(), s.catalogue(), s.grid(), s.paramsView());
+        views.Alle_Parameter_Anzeigen();
+        s.paramsView().onMessage = [this](const QString& text, bool) { fail(ExitCode::Usage, text); };
+        if (!s.file().saveTo(request_.out))
+            return;
+        const int rows = static_cast<int>(s.file().fileLines().size()) - 1;
+        if (request_.json)
+            printJson(QJsonObject{{QStringLiteral("file"), request_.out},
+                                  {QStringLiteral("address"), request_.address},
+                                  {QStringLiteral("firmware"), s.ctx().Firmwarenummer},
+                                  {QStringLiteral("parameters"), rows}});
+        else if (progressOnErr_)
+            err_ << "\r\033[K" << QStringLiteral("%1 parameters written to %2\n").arg(rows).arg(request_.out);
+        finish(ExitCode::Ok);
+    }
+}
+
+namespace {
+
+/// The table as an opened file left it, every row that a write would send.
+QList<quex::WritePlan::Row> fileRows(DriveSession& s, bool includeLinkSettings)
+{
+    return quex::WritePlan::fromTable(s.grid(), s.grid().rowCount() - 1, includeLinkSettings, s.english()).writes;
+}
+
+} // namespace
+
+void CommandRunner::runDiff()
+{
+    DriveSession& s = *session_;
+    s.paramsView().onMessage = [this](const QString& text, bool error) {
+        if (error)
+            fail(ExitCode::Usage, text);
+        else
+            err_ << text << '\n';
+    };
+    if (!s.file().openFrom(request_.arguments.at(0))) {
+        finish(ExitCode::Usage);
+        return;
+    }
+    progress(QStringLiteral("comparing ..."));
+    const bool started = s.compare().compareWithDrive(
+        fileRows(s, true), {}, [this](const QList<quex::CompareRow>& differing, bool complete) {
+            if (progressOnErr_)
+                err_ << "\r\033[K";
+            QJsonArray rows;
+            if (!request_.json && !differing.isEmpty())
+                out_ << pad(QStringLiteral("NAME"), 7) << pad(QStringLiteral("FILE"), 14) << pad(QStringLiteral("DRIVE"), 14)
+                     << pad(QStringLiteral("UNIT"), 8) << "TEXT\n";
+            for (const quex::CompareRow& r : differing) {
+                rows.append(QJsonObject{{QStringLiteral("name"), r.name},
+                                        {QStringLiteral("text"), r.text},
+                                        {QStringLiteral("file"), r.source},
+                                        {QStringLiteral("drive"), r.target},
+                                        {QStringLiteral("unit"), r.unit},
+                                        {QStringLiteral("message"), r.detail}});
+                if (!request_.json)
+                    out_ << pad(r.name, 7) << pad(r.source, 14)
+                         << pad(r.detail.isEmpty() ? r.target : QStringLiteral("(") + r.detail + QLatin1Char(')'), 14)
+                         << pad(r.unit, 8) << r.text << '\n';
+            }
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("differing"), rows}, {QStringLiteral("complete"), complete}});
+            if (!complete)
+                fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering before every value was compared"));
+            else
+                finish(differing.isEmpty() ? ExitCode::Ok : ExitCode::Refused);
+        });
+    if (!started)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+}
+
+void CommandRunner::runWrite()
+{
+    DriveSession& s = *session_;
+    s.paramsView().onMessage = [this](const QString& text, bool error) {
+        if (error)
+            fail(ExitCode::Usage, text);
+        else
+            err_ << text << '\n';
+    };
+    if (!s.file().openFrom(request_.arguments.at(0))) {
+        finish(ExitCode::Usage);
+        return;
+    }
+    progress(QStringLiteral("writing ..."));
+    s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
+        report_ = report.rows();
+        if (request_.includeAddress)
+            writeLinkRows(report);
+        else
+            storeAfterWrite();
+    };
+    s.write().writeAll();
+}
+
+void CommandRunner::writeLinkRows(const quex::WriteReport& first)
+{
+    // Address, rate and interface go last: once written, the drive may no longer answer
+    // where the rest was written.
+    DriveSession& s = *session_;
+    QList<quex::WritePlan::Row> rows;
+    for (const quex::WritePlan::Row& row : fileRows(s, true))
+        if (quex::linkSettingParameter(row.value.name))
+            rows << row;
+    if (rows.isEmpty()) {
+        storeAfterWrite();
+        return;
+    }
+    // The first report lists them as skipped; the second one says what became of them.
+    QList<ReportRow> kept;
+    for (const ReportRow& row : first.rows())
+        if (!(row.outcome == ReportRow::Skipped && quex::linkSettingParameter(row.name)))
+            kept << row;
+    report_ = kept;
+    s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
+        report_ += report.rows();
+        storeAfterWrite();
+    };
+    s.write().writeRows(rows);
+}
+
+void CommandRunner::storeAfterWrite()
+{
+    DriveSession& s = *session_;
+    s.paramsView().onWriteReport = nullptr;
+    int refused = 0;
+    int notConfirmed = 0;
+    QList<quex::NamedValue> confirmed;
+    for (const ReportRow& row : std::as_const(report_)) {
+        refused += row.outcome == ReportRow::Refused;
+        notConfirmed += row.outcome == ReportRow::NotConfirmed;
+        if (row.outcome == ReportRow::Confirmed)
+            confirmed << quex::NamedValue{row.name, row.written};
+    }
+    const bool clean = refused == 0 && notConfirmed == 0 && !confirmed.isEmpty();
+    if (!request_.store || !clean) {
+        if (request_.store)
+            err_ << "not stored in the EEPROM: the write was not clean\n";
+        reportWrite(report_);
+        return;
+    }
+    progress(QStringLiteral("storing ..."));
+    s.paramsView().onStoreResult = [this](const QString& text, bool ok) {
+        session_->paramsView().onStoreResult = nullptr;
+        stored_ = ok;
+        if (!ok)
+            err_ << text << '\n';
+        reportWrite(report_);
+    };
+    s.write().storeConfirmed(confirmed);
+}
+
+void CommandRunner::reportWrite(const QList<ReportRow>& rows)
+{
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    int counts[4] = {0, 0, 0, 0};
+    QJsonArray json;
+    for (const ReportRow& row : rows) {
+        ++counts[row.outcome];
+        json.append(QJsonObject{{QStringLiteral("name"), row.name},
+                                {QStringLiteral("text"), row.text},
+                                {QStringLiteral("written"), row.written},
+                                {QStringLiteral("readBack"), row.readBack},
+                                {QStringLiteral("outcome"), reportKey(row.outcome)},
+                                {QStringLiteral("detail"), row.detail}});
+        if (!request_.json && row.outcome != ReportRow::Confirmed)
+            out_ << pad(row.name, 7) << pad(reportKey(row.outcome), 15) << pad(row.written, 12)
+                 << pad(row.readBack, 12) << row.detail << '\n';
+    }
+    const QString summary = QStringLiteral("%1 confirmed, %2 refused, %3 not confirmed, %4 skipped%5")
+                                .arg(counts[ReportRow::Confirmed])
+                                .arg(counts[ReportRow::Refused])
+                                .arg(counts[ReportRow::NotConfirmed])
+                                .arg(counts[ReportRow::Skipped])
+                                .arg(stored_ ? QStringLiteral(", stored in the EEPROM") : QString());
+    if (request_.json)
+        printJson(QJsonObject{{QStringLiteral("rows"), json},
+                              {QStringLiteral("confirmed"), counts[ReportRow::Confirmed]},
+                              {QStringLiteral("refused"), counts[ReportRow::Refused]},
+                              {QStringLiteral("notConfirmed"), counts[ReportRow::NotConfirmed]},
+                              {QStringLiteral("skipped"), counts[ReportRow::Skipped]},
+                              {QStringLiteral("stored"), stored_}});
+    else
+        out_ << summary << '\n';
+    const bool failed = counts[ReportRow::Refused] > 0 ||
+                        (request_.verify && counts[ReportRow::NotConfirmed] > 0) ||
+                        (request_.store && !stored_) || counts[ReportRow::Confirmed] == 0;
+    finish(failed ? ExitCode::Refused : ExitCode::Ok);
+}
+
+void CommandRunner::runGet()
+{
+    QStringList names;
+    for (const QString& name : std::as_const(request_.arguments))
+        names << name.toUpper();
+    const bool started = session_->batch().read(names, {}, [this](const QList<quex::BatchOutcome>& outcomes) {
+        QJsonArray rows;
+        ExitCode code = ExitCode::Ok;
+        for (const quex::BatchOutcome& o : outcomes) {
+            QJsonObject row{{QStringLiteral("name"), o.name}};
+            if (o.kind == quex::BatchOutcome::Answered) {
+                row[QStringLiteral("value")] = o.value;
+                row[QStringLiteral("unit")] = o.unit;
+                if (!request_.json)
+                    out_ << o.name << '=' << o.value << (o.unit.isEmpty() ? QString() : QStringLiteral(" ") + o.unit) << '\n';
+            } else {
+                const bool refused = o.kind == quex::BatchOutcome::Refused;
+                row[QStringLiteral("message")] = refused ? o.message : QStringLiteral("no answer");
+                err_ << o.name << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                if (code == ExitCode::Ok || !refused)
+                    code = refused ? ExitCode::Refused : ExitCode::NoDrive;
+            }
+            rows.append(row);
+        }
+        if (request_.json)
+            printJson(QJsonObject{{QStringLiteral("parameters"), rows}});
+        finish(code);
+    });
+    if (!started)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+}
+
+void CommandRunner::runSet()
+{
+    QList<quex::NamedValue> values;
+    for (const QString& pair : std::as_const(request_.arguments)) {
+        const qsizetype eq = pair.indexOf(QLatin1Char('='));
+        values << quex::NamedValue{pair.left(eq).toUpper(), pair.mid(eq + 1)};
+    }
+    const bool started = session_->batch().write(values, {}, [this](const QList<quex::BatchOutcome>& outcomes) {
+        QJsonArray rows;
+        ExitCode code = ExitCode::Ok;
+        for (const quex::BatchOutcome& o : outcomes) {
+            QJsonObject row{{QStringLiteral("name"), o.name}, {QStringLiteral("value"), o.value}};
+            if (o.kind == quex::BatchOutcome::Acknowledged) {
+                row[QStringLiteral("outcome")] = QStringLiteral("ok");
+                if (!request_.json)
+                    out_ << o.name << '=' << o.value << " ok\n";
+            } else {
+                const bool refused = o.kind == quex::BatchOutcome::Refused;
+                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused") : QStringLiteral("no-answer");
+                row[QStringLiteral("message")] = refused ? o.message : QString();
+                err_ << o.name << '=' << o.value << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                if (code == ExitCode::Ok || !refused)
+                    code = refused ? ExitCode::Refused : ExitCode::NoDrive;
+            }
+            rows.append(row);
+        }
+        if (request_.json)
+            printJson(QJsonObject{{QStringLiteral("parameters"), rows}});
+        finish(code);
+    });
+    if (!started)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+}
+
+// ------------------------------------------------------------------ the motion program
+
+void CommandRunner::whenProgramSettled(std::function<void()> done)
+{
+    DriveSession& s = *session_;
+    const quex::ProgramSession& p = s.program().session();
+    const ScriptProgramScreen& screen = s.programScreen();
+    const bool busy = p.Programm_schreiben || p.Programm_lesen || !s.ctx().queue.isEmpty() ||
+                      screen.waitNoticeShown(WaitNotice::ProgramWriting) || screen.waitNoticeShown(WaitNotice::Loading);
+    if (!busy && !done_) {
+        done();
+        return;
+    }
+    if (!done_)
+        s.after(kSettleCheckMs, [this, done = std::move(done)]() mutable { whenProgramSettled(std::move(done)); });
+}
+
+void CommandRunner::runProgramRead()
+{
+    DriveSession& s = *session_;
+    progress(QStringLiteral("reading the program ..."));
+    s.program().transfer().QUEX_oeffnen();
+    s.after(kSettleCheckMs, [this] {
+        whenProgramSettled([this] {
+            const QStringList lines = session_->document().lines();
+            QString error;
+            if (!quex::saveProgramFile(request_.out, lines, &error)) {
+                fail(ExitCode::Usage, error);
+                return;
+            }
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("file"), request_.out},
+                                      {QStringLiteral("lines"), static_cast<int>(lines.size())}});
+            finish(ExitCode::Ok);
+        });
+    });
+}
+
+void CommandRunner::runProgramWrite()
+{
+    DriveSession& s = *session_;
+    QString error;
+    const std::optional<QStringList> lines = quex::loadProgramFile(request_.arguments.at(0), &error);
+    if (!lines) {
+        fail(ExitCode::Usage, error);
+        return;
+    }
+    s.document().setProgramText(*lines);
+    s.programScreen().onOverwriteQuestion = [this] {
+        session_->after(0, [this] { session_->program().transfer().writeConfirmed(); });
+    };
+    s.programScreen().onDriveMessage = [this](const QString& text) {
+        driveMessages_ << text;
+        session_->after(0, [this] { session_->program().transfer().noticeConfirmed(); });
+    };
+    // A verify that finds a difference says so in a message; it is the outcome, not a fault.
+    s.linkView().onMessage = [this](const QString& text, bool) { driveMessages_ << text; };
+    s.program().transfer().setVerifyAfterWrite(request_.verify);
+    progress(QStringLiteral("writing the program ..."));
+    mayMove_ = true;
+    s.program().transfer().writeButtonClick();
+    s.after(kSettleCheckMs, [this] {
+        whenProgramSettled([this] {
+            DriveSession& s = *session_;
+            const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
+                            s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+            mayMove_ = false;
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("file"), request_.arguments.at(0)},
+                                      {QStringLiteral("written"), ok},
+                                      {QStringLiteral("verified"), ok && request_.verify},
+                                      {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}});
+            for (const QString& m : std::as_const(driveMessages_))
+                err_ << m << '\n';
+            if (ok)
+                finish(ExitCode::Ok);
+            else
+                fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
+        });
+    });
+}
+
+void CommandRunner::runProgramCommand(bool run)
+{
+    DriveSession& s = *session_;
+    if (run) {
+        mayMove_ = true;
+        s.program().trace().startClick();
+    } else {
+        s.program().trace().stopClick();
+    }
+    s.after(kSettleCheckMs, [this] { whenProgramSettled([this] { finish(ExitCode::Ok); }); });
+}
+
+// ------------------------------------------------------------------ raw line
+
+void CommandRunner::runSend()
+{
+    DriveSession& s = *session_;
+    const int number = s.resolvePort(request_.port());
+    if (number == 0 || !s.open(number, request_.rate())) {
+        finish(ExitCode::PortError);
+        return;
+    }
+    sentLine_ = request_.arguments.at(0).toLatin1() + '\r';
+    s.link().traffic().watch([this](const quex::TrafficRecord& record) {
+        if (!record.sent) {
+            answer_ += record.bytes;
+            lastByteAt_ = clock_.nowMs();
+        }
+    });
+    // The line goes out as typed, past the queue, as the terminal sends it.
+    s.port().TrmString(sentLine_);
+    lastByteAt_ = clock_.nowMs();
+    s.after(10, [this] { checkSendAnswer(); });
+}
+
+void CommandRunner::checkSendAnswer()
+{
+    DriveSession& s = *session_;
+    s.link().traffic().flush(true);
+    if (done_)
+        return;
+    if (clock_.nowMs() - lastByteAt_ < request_.waitMs) {
+        s.after(10, [this] { checkSendAnswer(); });
+        return;
+    }
+    QByteArray reply = answer_;
+    if (reply.startsWith(sentLine_))
+        reply = reply.mid(sentLine_.size()); // the drive's echo
+    if (request_.json)
+        printJson(QJsonObject{{QStringLiteral("sent"), QString::fromLatin1(sentLine_)},
+                              {QStringLiteral("answer"), QString::fromLatin1(reply)},
+                              {QStringLiteral("visible"), QString::fromLatin1(quex::visibleBytes(reply))}});
+    else
+        out_ << QString::fromLatin1(quex::visibleBytes(reply)) << '\n';
+    if (answer_.isEmpty())
+        fail(ExitCode::NoDrive, QStringLiteral("no answer"));
+    else
+        finish(ExitCode::Ok);
+}
+
+} // namespace quexcli

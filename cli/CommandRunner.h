@@ -1,0 +1,74 @@
+#pragma once
+// Runs one request of quex-cli on the event loop: opens the port, connects, does the work and
+// reports through finished() with the exit status. Data goes to out (a table, or one JSON
+// document with --json); messages, progress and the traffic go to err.
+
+#include "cli/CliRequest.h"
+#include "cli/DriveSession.h"
+
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+namespace quexcli {
+
+class CommandRunner
+{
+public:
+    CommandRunner(quex::Clock& clock, QTextStream& out, QTextStream& err, bool progressOnErr);
+    ~CommandRunner();
+
+    /// Starts the request; finished runs once, on the event loop, when it is over.
+    void start(const CliRequest& request, std::function<void(ExitCode)> finished);
+    /// Ctrl+C or a termination request: stops the axis and the drive's program when the
+    /// request may have moved it, then ends with status 130.
+    void interrupt();
+
+private:
+    void finish(ExitCode code);
+    /// Opens the request's port and connects to its drive, then runs then().
+    void connectThen(std::function<void()> then);
+    void fail(ExitCode code, const QString& message);
+    void printJson(const QJsonObject& object);
+    void progress(const QString& text);
+
+    void runPorts();
+    void runScan();
+    void runRead();
+    void saveReadTable();
+    void runDiff();
+    void runWrite();
+    void writeLinkRows(const quex::WriteReport& first);
+    void reportWrite(const QList<quex::ReportRow>& rows);
+    void storeAfterWrite();
+    void runGet();
+    void runSet();
+    void runProgramRead();
+    void runProgramWrite();
+    void runProgramCommand(bool run);
+    void runSend();
+    void checkSendAnswer();
+    /// Waits until the program's transfer has settled, then calls done.
+    void whenProgramSettled(std::function<void()> done);
+
+    quex::Clock& clock_;
+    QTextStream& out_;
+    QTextStream& err_;
+    bool progressOnErr_;
+    CliRequest request_;
+    std::unique_ptr<DriveSession> session_;
+    std::function<void(ExitCode)> finished_;
+    bool done_ = false;
+    bool mayMove_ = false;         // a program run or write went out: Ctrl+C stops the drive
+    QStringList driveMessages_;     // what the drive refused a program line with
+    QList<quex::ReportRow> report_; // the rows of a parameter write so far
+    bool stored_ = false;
+    bool interrupted_ = false;
+    QByteArray sentLine_;  // send: the line as it went out
+    QByteArray answer_;    // send: what came back
+    qint64 lastByteAt_ = 0;
+};
+
+} // namespace quexcli

@@ -1,0 +1,262 @@
+#include "cli/DriveSession.h"
+
+#include "link/LinkContext.h"
+#include "link/OpenFailureText.h"
+#include "link/SearchResult.h"
+#include "link/Traffic.h"
+#include "serial/PortProbe.h"
+#include "serial/TCOMManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace quexcli {
+
+namespace {
+
+// How often the connection is checked for being through; far below a character time at the
+// fastest rate's command lengths, and cheap.
+constexpr int kConnectCheckMs = 5;
+
+/// The machine's ports, plus one device node the user named that the numbering rule does
+/// not list (a pseudo terminal, an unusual driver).
+class NamedNodeProbe final : public quex::SystemPortProbe
+{
+public:
+    NamedNodeProbe(int number, QString path) : number_(number), path_(std::move(path)) {}
+    QString probe(int number) override
+    {
+        if (number == number_)
+            return isSerialNode(path_) ? path_ : QString();
+        return SystemPortProbe::probe(number);
+    }
+    bool mapped(int number) const override { return number == number_ || SystemPortProbe::mapped(number); }
+
+private:
+    int number_;
+    QString path_;
+};
+
+bool holdsTexts(const QString& dir)
+{
+    return QFileInfo::exists(dir + QStringLiteral("/Par-dt.ini"));
+}
+
+} // namespace
+
+QString dataDirectory()
+{
+    // The working directory first, as the window does; then an installed tool's data
+    // folder; then the source tree it was built from.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates{QDir::currentPath(), appDir + QStringLiteral("/../share/quex"),
+                                 QStringLiteral(QUEX_SOURCE_RESOURCES)};
+    for (const QString& dir : candidates)
+        if (holdsTexts(dir))
+            return QDir(dir).absolutePath();
+    return QDir::currentPath();
+}
+
+DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
+    : clock_(clock),
+      err_(err),
+      serial_(std::make_unique<quex::TSerial>()),
+      port_(*serial_),
+      link_(clock, texts_, port_, linkView_, settings_),
+      views_(link_.context(), catalogue_, grid_, paramsView_),
+      read_(link_.context(), catalogue_, grid_, paramsView_, views_),
+      batch_(link_.context()),
+      compare_(batch_),
+      file_(link_.context(), catalogue_, grid_, paramsView_, views_, paramsView_),
+      write_(link_.context(), catalogue_, grid_, paramsView_, paramsView_, batch_),
+      program_(link_, document_, programScreen_, programScreen_, programScreen_)
+{
+    const QString data = dataDirectory();
+    texts_.init_Texte(data + QStringLiteral("/QUEX-Texte.ini"));
+    texts_.setSprachindex(english ? 2 : 1);
+    catalogue_.setArbeitsverzeichnis(data);
+    catalogue_.Sprachauswahl(texts_.Sprachindex(), 1, grid_);
+    configureSerial();
+
+    quex::ReceiveDispatcher& dispatcher = link_.dispatcher();
+    read_.registerKinds(dispatcher);
+    batch_.registerKinds(dispatcher);
+    // After a write the tool reads back what it wrote, not the whole table again.
+    write_.setFullRead([] {});
+    program_.transfer().setReadAfterConnection(false);
+    program_.session().Erstes_Lesen = false;
+
+    quex::LinkContext& c = ctx();
+    QObject::connect(&c.events, &quex::LinkEvents::settingsReloadRequested, &scope_, [this] {
+        // The command line stands in for the settings file: one drive at the given rate.
+        quex::LinkContext& c = ctx();
+        c.Serial1.setBaudrate(rate_);
+        c.timings.linkWatchdogMs = 2000;
+        c.timings.parameterLoadTimeoutMs = 20000;
+        c.linkWatchdog.setInterval(2000);
+    });
+}
+
+DriveSession::~DriveSession()
+{
+    close();
+}
+
+void DriveSession::configureSerial()
+{
+    quex::TSerial& s = *serial_;
+    s.setBaudrate(19200);
+    s.setDataBits(quex::TDataBits::db_8);
+    s.setParityBit(quex::TParityBit::none);
+    s.setStopBits(quex::TStopBits::sb_1);
+    s.setBufSizeTrm(4096);
+    s.setBufSizeRec(4096);
+    s.setXOffLimit(1600);
+    s.setXOnLimit(400);
+    s.setAbortOnError(true);
+    s.setSyncEventHandling(true);
+}
+
+void DriveSession::after(int ms, std::function<void()> fn)
+{
+    clock_.singleShot(ms, &scope_, std::move(fn));
+}
+
+int DriveSession::resolvePort(const QString& given)
+{
+    quex::TCOMManager& ports = quex::COMManager();
+    ports.ScanPorts(99);
+    QString text = given.trimmed();
+    if (text.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        text = text.mid(3);
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (isNumber) {
+        if (number >= 1 && number <= 99 && ports.HasPort(number))
+            return number;
+        err_ << QStringLiteral("no port COM%1 on this machine (\"quex-cli ports\" lists them)\n").arg(text);
+        return 0;
+    }
+    const QString wanted = QFileInfo(given).canonicalFilePath();
+    if (wanted.isEmpty()) {
+        err_ << QStringLiteral("no such device: %1\n").arg(given);
+        return 0;
+    }
+    for (int i = 0; i < ports.Ports().Count(); ++i) {
+        const quex::TCOMPortEntry& entry = ports.Ports().Entry(i);
+        if (QFileInfo(entry.Path).canonicalFilePath() == wanted)
+            return entry.Number;
+    }
+    if (!quex::SystemPortProbe::isSerialNode(wanted)) {
+        err_ << QStringLiteral("not a serial port: %1\n").arg(given);
+        return 0;
+    }
+    int free = 1;
+    while (free <= 99 && ports.HasPort(free))
+        ++free;
+    if (free > 99) {
+        err_ << QStringLiteral("no free COM number for %1\n").arg(given);
+        return 0;
+    }
+    ports.setProbe(std::make_unique<NamedNodeProbe>(free, wanted));
+    ports.Rescan();
+    return ports.HasPort(free) ? free : 0;
+}
+
+bool DriveSession::open(int number, int rate)
+{
+    rate_ = rate;
+    quex::LinkContext& c = ctx();
+    c.Portplatz[1] = {QStringLiteral("COM%1").arg(number), number};
+    port_.setCOMPort(number);
+    port_.setBaudrate(rate);
+    port_.setActive(true);
+    if (port_.Active())
+        return true;
+    err_ << quex::openFailureText(port_, true) << '\n';
+    return false;
+}
+
+void DriveSession::connect(int address, Finished done)
+{
+    quex::LinkContext& c = ctx();
+    c.Autoscan = 0;
+    c.Anzahl_QUEX = 1;
+    c.QUEX_Adressen[1] = address;
+    c.RS485_Betrieb = false;
+    link_.connection().QUEX_Daten_Initialisieren();
+    if (!port_.Active()) {
+        err_ << quex::openFailureText(port_, true) << '\n';
+        done(ExitCode::PortError);
+        return;
+    }
+    // The sequence's commands are short; a drive that answers none of them in two seconds at
+    // the slowest rate is not there.
+    awaitConnection(std::move(done), clock_.nowMs() + 2000 + 20 * 10000 / std::max(rate_, 1200));
+}
+
+void DriveSession::awaitConnection(Finished done, qint64 deadline)
+{
+    quex::LinkContext& c = ctx();
+    if (c.queue.isEmpty()) {
+        // The window waits for its splash before it reads; a script goes on at once.
+        link_.connection().stopTimers();
+        done(ExitCode::Ok);
+        return;
+    }
+    if (!port_.Active()) {
+        err_ << QStringLiteral("the port closed (adapter removed?)\n");
+        done(ExitCode::PortError);
+        return;
+    }
+    if (clock_.nowMs() >= deadline) {
+        err_ << QStringLiteral("no drive answers at address %1 on COM%2 at %3 baud\n")
+                    .arg(c.QUEX_Adressen[1])
+                    .arg(port_.COMPort())
+                    .arg(rate_);
+        c.queue.drop();
+        done(ExitCode::NoDrive);
+        return;
+    }
+    after(kConnectCheckMs, [this, done = std::move(done), deadline]() mutable {
+        awaitConnection(std::move(done), deadline);
+    });
+}
+
+void DriveSession::traceTraffic()
+{
+    link_.traffic().watch([this](const quex::TrafficRecord& record) {
+        err_ << QString::fromLatin1(quex::trafficLogLine(record));
+        err_.flush();
+    });
+}
+
+void DriveSession::search(const QList<int>& ports, const QList<int>& rates, std::function<void()> done)
+{
+    quex::LinkContext& c = ctx();
+    for (int slot = 1; slot <= 4; ++slot) {
+        const int number = ports.value(slot - 1);
+        c.Portplatz[static_cast<size_t>(slot)] = number ? quex::PortSlot{QStringLiteral("COM%1").arg(number), number}
+                                                       : quex::PortSlot{};
+    }
+    link_.search().setScanFilter(rates, true);
+    c.Autoscan = 1;
+    c.Suche_aus_Menue = true; // no settings file to reload
+    QObject::connect(&c.events, &quex::LinkEvents::searchEnded, &scope_, [this, done = std::move(done)] {
+        link_.connection().stopTimers();
+        ctx().queue.drop();
+        done();
+    });
+    link_.connection().QUEX_Daten_Initialisieren();
+}
+
+void DriveSession::close()
+{
+    if (port_.Active()) {
+        ctx().queue.drop();
+        port_.setActive(false);
+    }
+}
+
+} // namespace quexcli

@@ -1,0 +1,34 @@
+// quex-cli: the drive's parameters, program and commands from a shell or a script.
+
+#include "base/Clock.h"
+#include "cli/CliRequest.h"
+#include "cli/CommandRunner.h"
+#include "cli/ProcessSignals.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quex-cli"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    const quexcli::ParsedCommandLine parsed =
+        quexcli::parseCommandLine(QCoreApplication::arguments(), QStringLiteral(QUEX_VERSION));
+    if (!parsed.run) {
+        out << parsed.output;
+        if (!parsed.error.isEmpty())
+            err << "quex-cli: " << parsed.error << '\n';
+        return static_cast<int>(parsed.exit);
+    }
+
+    quex::RealClock clock;
+    quexcli::CommandRunner runner(clock, out, err, quexcli::stderrIsTerminal());
+    quexcli::watchInterrupts(&app, [&runner] { runner.interrupt(); });
+    runner.start(parsed.request, [](quexcli::ExitCode code) { QCoreApplication::exit(static_cast<int>(code)); });
+    return app.exec();
+}
