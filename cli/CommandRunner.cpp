@@ -602,19 +602,25 @@ void CommandRunner::runSet()
 
 // ------------------------------------------------------------------ the motion program
 
-void CommandRunner::whenProgramSettled(std::function<void()> done)
+void CommandRunner::whenProgramSettled(std::function<void()> done, int quietChecks)
 {
+    // Settled: nothing queued, no listing on its way, no busy notice. A write's flag stays
+    // set until the window's poll clears it, so it is not asked. The verify's result comes a
+    // moment after its listing: settled means settled at two checks in a row.
     DriveSession& s = *session_;
-    const quex::ProgramSession& p = s.program().session();
+    if (done_)
+        return;
     const ScriptProgramScreen& screen = s.programScreen();
-    const bool busy = p.Programm_schreiben || p.Programm_lesen || !s.ctx().queue.isEmpty() ||
+    const bool busy = s.program().session().Programm_lesen || !s.ctx().queue.isEmpty() ||
                       screen.waitNoticeShown(WaitNotice::ProgramWriting) || screen.waitNoticeShown(WaitNotice::Loading);
-    if (!busy && !done_) {
+    quietChecks = busy ? 0 : quietChecks + 1;
+    if (quietChecks >= 2) {
         done();
         return;
     }
-    if (!done_)
-        s.after(kSettleCheckMs, [this, done = std::move(done)]() mutable { whenProgramSettled(std::move(done)); });
+    s.after(kSettleCheckMs, [this, done = std::move(done), quietChecks]() mutable {
+        whenProgramSettled(std::move(done), quietChecks);
+    });
 }
 
 void CommandRunner::runProgramRead()

@@ -51,7 +51,7 @@ private:
     void runSend();
     void checkSendAnswer();
     /// Waits until the program's transfer has settled, then calls done.
-    void whenProgramSettled(std::function<void()> done);
+    void whenProgramSettled(std::function<void()> done, int quietChecks = 0);
 
     quex::Clock& clock_;
     QTextStream& out_;

@@ -227,7 +227,7 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
 void DriveSession::traceTraffic()
 {
     link_.traffic().watch([this](const quex::TrafficRecord& record) {
-        err_ << QString::fromLatin1(quex::trafficLogLine(record));
+        err_ << QString::fromLatin1(quex::trafficLogLine(record)) << '\n';
         err_.flush();
     });
 }
