@@ -104,7 +104,10 @@ void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode
     s.ctx().watchdogHeld = true;
     s.linkView().onLinkLost = [this](const QString& text) {
         const bool removed = !session_->port().Active();
-        fail(removed ? ExitCode::PortError : ExitCode::NoDrive, removed ? text : QStringLiteral("the drive stopped answering"));
+        const int port = session_->port().COMPort();
+        fail(removed ? ExitCode::PortError : ExitCode::NoDrive,
+             removed ? QStringLiteral("COM%1: the adapter was removed (%2)").arg(port).arg(text.trimmed())
+                     : QStringLiteral("the drive stopped answering (%1)").arg(text.trimmed()));
     };
     s.linkView().onMessage = [this](const QString& text, bool) { fail(ExitCode::NoDrive, text); };
 
@@ -155,7 +158,8 @@ void CommandRunner::fail(ExitCode code, const QString& message)
         return;
     if (progressOnErr_)
         err_ << "\r\033[K";
-    err_ << message << '\n';
+    // One line for a script's log, also where the window's text has several.
+    err_ << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() << '\n';
     finish(code);
 }
 
@@ -399,9 +403,9 @@ void CommandRunner::runDiff()
                                         {QStringLiteral("unit"), r.unit},
                                         {QStringLiteral("message"), r.detail}});
                 if (!request_.json)
-                    out_ << pad(r.name, 7) << pad(r.source, 14)
-                         << pad(r.detail.isEmpty() ? r.target : QStringLiteral("(") + r.detail + QLatin1Char(')'), 14)
-                         << pad(r.unit, 8) << r.text << '\n';
+                    out_ << pad(r.name, 7) << pad(r.source, 14) << pad(r.detail.isEmpty() ? r.target : QStringLiteral("-"), 14)
+                         << pad(r.unit, 8) << r.text
+                         << (r.detail.isEmpty() ? QString() : QStringLiteral("  [") + r.detail + QLatin1Char(']')) << '\n';
             }
             if (request_.json)
                 printJson(QJsonObject{{QStringLiteral("differing"), rows}, {QStringLiteral("complete"), complete}});
@@ -650,7 +654,7 @@ void CommandRunner::runProgramWrite()
     QString error;
     const std::optional<QStringList> lines = quex::loadProgramFile(request_.arguments.at(0), &error);
     if (!lines) {
-        fail(ExitCode::Usage, error);
+        fail(ExitCode::Usage, request_.arguments.at(0) + QStringLiteral(": ") + error);
         return;
     }
     s.document().setProgramText(*lines);
