@@ -279,7 +279,13 @@ void CommandRunner::runScan()
         QJsonArray ports;
         QJsonArray drives;
         bool anyOpened = false;
-        for (const quex::SearchPort& p : result.ports) {
+        // A drive that answers the search's first call is found before the port is recorded
+        // with its device.
+        QList<quex::SearchPort> tried = result.ports;
+        for (quex::SearchPort& p : tried)
+            if (p.path.isEmpty())
+                p.path = quex::COMManager().devicePath(p.number);
+        for (const quex::SearchPort& p : tried) {
             using O = quex::SearchPort::Outcome;
             anyOpened = anyOpened || p.outcome == O::NoAnswer || p.outcome == O::DrivesFound;
             ports.append(QJsonObject{{QStringLiteral("com"), p.number},
@@ -298,7 +304,7 @@ void CommandRunner::runScan()
             printJson(QJsonObject{{QStringLiteral("ports"), ports}, {QStringLiteral("drives"), drives}});
         } else {
             out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << "RESULT\n";
-            for (const quex::SearchPort& p : result.ports)
+            for (const quex::SearchPort& p : tried)
                 out_ << pad(QStringLiteral("COM%1").arg(p.number), 7) << pad(p.path, 22)
                      << quex::searchOutcomeText(p.outcome, true)
                      << (p.reason.isEmpty() ? QString() : QStringLiteral(": ") + p.reason) << '\n';

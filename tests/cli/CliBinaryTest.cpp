@@ -220,7 +220,10 @@ TEST_F(Cli, RawLineScanAndPorts)
     ASSERT_EQ(drives.size(), 1);
     EXPECT_EQ(drives.at(0).toObject().value("address").toInt(), 1);
     EXPECT_EQ(drives.at(0).toObject().value("rate").toInt(), 19200);
-    EXPECT_EQ(scan.json().value("ports").toArray().at(0).toObject().value("outcome").toString(), "drives-found");
+    const QJsonObject tried = scan.json().value("ports").toArray().at(0).toObject();
+    EXPECT_EQ(tried.value("outcome").toString(), "drives-found");
+    EXPECT_TRUE(portsFile().contains("COM1=" + tried.value("path").toString().toLocal8Bit() + "\n"))
+        << text(scan).toStdString();
 
     const CliRun ports = cli({"ports", "--json"});
     ASSERT_EQ(ports.exit, 0) << text(ports).toStdString();
