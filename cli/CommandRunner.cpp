@@ -112,6 +112,18 @@ void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode
     s.linkView().onMessage = [this](const QString& text, bool) { fail(ExitCode::NoDrive, text); };
 
     const QString& c = request_.command;
+    // A file that cannot be read is said before the port is touched.
+    const bool readsFile = c == QLatin1String("diff") || c == QLatin1String("write") ||
+                           (c == QLatin1String("program") && request_.action == QLatin1String("write"));
+    if (readsFile) {
+        const QFileInfo file(request_.arguments.at(0));
+        if (!file.isFile() || !file.isReadable()) {
+            fail(ExitCode::Usage, QStringLiteral("%1: %2").arg(request_.arguments.at(0),
+                                                               file.exists() ? QStringLiteral("cannot be read")
+                                                                             : QStringLiteral("no such file")));
+            return;
+        }
+    }
     if (c == QLatin1String("ports"))
         runPorts();
     else if (c == QLatin1String("scan"))
