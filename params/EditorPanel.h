@@ -53,7 +53,8 @@ public:
     void checkbox_werte(int v);
     /// The sum of 2^k over the checked boxes k = 0..15.
     int checkedBits() const;
-    /// Shows or hides the second column of boxes; the first column is 85 or 175 pixels wide.
+    /// Shows or hides the second column of boxes; the first column is 85 or 175 pixels wide
+    /// (fitOpenEditor widens the columns where the open editor's texts need it).
     void checkbox10_17_visible(bool show);
     /// The first-column boxes get this width (some editors use wider boxes).
     void setFirstColumnWidth(int width);
