@@ -38,7 +38,6 @@ struct SignedFamily
     std::vector<int> titles; // one per parameter
     int hint;
     int firstColumn;         // entries in the first column; negative values count from here
-    int stripHeight;
     int helpContext;         // 0: the parameter's number
     std::vector<Item> (*entries)();
 };
@@ -85,10 +84,10 @@ std::vector<Item> p1160Entries()
 const std::vector<SignedFamily>& signedFamilies()
 {
     static const std::vector<SignedFamily> families = {
-        {{1036}, {142}, 141, 5, 18, 0, p1036Entries},
-        {{1125, 1126, 1131, 1132}, {226, 227, 257, 258}, kCleared, 5, 18, 0, p1036Entries},
-        {{1025, 1027, 1167, 1169}, {-1, -2, -3, -4}, 129, 8, 18, 1025, p1025Entries},
-        {{1160}, {328}, kCleared, 9, 14, 0, p1160Entries},
+        {{1036}, {142}, 141, 5, 0, p1036Entries},
+        {{1125, 1126, 1131, 1132}, {226, 227, 257, 258}, kCleared, 5, 0, p1036Entries},
+        {{1025, 1027, 1167, 1169}, {-1, -2, -3, -4}, 129, 8, 1025, p1025Entries},
+        {{1160}, {328}, kCleared, 9, 0, p1160Entries},
     };
     return families;
 }
@@ -290,10 +289,8 @@ bool ChoiceEditors::openSignedFamily(int number, std::optional<int> v)
         if (t < 0)
             panel_.choiceList()->setTitle(text(130) + QStringLiteral(" %1").arg(-t));
         panel_.choiceList()->setColumns(2);
-        QFrame* strip = panel_.strip(0);
-        strip->resize(100, f.stripHeight);
-        strip->show();
-        strip->raise();
+        // The repeated "none" heading the negative entries is covered once the list is placed.
+        coveredEntry_ = f.firstColumn;
         if (v)
             panel_.choiceList()->setItemIndex(*v >= 0 ? *v : f.firstColumn - *v);
         return true;
@@ -386,11 +383,14 @@ bool ChoiceEditors::openMulti(int number, std::optional<int> v)
         RadioGroup* list = panel_.choiceList();
         list->setGeometry(list->x(), 228, list->width(), 49);
         list->setItemIndex(bit(1));
+        // One line below the caption: the two choices side by side.
+        list->setColumns(2);
         RadioGroup* g = panel_.extraGroup(0);
         g->setTitle(text(265));
         for (const QString& e : render({T(266), T(267)}, textOf))
             g->addItem(e);
         g->setGeometry(EditorPanel::kChoiceList.x(), 180, EditorPanel::kChoiceList.width(), 45);
+        g->setColumns(2);
         g->setItemIndex(bit(0));
         g->show();
         panel_.placeConfirm(276, 284);
@@ -498,8 +498,15 @@ void ChoiceEditors::openP1038(std::optional<int> v)
 bool ChoiceEditors::open(int number, std::optional<int> v)
 {
     p1038Open_ = false;
-    return openSignedFamily(number, v) || openOwnMapping(number, v) || openPlain(number, v)
+    coveredEntry_ = -1;
+    const bool opened = openSignedFamily(number, v) || openOwnMapping(number, v) || openPlain(number, v)
         || openMulti(number, v) || openBits(number, v);
+    if (!opened)
+        return false;
+    panel_.fitOpenEditor();
+    if (coveredEntry_ >= 0)
+        panel_.coverEntry(0, coveredEntry_);
+    return true;
 }
 
 QString ChoiceEditors::value(int number) const

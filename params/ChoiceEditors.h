@@ -57,6 +57,7 @@ private:
     std::function<void(bool)> init_;
     std::function<void(int)> selectRow_;
     bool p1038Open_ = false;
+    int coveredEntry_ = -1; // the choice-list entry a strip covers, -1 for none
 };
 
 } // namespace quex

@@ -2,6 +2,8 @@
 
 #include "params/RadioGroup.h"
 
+#include "base/ui/FittedText.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -9,7 +11,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVariant>
+
+#include <algorithm>
+#include <vector>
 
 namespace quex {
 
@@ -21,6 +27,18 @@ constexpr int kBoxHeight = 16;
 constexpr int kNarrowBox = 85;
 constexpr int kWideBox = 175;
 constexpr char kHelpProperty[] = "helpContext";
+constexpr int kBoxTop = 18;      // below the group's caption
+constexpr int kBoxMargin = 8;    // left of a column and between columns
+constexpr int kGroupFoot = 6;    // below the last row of boxes
+
+/// A control's left edge when it needs width: it keeps its right edge and grows to the left,
+/// as far as the editor area reaches (a control placed further left stays where it is).
+int grownLeft(const QRect& r, int width)
+{
+    if (width <= r.width())
+        return r.x();
+    return std::min(r.x(), std::max(r.right() + 1 - width, EditorPanel::kAreaLeft));
+}
 
 } // namespace
 
@@ -69,10 +87,8 @@ EditorPanel::EditorPanel(QWidget* clientArea) : QObject(clientArea)
     for (int i = 0; i < 2; ++i) {
         auto* s = new QFrame(clientArea);
         s->setObjectName(QStringLiteral("Abdeckung%1").arg(i + 1));
+        // In the background colour of the list it lies on, so that the entry under it is not seen.
         s->setAutoFillBackground(true);
-        QPalette p = s->palette();
-        p.setColor(QPalette::Window, QColor(Qt::cyan));
-        s->setPalette(p);
         s->setGeometry(520, 254, 100, 18);
         strips_[static_cast<size_t>(i)] = s;
     }
@@ -121,6 +137,117 @@ void EditorPanel::placeStandard()
     choiceList_->setGeometry(kChoiceList);
     choiceList_->setColumns(1);
     checkGroup_->setGeometry(kLeft, kCheckGroupTop, kWidth, 145);
+}
+
+void EditorPanel::fitChoice(RadioGroup* group)
+{
+    if (group->isHidden() || group->count() == 0)
+        return;
+    constexpr int widest = kAreaRight - kAreaLeft;
+    QSize need = group->neededSize();
+    // Entries side by side that the area cannot hold go below each other.
+    if (need.width() > std::max(widest, group->width()) && group->columns() > 1) {
+        group->setColumns(1);
+        need = group->neededSize();
+    }
+    const QRect r = group->geometry();
+    int left = grownLeft(r, need.width());
+    const int height = std::max(r.height(), need.height());
+    int top = r.y();
+    if (top + height > kLowestPanelTop) {
+        top = std::max(0, kLowestPanelTop - height);
+        left = std::min(left, kAreaLeft); // risen over the right column: covers its controls whole
+    }
+    group->setGeometry(left, top, r.right() + 1 - left, height);
+    group->applyLayout();
+    for (int i = 0; i < group->count(); ++i)
+        setFittedText(group->button(i), group->button(i)->text());
+}
+
+void EditorPanel::fitCheckGroup()
+{
+    if (checkGroup_->isHidden())
+        return;
+    const bool twoColumns = !boxes_[kBoxes / 2]->isHidden();
+    int rows = 0;
+    for (int bit = 0; bit < kBoxes / 2; ++bit)
+        if (!boxes_[static_cast<size_t>(bit)]->isHidden())
+            rows = bit + 1;
+    const auto needed = [this](int first) {
+        int w = 0;
+        for (int bit = first; bit < first + kBoxes / 2; ++bit)
+            if (QCheckBox* b = boxes_[static_cast<size_t>(bit)]; !b->isHidden())
+                w = std::max(w, b->sizeHint().width());
+        return w;
+    };
+    constexpr int widest = kAreaRight - kAreaLeft;
+    int columnWidth = 0;
+    if (twoColumns) {
+        // Two equal columns that fill the group, wider where a name needs it.
+        const int cap = (widest - 3 * kBoxMargin) / 2;
+        columnWidth = std::min(cap, std::max({needed(0), needed(kBoxes / 2), (kWidth - 3 * kBoxMargin) / 2}));
+    } else {
+        columnWidth = std::min(widest - 2 * kBoxMargin, std::max(needed(0), boxes_[0]->width()));
+    }
+    for (int bit = 0; bit < kBoxes; ++bit) {
+        QCheckBox* b = boxes_[static_cast<size_t>(bit)];
+        const int column = bit / (kBoxes / 2);
+        b->setGeometry(kBoxMargin + column * (columnWidth + kBoxMargin), kBoxTop + (bit % (kBoxes / 2)) * kBoxHeight,
+                       columnWidth, kBoxHeight);
+        if (!b->isHidden())
+            setFittedText(b, b->text()); // a bit name from the drive may still be too long
+    }
+    const int columns = twoColumns ? 2 : 1;
+    const QRect r = checkGroup_->geometry();
+    const int width = columns * (columnWidth + kBoxMargin) + kBoxMargin;
+    const int left = grownLeft(r, width);
+    const int height = std::max(r.height(), kBoxTop + rows * kBoxHeight + kGroupFoot);
+    const int top = std::min(r.y(), std::max(0, kLowestPanelTop - height));
+    checkGroup_->setGeometry(left, top, r.right() + 1 - left, height);
+}
+
+void EditorPanel::fitOpenEditor()
+{
+    fitChoice(choiceList_);
+    for (RadioGroup* g : extra_)
+        fitChoice(g);
+    // Groups stacked for one parameter share one left edge, that of the widest.
+    std::vector<RadioGroup*> groups;
+    int commonLeft = kAreaRight;
+    if (!choiceList_->isHidden())
+        groups.push_back(choiceList_);
+    for (RadioGroup* g : extra_)
+        if (!g->isHidden())
+            groups.push_back(g);
+    for (RadioGroup* g : groups)
+        commonLeft = std::min(commonLeft, g->x());
+    if (groups.size() > 1)
+        for (RadioGroup* g : groups)
+            if (g->x() != commonLeft) {
+                g->setGeometry(commonLeft, g->y(), g->geometry().right() + 1 - commonLeft, g->height());
+                g->applyLayout();
+            }
+    fitCheckGroup();
+    int lowest = panel_->y();
+    for (QWidget* w : std::initializer_list<QWidget*>{valueBox_, choiceList_, checkGroup_})
+        if (!w->isHidden())
+            lowest = std::max(lowest, w->geometry().bottom() + 1);
+    for (RadioGroup* g : extra_)
+        if (!g->isHidden())
+            lowest = std::max(lowest, g->geometry().bottom() + 1);
+    const int panelTop = std::min(lowest, kLowestPanelTop);
+    placeConfirm(panelTop, panelTop + (kButtonTop - kPanelTop));
+}
+
+void EditorPanel::coverEntry(int strip, int entry)
+{
+    QFrame* s = strips_.at(static_cast<size_t>(strip));
+    const QRadioButton* b = choiceList_->button(entry);
+    if (!b)
+        return;
+    s->setGeometry(b->geometry().translated(choiceList_->pos()));
+    s->show();
+    s->raise();
 }
 
 void EditorPanel::closeAll()

@@ -30,6 +30,11 @@ public:
     static constexpr int kButtonTop = 376;
     static constexpr int kBoxes = 16;
     static constexpr int kExtraGroups = 8;
+    /// How far an editor may grow: to the left up to the table's edge, and down so far that the
+    /// confirm panel below it stays above the window's foot line.
+    static constexpr int kAreaLeft = 362;
+    static constexpr int kAreaRight = 642;
+    static constexpr int kLowestPanelTop = 406;
 
     explicit EditorPanel(QWidget* clientArea);
 
@@ -48,7 +53,8 @@ public:
     void checkbox_werte(int v);
     /// The sum of 2^k over the checked boxes k = 0..15.
     int checkedBits() const;
-    /// Shows or hides the second column of boxes; the first column is 85 or 175 pixels wide.
+    /// Shows or hides the second column of boxes; the first column is 85 or 175 pixels wide
+    /// (fitOpenEditor widens the columns where the open editor's texts need it).
     void checkbox10_17_visible(bool show);
     /// The first-column boxes get this width (some editors use wider boxes).
     void setFirstColumnWidth(int width);
@@ -57,6 +63,15 @@ public:
     void placeConfirm(int panelTop, int buttonTop);
     /// Choice list and check-box group back to their standard place.
     void placeStandard();
+    /// Makes every text of the open editor show whole: a group too small for its entries or
+    /// boxes grows (to the left, keeping its right edge; upward where it would reach too low),
+    /// a choice group whose columns do not fit side by side even so takes one column, and a
+    /// text that still does not fit is shrunk a little, then cut with a tool tip. The confirm
+    /// panel then moves below the lowest control, so that nothing lies over it.
+    void fitOpenEditor();
+    /// Puts a covering strip over one entry of the choice list (after fitOpenEditor).
+    void coverEntry(int strip, int entry);
+
     /// Everything hidden, the extra groups and the choice list emptied, the panel back home.
     void closeAll();
 
@@ -74,6 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitChoice(RadioGroup* group);
+    void fitCheckGroup();
+
     QGroupBox* valueBox_;
     QLineEdit* valueEdit_;
     RadioGroup* choiceList_;

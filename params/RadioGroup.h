@@ -27,6 +27,12 @@ public:
     void setColumns(int columns);
     int columns() const { return columns_; }
 
+    /// The size in which every entry and the title show whole, one text line per row, in the
+    /// current columns.
+    QSize neededSize() const;
+    /// Lays the entries out at once (the editor places other controls by their geometry).
+    void applyLayout();
+
     int itemIndex() const;
     /// An index outside the entries selects none.
     void setItemIndex(int index);

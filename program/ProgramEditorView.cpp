@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QPushButton>
 
+#include <utility>
+
 namespace quex {
 
 namespace {
@@ -153,6 +155,10 @@ void ProgramEditorView::setTraceModeCaption(bool on)
 
 void ProgramEditorView::showEditorView()
 {
+    if (covered_) {
+        shownWhileCovered_ = true;
+        return;
+    }
     editor_->show();
     for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
                        static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
@@ -193,10 +199,27 @@ void ProgramEditorView::setEditorReadOnly(bool readOnly)
     editor_->setReadOnly(readOnly);
 }
 
+void ProgramEditorView::setCovered(bool covered)
+{
+    covered_ = covered;
+    if (covered) {
+        editor_->clearFocus(); // the keys leave the text that goes out of sight
+        return;
+    }
+    if (std::exchange(shownWhileCovered_, false))
+        showEditorView();
+    if (std::exchange(focusedWhileCovered_, false))
+        focusEditor();
+}
+
 void ProgramEditorView::focusEditor()
 {
     if (!editor_->isEnabled())
         return;
+    if (covered_) {
+        focusedWhileCovered_ = true;
+        return;
+    }
     editor_->show();
     editor_->setFocus();
 }

@@ -69,6 +69,10 @@ public:
     void showEditorView() override;
     /// Everything showEditorView showed, the source caption and the trace controls.
     void hideEditorView();
+    /// While a picture covers the window (the about splash) the editor view stays hidden: a
+    /// read that ends or a trace step that shows and focuses the editor meanwhile would put the
+    /// keyboard into a text the user cannot see. What they asked for happens when the cover goes.
+    void setCovered(bool covered);
     bool editorShown() const override;
     void setEditorEnabled(bool enabled) override;
     void setEditorReadOnly(bool readOnly) override;
@@ -124,6 +128,9 @@ private:
     int fileLamp_ = -1;
     int driveLamp_ = -1;
     bool traceOnCaption_ = false;
+    bool covered_ = false;
+    bool shownWhileCovered_ = false;   // the editor view was asked for under the cover
+    bool focusedWhileCovered_ = false; // and the editor's focus
     std::function<void()> lampListener_;
 };
 

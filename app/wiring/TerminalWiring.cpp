@@ -71,6 +71,7 @@ public:
             remember({v.traceModeButton(), v.stepButton(), v.currentCommand(),
                       v.currentCommandCaption(), v.sourceCaption()});
             p->hideEditorView();
+            v.setCovered(true);
             editorWasShown_ = true;
         } else if (ParamsWindow* w = app_.paramsWindow; w && tableShown()) {
             remember({app_.grid ? parameterTable() : nullptr, w->titleLabel(), w->closeButton(),
@@ -83,8 +84,10 @@ public:
     void reveal()
     {
         if (editorWasShown_)
-            if (ProgramFeature* p = app_.program)
+            if (ProgramFeature* p = app_.program) {
+                p->view().setCovered(false); // shows and focuses what was asked for meanwhile
                 p->view().showEditorView();
+            }
         for (const QPointer<QWidget>& widget : shown_)
             if (widget)
                 widget->show();

@@ -1,8 +1,10 @@
 #include "base/ui/FittedText.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QVariant>
@@ -36,7 +38,13 @@ QRect room(QWidget* control, QString* text)
         QStyleOptionButton opt;
         opt.initFrom(b);
         opt.text = b->text();
-        return b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+        // A check box or radio button draws its text beside the indicator, not in a bevel.
+        QStyle::SubElement element = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox*>(b))
+            element = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<QRadioButton*>(b))
+            element = QStyle::SE_RadioButtonContents;
+        return b->style()->subElementRect(element, &opt, b);
     }
     *text = QString();
     return control->contentsRect();
@@ -98,6 +106,20 @@ void setFittedText(QLabel* label, const QString& text)
     }
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
     label->setToolTip(text);
+}
+
+void setFittedText(QAbstractButton* button, const QString& text)
+{
+    button->setText(text);
+    button->setAccessibleName(withoutMnemonics(text));
+    if (shrinkToFit(button)) {
+        button->setToolTip(QString());
+        return;
+    }
+    QString shown;
+    const int width = room(button, &shown).width();
+    button->setText(button->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    button->setToolTip(text);
 }
 
 } // namespace quex

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -28,5 +29,8 @@ void refitIfFitted(QWidget* control);
 /// Sets a data text: shrunk as far as allowed, then elided at the right with the whole text in
 /// the tool tip. The tool tip is empty while the text fits.
 void setFittedText(QLabel* label, const QString& text);
+/// The same for a check box or radio button whose caption is data (a name the drive or a text
+/// file gives); its accessible name keeps the whole text.
+void setFittedText(QAbstractButton* button, const QString& text);
 
 } // namespace quex

@@ -332,6 +332,26 @@ TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
     EXPECT_FALSE(table().isVisibleTo(&p.form()));
 }
 
+// The program editor opened reads the drive's program; "?" before the listing ends. The end of
+// the read shows and focuses the editor, which must wait for the picture to go: until then the
+// keys would edit a program nobody sees.
+TEST_F(Seams, TheEditorStaysUnderTheAboutPictureUntilItGoes)
+{
+    ASSERT_TRUE(showProgramEditor());
+    menu().Fragezeichen->trigger();
+    const ProgramEditor* editor = program().view().editor();
+    int steps = 0;
+    for (; p.form().splash().isShowing(); ++steps) {
+        ASSERT_LT(steps, 100);
+        ASSERT_FALSE(program().editorShown()) << "after " << steps * 50 << " ms";
+        ASSERT_NE(QApplication::focusWidget(), editor) << "after " << steps * 50 << " ms";
+        p.clock.advance(50);
+    }
+    EXPECT_TRUE(program().editorShown());
+    EXPECT_TRUE(program().view().writeButton()->isVisibleTo(&p.form()));
+    EXPECT_EQ(QApplication::focusWidget(), editor); // the read asked for it
+}
+
 TEST_F(Seams, CloseButtonOfTheParameterViewAndManualConfigurationCloseTheOpenView)
 {
     ASSERT_TRUE(table().isVisibleTo(&p.form()));

@@ -304,9 +304,9 @@ TEST_P(TextsFit, MainWindowInEveryState)
     expectFits(&form, QStringLiteral("main-manual-configuration"));
 }
 
-// Not yet passing: several choice and bit-field editors keep their groups at sizes too small
-// for their entries (two or more radio buttons in 45 pixels, captions wider than a column).
-TEST_P(TextsFit, DISABLED_EveryParameterEditor)
+// Every editor a row of the full view opens: its entries, boxes and captions whole, and nothing
+// over the confirm panel.
+TEST_P(TextsFit, EveryParameterEditor)
 {
     menu().AlleParameterAnzeigen->trigger();
     p.clock.advance(200);

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -170,6 +171,76 @@ TEST(ParameterEditor, P147AndP1140ShowOneChoicePerBit)
     p.extraGroup(0)->setItemIndex(1);
     rig.feature.editor().ok();
     EXPECT_EQ(rig.sent().last(), "#1P1140=3");
+}
+
+// The editors place themselves around their texts: the strip lies on the repeated "none"
+// wherever the list put it, a bit name too long for its column is cut with the whole name on
+// its pointer, and the confirm panel lies below every control of the open editor.
+TEST(ParameterEditor, EditorsMakeRoomForTheirTextsAndKeepClearOfTheConfirmPanel)
+{
+    EditorRig rig;
+    rig.link.texts.append(1, 131, QStringLiteral("keine"));
+    for (int e : {329, 330, 331, 332})
+        rig.link.texts.append(1, e, QStringLiteral("aus bei Fahrtbeginn und Fahrtende"));
+    EditorPanel& p = rig.feature.panel();
+    const auto clearOfPanel = [&p](const char* what) {
+        const QRect panel = p.confirmPanel()->geometry();
+        for (QWidget* w : std::initializer_list<QWidget*>{p.choiceList(), p.checkGroup()}) {
+            if (!w->isHidden()) {
+                EXPECT_FALSE(w->geometry().intersects(panel)) << what << " " << w->objectName().toStdString();
+            }
+        }
+        for (int g = 0; g < EditorPanel::kExtraGroups; ++g) {
+            if (!p.extraGroup(g)->isHidden()) {
+                EXPECT_FALSE(p.extraGroup(g)->geometry().intersects(panel)) << what << " group " << g;
+            }
+        }
+        EXPECT_LE(p.confirmPanel()->y(), EditorPanel::kLowestPanelTop) << what;
+    };
+    struct Covered
+    {
+        const char* name;
+        int entry;
+    };
+    for (const Covered c : {Covered{"P1036", 5}, Covered{"P1025", 8}, Covered{"P1160", 9}}) {
+        rig.choose(QString::fromLatin1(c.name), QStringLiteral("0"));
+        const QRadioButton* head = rig.list()->button(c.entry);
+        EXPECT_EQ(head->text(), QStringLiteral("keine"));
+        EXPECT_TRUE(rig.list()->contentsRect().contains(head->geometry())) << c.name; // laid out, below the caption
+        EXPECT_EQ(p.strip(0)->geometry(), head->geometry().translated(rig.list()->pos())) << c.name;
+        EXPECT_FALSE(p.strip(0)->isHidden());
+        clearOfPanel(c.name);
+        rig.feature.editor().cancel();
+    }
+
+    rig.choose(QStringLiteral("P1060"), QStringLiteral("0"));
+    QCheckBox* box = p.checkBox(0);
+    EXPECT_EQ(box->text(), QStringLiteral("B1")); // short names stay whole
+    EXPECT_TRUE(box->toolTip().isEmpty());
+    clearOfPanel("P1060");
+    rig.feature.editor().cancel();
+
+    for (const char* name : {"P147", "P1140", "P1022", "P1011", "P1038", "P1053", "P1034"}) {
+        rig.choose(QString::fromLatin1(name), QStringLiteral("0"));
+        clearOfPanel(name);
+        rig.feature.editor().cancel();
+    }
+}
+
+TEST(ParameterEditor, ABitNameTooLongForItsColumnIsCutWithTheWholeNameOnItsPointer)
+{
+    EditorRig rig;
+    const QString longName(ParCatalogue::kBitnameLength, u'W'); // as long as the drive may send
+    rig.catalogue.clearBitnamen();
+    rig.catalogue.addBitname(longName);
+    rig.choose(QStringLiteral("P1060"), QStringLiteral("1"));
+    QCheckBox* box = rig.feature.panel().checkBox(0);
+    EXPECT_EQ(box->toolTip(), longName);
+    EXPECT_TRUE(box->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(box->accessibleName(), longName);
+    EXPECT_TRUE(box->isChecked());
+    rig.feature.editor().ok();
+    EXPECT_EQ(rig.sent().last(), "#1P1060=1");
 }
 
 TEST(ParameterEditor, ValueBoxOkWritesKind20AndShowsTheValue)
