@@ -62,6 +62,7 @@ QStringList dataSearchDirs(const QString& workDir, const QString& appDir)
     if (!appDir.isEmpty())
         add(QDir(appDir).filePath(installedDataDirFromBinDir()));
     add(installedDataDir());
+    add(sourceDataDir());
     return dirs;
 }
 

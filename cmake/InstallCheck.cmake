@@ -2,6 +2,7 @@
 # checks what lands where: every file the installation needs is there, nothing goes outside
 # the standard folders, and the staged program runs and names its version.
 #   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=... -P InstallCheck.cmake
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr

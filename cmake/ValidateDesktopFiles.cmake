@@ -1,6 +1,7 @@
 # The installed menu entry and AppStream metadata as the desktop's own validators judge them
 # (Debian packages desktop-file-utils and appstream). A missing validator skips the check.
 #   cmake -DSTAGE=... -DAPP_ID=... -P ValidateDesktopFiles.cmake
+cmake_minimum_required(VERSION 3.25)
 set(desktop "${STAGE}/usr/share/applications/${APP_ID}.desktop")
 set(metainfo "${STAGE}/usr/share/metainfo/${APP_ID}.metainfo.xml")
 foreach(f "${desktop}" "${metainfo}")
