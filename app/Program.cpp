@@ -362,10 +362,12 @@ void Program::showApplicationVersion()
     QAction* item = m.Info->addAction(QString());
     item->setObjectName(QStringLiteral("ApplicationVersion"));
     item->setEnabled(false);
-    chain(language_->hooks().textsApplied, [this, item] {
+    auto label = [this, item] {
         const bool en = link_->context().texts.Sprachindex() == 2;
         item->setText(bilingual(en, "Programmversion %1", "Application version %1").arg(applicationVersion()));
-    });
+    };
+    label();
+    chain(language_->hooks().textsApplied, label);
 }
 
 void Program::connectToFoundDrive(int address)

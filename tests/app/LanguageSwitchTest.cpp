@@ -67,6 +67,7 @@ TEST(LanguageSwitch, QtsOwnDialogsAndButtonsFollowTheLanguage)
     QFileDialog shown(nullptr);
     shown.setOption(QFileDialog::DontUseNativeDialog);
     f.program->language().english1Click();
+    QCoreApplication::sendPostedEvents(); // Qt tells the open windows by a posted event
     EXPECT_EQ(shown.windowTitle(), QStringLiteral("Open"));
 }
 
