@@ -164,7 +164,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(quex::app::kApplicationTitle);
     QApplication::setApplicationVersion(quex::applicationVersion());
-    QApplication::setDesktopFileName(QStringLiteral("quex"));
+    // The name of the installed desktop entry (packaging/), which the desktop matches windows with.
+    QApplication::setDesktopFileName(QStringLiteral("org.quex.Quex"));
     app.setProperty("helpFile", quex::app::kApplicationHelpFile);
 
     // Shipped files: the working directory first, then beside the program, then the install.

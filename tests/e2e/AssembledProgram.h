@@ -84,9 +84,10 @@ public:
         line_->onHostReceive = [this](const QByteArray& bytes) { far_->farWrite(bytes); };
         clock.setSettleHook([this] { far_->settle(); });
 
-        program = std::make_unique<quex::Program>(
-            clock, quex::Program::Options{.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg"),
-                                          .trafficLog = {}, .language = language});
+        quex::Program::Options options;
+        options.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg");
+        options.language = language;
+        program = std::make_unique<quex::Program>(clock, options);
         program->view().setMessagePresenter([this](const QString& text, auto) { messages << text; });
     }
 

@@ -474,8 +474,9 @@ TEST_F(Binaries, CommandLineSettingsHoldForTheRunAndAreNotWrittenBack)
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/quex/QUEX.ini"))));
         // The device named for the run is not added to any port map.
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/quex/QUEX-Ports.ini"))));
-        if (byDevice)
+        if (byDevice) {
             EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("QUEX-Ports.ini"))));
+        }
     }
 }
 

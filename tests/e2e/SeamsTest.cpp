@@ -629,14 +629,14 @@ TEST_F(Seams, LostLinkWritesAStopToTheJoggingDrive)
 TEST(CommandLineLanguage, HoldsOverTheDrivesLanguageUntilTheMenuChangesIt)
 {
     e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7, false, 2};
-    ASSERT_EQ(p.line().drive(0).german(), true);
     p.program->start();
     ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
     Textliste& texts = p.program->texts();
     EXPECT_EQ(texts.Sprachindex(), 2);
     EXPECT_EQ(p.form().menu().Sprache->title(), texts.text(2, 1));
     EXPECT_EQ(p.form().windowTitle(), texts.Fenstertitel());
-    EXPECT_TRUE(p.line().drive(0).german()) << "the drive's own setting is left alone";
+    EXPECT_TRUE(p.wire.contains("P265?")) << "the drive was asked for its language";
+    EXPECT_FALSE(p.wire.contains("P265=")) << "the drive's own setting is left alone";
 
     p.form().menu().Deutsch1->trigger();
     p.clock.advance(500);
