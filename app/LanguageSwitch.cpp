@@ -19,8 +19,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace quex {
 
@@ -110,8 +112,34 @@ void LanguageSwitch::applyBindings()
         applyText(b.target, b.property, texts_.text(b.entry));
 }
 
+bool applyQtTranslations(int lang)
+{
+    if (!qApp)
+        return false;
+    // One translator for the application; it lives as long as the application object.
+    static QPointer<QTranslator> translator;
+    if (lang != 1) {
+        if (translator) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        return false;
+    }
+    if (translator)
+        return true;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    translator = t;
+    return true;
+}
+
 void LanguageSwitch::Sprachauswahl(int lang, int mode)
 {
+    applyQtTranslations(lang);
     applyBindings();
     if (grid_) {
         for (int column = 0; column < ParameterGridCells::kColumns; ++column)

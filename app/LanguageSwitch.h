@@ -86,6 +86,12 @@ private:
     QList<Binding> bindings_;
 };
 
+/// Qt's own texts (file dialogs, message boxes, standard buttons) in the program's language:
+/// for German, Qt's translation "qtbase_de" from Qt's translations folder is installed, for
+/// English it is removed. Returns whether Qt now speaks German; without the translation files
+/// (the package qt6-translations-l10n) Qt stays English.
+bool applyQtTranslations(int lang);
+
 /// Writes a caption into what target is (action, menu, button, label), and the accessible name
 /// with it; hints go into the tool tip.
 void applyText(QObject* target, LanguageSwitch::Property property, const QString& text);

@@ -9,10 +9,12 @@
 #include "app/TrafficMonitor.h"
 #include "link/TrafficLogWriter.h"
 #include "app/TForm1.h"
+#include "base/AppVersion.h"
 #include "base/Bilingual.h"
 #include "base/Clock.h"
 #include "app/wiring/HookChain.h"
 #include "base/Textliste.h"
+#include "base/UserFiles.h"
 #include "link/DriveLink.h"
 #include "link/TSerialLinkPort.h"
 #include "manual/TForm2.h"
@@ -30,6 +32,7 @@
 #include <QFileDialog>
 #include <QSignalBlocker>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -70,7 +73,9 @@ Program::Program(Clock& clock, const Options& options)
     : clock_(clock),
       texts_(std::make_unique<Textliste>()),
       ports_(std::make_unique<PortInventoryFor<TCOMManager>>(COMManager())),
-      serial1_(std::make_unique<TSerial>())
+      serial1_(std::make_unique<TSerial>()),
+      dataDirs_(options.dataDirs),
+      runLanguage_(options.language == 1 || options.language == 2 ? options.language : 0)
 {
     configureSerial1(*serial1_);
     serPort1_ = std::make_unique<TSerPort>();
@@ -82,6 +87,15 @@ Program::Program(Clock& clock, const Options& options)
     iniSerial_ = std::make_unique<IniSerialLineFor<TSerial>>(*serial1_);
     form1_ = std::make_unique<TForm1>(TForm1::Services{clock_, *texts_, iniSerial_.get(), ports_.get(),
                                                        options.splashPath});
+    form1_->setUserFileRule(options.userFile);
+    if (!dataDirs_.isEmpty()) {
+        form1_->setTextsFile(findDataFile(QStringLiteral("QUEX-Texte.ini"), dataDirs_));
+        // The working directory's QUEX.ini is the user's own; the others are defaults.
+        const QString defaults = findDataDir(QuexIni::kFileName, dataDirs_.mid(1));
+        if (!defaults.isEmpty())
+            form1_->setDefaultSettingsFile(QDir(defaults).filePath(QuexIni::kFileName));
+    }
+    form1_->setIniOverrides(options.overrides);
     // The link draws on the main window, so it comes after it.
     view_ = std::make_unique<MainWindowLinkView>(*form1_);
     // The link works on the settings the main window reads from QUEX.ini: one object.
@@ -108,6 +122,7 @@ Program::Program(Clock& clock, const Options& options)
     connectAddressChoice();
     connectSearchResult();
     connectTrafficMonitor(options.trafficLog);
+    showApplicationVersion();
 
     wireParams(*assembly_);
     wireManual(*assembly_);
@@ -141,7 +156,10 @@ void Program::fillStartupHooks()
     LinkContext& ctx = link_->context();
     h.resetLinkData = [this] { link_->init_daten(); };
     h.applyLanguageReload = [this](int lang) {
-        catalogue_->setArbeitsverzeichnis(form1_->startupState().Arbeitsverzeichnis);
+        // The parameter texts come from the working directory, or where the program's
+        // shipped files are when it has none of its own.
+        const QString shipped = findDataDir(QStringLiteral("Par-dt.ini"), dataDirs_);
+        catalogue_->setArbeitsverzeichnis(shipped.isEmpty() ? form1_->startupState().Arbeitsverzeichnis : shipped);
         language_->Sprachauswahl(lang, 1);
     };
     h.setupParameterTable = [this] {
@@ -150,6 +168,11 @@ void Program::fillStartupHooks()
             grid->setCell(0, column, texts_->text(64 + column));
     };
     h.QUEX_Daten_Initialisieren = [this] {
+        // The start-up sets German; a language asked for on the command line replaces it.
+        if (runLanguage_ != 0) {
+            texts_->setSprachindex(runLanguage_);
+            language_->Sprachauswahl(runLanguage_, 0);
+        }
         refreshPortSlots();
         link_->connection().QUEX_Daten_Initialisieren();
     };
@@ -178,7 +201,12 @@ void Program::connectLinkEvents()
     QObject* owner = form1_.get();
     QObject::connect(&events, &LinkEvents::settingsReloadRequested, owner, [this] { readSettingsFile(); });
     QObject::connect(&events, &LinkEvents::settingsSaveRequested, owner, [this] { writeSettingsFile(); });
-    QObject::connect(&events, &LinkEvents::languageChanged, owner, [this] { language_->applyDriveLanguage(); });
+    QObject::connect(&events, &LinkEvents::languageChanged, owner, [this] {
+        // The language asked for on the command line wins over the one the drive remembers.
+        if (runLanguage_ != 0)
+            texts_->setSprachindex(runLanguage_);
+        language_->applyDriveLanguage();
+    });
     QObject::connect(&events, &LinkEvents::searchCancelled, owner, [this] { language_->selectWindowHelpFile(); });
 }
 
@@ -215,8 +243,15 @@ void Program::connectMenus()
 {
     const MainMenu& m = form1_->menu();
     QObject* owner = form1_.get();
-    QObject::connect(m.Deutsch1, &QAction::triggered, owner, [this] { language_->Deutsch1Click(); });
-    QObject::connect(m.english1, &QAction::triggered, owner, [this] { language_->english1Click(); });
+    // A language chosen in the menu ends the one given on the command line.
+    QObject::connect(m.Deutsch1, &QAction::triggered, owner, [this] {
+        runLanguage_ = 0;
+        language_->Deutsch1Click();
+    });
+    QObject::connect(m.english1, &QAction::triggered, owner, [this] {
+        runLanguage_ = 0;
+        language_->english1Click();
+    });
     QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { link_->connection().Achse1Click(); });
     // A search starts afresh and empties the program editor.
     QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] {
@@ -317,6 +352,22 @@ void Program::connectTrafficMonitor(const QString& logPath)
     QString error;
     if (!trafficLog_->start(logPath, &error))
         qWarning("cannot write the traffic log %s: %s", qUtf8Printable(logPath), qUtf8Printable(error));
+}
+
+void Program::showApplicationVersion()
+{
+    // The application's own version at the foot of the info menu (the drive's firmware version
+    // has an item of its own).
+    const MainMenu& m = form1_->menu();
+    QAction* item = m.Info->addAction(QString());
+    item->setObjectName(QStringLiteral("ApplicationVersion"));
+    item->setEnabled(false);
+    auto label = [this, item] {
+        const bool en = link_->context().texts.Sprachindex() == 2;
+        item->setText(bilingual(en, "Programmversion %1", "Application version %1").arg(applicationVersion()));
+    };
+    label();
+    chain(language_->hooks().textsApplied, label);
 }
 
 void Program::connectToFoundDrive(int address)

@@ -5,10 +5,13 @@
 // on a virtual clock with the simulated drive behind the port.
 
 #include "app/AppAssembly.h"
+#include "app/QuexIni.h"
 #include "app/SerialSeams.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace quex {
@@ -33,14 +36,27 @@ class TSerPort;
 class TSerialLinkPort;
 class Textliste;
 
+/// How main() or a test sets the program up.
+struct ProgramOptions
+{
+    QString splashPath; // the background picture (JPEG)
+    QString trafficLog; // every byte on the line is logged here from the start; empty: no log
+    /// Where the shipped files (texts, parameter texts) are looked for, in order; empty:
+    /// the working directory alone.
+    QStringList dataDirs;
+    /// Where a per-user file (QUEX.ini) lives; empty: the working directory.
+    std::function<QString(const QString& name)> userFile;
+    /// Settings from the command line for this run; never written to QUEX.ini.
+    IniOverrides overrides;
+    /// 1 German, 2 English: the language of this run, whatever the drive remembers; the
+    /// menu still switches it. 0: as usual.
+    int language = 0;
+};
+
 class Program
 {
 public:
-    struct Options
-    {
-        QString splashPath; // the background picture (JPEG)
-        QString trafficLog; // every byte on the line is logged here from the start; empty: no log
-    };
+    using Options = ProgramOptions;
 
     explicit Program(Clock& clock, const Options& options = {});
     ~Program();
@@ -74,6 +90,7 @@ private:
     void confirmAddress();
     void connectSearchResult();
     void connectTrafficMonitor(const QString& logPath);
+    void showApplicationVersion();
     void connectToFoundDrive(int address);
     void readSettingsFile();
     void writeSettingsFile();
@@ -99,6 +116,8 @@ private:
     std::unique_ptr<TrafficLog> trafficLog_;
     TrafficMonitor* trafficMonitor_ = nullptr;   // owned by the main window
     bool searchAsked_ = false; // the user started the running search: show its result
+    QStringList dataDirs_;
+    int runLanguage_ = 0;  // the language the command line asked for, until the menu changes it
 };
 
 } // namespace quex

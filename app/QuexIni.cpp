@@ -3,6 +3,7 @@
 #include "app/SerialSeams.h"
 #include "base/Cp1252.h"
 #include "base/TextFile.h"
+#include "base/UserFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,36 +141,59 @@ std::optional<int> QuexIni::pollIntervalForRate(int baud)
     }
 }
 
-bool QuexIni::lesen(const QString& path)
+bool QuexIni::lesen(const QString& path, const IniOverrides& overrides)
 {
     s_.Autoscan = 0;
-    if (!QFileInfo::exists(path))
-        return false;
-    QString error;
-    const auto lines = readFirstLines(path, &error);
-    if (!lines) {
-        if (report_)
+    std::optional<QStringList> lines;
+    if (QFileInfo::exists(path)) {
+        QString error;
+        lines = readFirstLines(path, &error);
+        if (!lines && report_)
             report_(kFileName, QStringLiteral("%1: %2").arg(path, error));
-        return false;
     }
+    const bool read = lines.has_value();
+    if (!overrides.any()) {
+        if (read)
+            apply(*lines);
+        return read;
+    }
+    // The options take the place of their lines; without a file, the other lines are missing
+    // and their settings stay as they are.
+    QStringList patched = read ? *lines : QStringList();
+    while (patched.size() < kLines)
+        patched.append(QString());
+    patched[1] = kAutoscan + QLatin1Char('0');
+    if (overrides.comPort)
+        patched[2] = kComPort + QString::number(*overrides.comPort);
+    if (overrides.baudrate)
+        patched[3] = kBaudrate + QString::number(*overrides.baudrate);
+    if (overrides.address) {
+        patched[5] = kAnzahl + QLatin1Char('1');
+        patched[6] = kQuexNr + QString::number(*overrides.address);
+    }
+    apply(patched);
+    return read;
+}
+
+void QuexIni::apply(const QStringList& lines)
+{
     // Line 1 is a heading and is not checked.
-    readAutoscan(lines->at(1));
+    readAutoscan(lines.at(1));
     if (s_.Autoscan == 0) {
-        readComPort(lines->at(2));
-        const auto baud = readBaudrate(lines->at(3));
-        readHandshake(lines->at(4));
-        readAnzahl(lines->at(5), baud);
-        readAdressen(lines->at(6));
-        readRs485(lines->at(7));
+        readComPort(lines.at(2));
+        const auto baud = readBaudrate(lines.at(3));
+        readHandshake(lines.at(4));
+        readAnzahl(lines.at(5), baud);
+        readAdressen(lines.at(6));
+        readRs485(lines.at(7));
     }
     // The help file names count in any case, also when the drive is to be searched.
-    if (const auto v = valueOf(lines->at(8), kHilfe))
+    if (const auto v = valueOf(lines.at(8), kHilfe))
         s_.helpFileGerman = *v;
-    if (const auto v = valueOf(lines->at(9), kHelp))
+    if (const auto v = valueOf(lines.at(9), kHelp))
         s_.helpFileEnglish = *v;
-    if (valueOf(lines->at(10), kHoldToJog))
-        s_.holdToJog = numberAfter(lines->at(10), kHoldToJog) == 1;
-    return true;
+    if (valueOf(lines.at(10), kHoldToJog))
+        s_.holdToJog = numberAfter(lines.at(10), kHoldToJog) == 1;
 }
 
 void QuexIni::readAutoscan(const QString& line)
@@ -332,7 +356,8 @@ bool QuexIni::storeHoldToJog(bool on, const QString& antriebsadresse, const QStr
 bool QuexIni::schreiben(const QString& antriebsadresse, const QString& path)
 {
     QString error;
-    if (writeLines1252(path, zeilen(antriebsadresse), &error))
+    // The per-user folder is made on the first save.
+    if (makeUserFileDir(path, &error) && writeLines1252(path, zeilen(antriebsadresse), &error))
         return true;
     if (report_)
         report_(kFileName, QStringLiteral("%1: %2").arg(path, error));

@@ -33,6 +33,16 @@ using ErrorReporter = std::function<void(const QString& title, const QString& te
 /// sign, digits and nothing else. Anything else, and anything outside 32 bits, is not a number.
 std::optional<int> parseIniNumber(const QString& text);
 
+/// Settings given on the command line for one run. They stand in for the file's lines when it
+/// is read (and make the start address the drive instead of searching), and are never written.
+struct IniOverrides
+{
+    std::optional<int> comPort;
+    std::optional<int> baudrate;
+    std::optional<int> address;
+    bool any() const { return comPort || baudrate || address; }
+};
+
 class QuexIni
 {
 public:
@@ -41,8 +51,9 @@ public:
     QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses,
             ErrorReporter report);
 
-    /// QUEX_ini_file_lesen. Returns false when the file is missing or unreadable (Autoscan 0).
-    bool lesen(const QString& path = kFileName);
+    /// QUEX_ini_file_lesen. Returns false when the file is missing or unreadable (Autoscan 0);
+    /// overrides are applied in either case.
+    bool lesen(const QString& path = kFileName, const IniOverrides& overrides = {});
 
     /// The lines to write; with no drive known, the drive at antriebsadresse becomes the only
     /// one (Anzahl_QUEX 1), as the settings then describe it.
@@ -59,6 +70,7 @@ public:
     static std::optional<int> pollIntervalForRate(int baud);
 
 private:
+    void apply(const QStringList& lines);
     void readAutoscan(const QString& line);
     void readComPort(const QString& line);
     std::optional<int> readBaudrate(const QString& line);

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -109,7 +110,10 @@ void TForm1::FormCreate()
         ports_->ScanPorts(9);
         ports_->Rescan();
     }
-    texts_.init_Texte();
+    if (textsFile_.isEmpty())
+        texts_.init_Texte();
+    else
+        texts_.init_Texte(textsFile_);
     init_daten();
     INI_Prozedur();
     run(hooks_.clearProgramEditor);
@@ -146,22 +150,29 @@ void TForm1::INI_Prozedur()
     run(hooks_.QUEX_Daten_Initialisieren);
 }
 
+QString TForm1::settingsPath() const
+{
+    return userFile_ ? userFile_(QuexIni::kFileName) : QuexIni::kFileName;
+}
+
 bool TForm1::QUEX_ini_file_lesen()
 {
     QuexIni ini(settings_, *serial_, addresses_, report_);
-    return ini.lesen();
+    const QString own = settingsPath();
+    const bool useDefaults = !defaultSettingsFile_.isEmpty() && !QFileInfo::exists(own);
+    return ini.lesen(useDefaults ? defaultSettingsFile_ : own, overrides_);
 }
 
 bool TForm1::QUEX_ini_file_schreiben_datei(const QString& antriebsadresse)
 {
     QuexIni ini(settings_, *serial_, addresses_, report_);
-    return ini.schreiben(antriebsadresse);
+    return ini.schreiben(antriebsadresse, settingsPath());
 }
 
 bool TForm1::storeHoldToJog(bool on, const QString& antriebsadresse)
 {
     QuexIni ini(settings_, *serial_, addresses_, report_);
-    return ini.storeHoldToJog(on, antriebsadresse);
+    return ini.storeHoldToJog(on, antriebsadresse, settingsPath());
 }
 
 void TForm1::revealViews()

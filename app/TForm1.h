@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -81,6 +82,15 @@ public:
 
     /// Failures of the settings file go here; a message box unless replaced (tests).
     void setErrorReporter(ErrorReporter report) { report_ = std::move(report); }
+    /// Where a per-user file (QUEX.ini) is read and written; the working directory when empty.
+    void setUserFileRule(std::function<QString(const QString& name)> rule) { userFile_ = std::move(rule); }
+    /// The settings read while the user has no QUEX.ini of their own (the installation's
+    /// defaults); never written.
+    void setDefaultSettingsFile(const QString& path) { defaultSettingsFile_ = path; }
+    /// The user-interface texts; QUEX-Texte.ini in the working directory when empty.
+    void setTextsFile(const QString& path) { textsFile_ = path; }
+    /// Settings from the command line that stand in for the file's lines at every reading.
+    void setIniOverrides(const IniOverrides& overrides) { overrides_ = overrides; }
 
     StartupHooks& hooks() { return hooks_; }
     QuexSettings& settings() { return settings_; }
@@ -113,6 +123,7 @@ protected:
 
 private:
     void FormClose();
+    QString settingsPath() const;
     void revealViews();
     void centreOnScreen();
 
@@ -126,6 +137,10 @@ private:
     StartupState state_;
     StartupHooks hooks_;
     ErrorReporter report_;
+    std::function<QString(const QString&)> userFile_;
+    QString textsFile_;
+    QString defaultSettingsFile_;
+    IniOverrides overrides_;
     int helpContext_ = 0;
     QString helpFile_;
     bool closed_ = false;

@@ -1,6 +1,7 @@
 #include "params/ParamsFileDialogs.h"
 
 #include "base/Callbacks.h"
+#include "base/UserFiles.h"
 #include "link/LinkContext.h"
 
 #include <QFileDialog>
@@ -20,6 +21,9 @@ QString ParamsFileDialogs::nameFilter() const
 QString ParamsFileDialogs::ask(bool save)
 {
     QFileDialog dialog(parent_);
+    // The folder chosen last time, also in an earlier run.
+    if (const QString last = lastDirectory(QStringLiteral("parameter")); !last.isEmpty())
+        dialog.setDirectory(last);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("par"));
@@ -27,6 +31,7 @@ QString ParamsFileDialogs::ask(bool save)
     dialog.selectFile(QStringLiteral("*.par"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberDirectory(QStringLiteral("parameter"), dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

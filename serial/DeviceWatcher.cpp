@@ -96,7 +96,8 @@ void DeviceWatcher::watchMapFile()
     // The folder tells us when the file is created, replaced or deleted; the file itself when
     // it is written in place.
     const QString dir = QFileInfo(mapFile_).absolutePath();
-    if (!files_->directories().contains(dir))
+    // The per-user folder may not exist yet; then there is no file to watch either.
+    if (QFileInfo(dir).isDir() && !files_->directories().contains(dir))
         files_->addPath(dir);
     if (QFileInfo::exists(mapFile_) && !files_->files().contains(mapFile_))
         files_->addPath(mapFile_);

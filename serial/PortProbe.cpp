@@ -85,6 +85,34 @@ bool isPlaceholderUart(const QString& path)
 
 PortProbe::~PortProbe() = default;
 
+namespace {
+QString& mapFileSetting()
+{
+    static QString path = QStringLiteral("QUEX-Ports.ini");
+    return path;
+}
+QMap<int, QString>& runMapping()
+{
+    static QMap<int, QString> mapping;
+    return mapping;
+}
+} // namespace
+
+QString portsMapFile()
+{
+    return mapFileSetting();
+}
+
+void setPortsMapFile(const QString& path)
+{
+    mapFileSetting() = path;
+}
+
+void setRunPortMapping(const QMap<int, QString>& mapping)
+{
+    runMapping() = mapping;
+}
+
 SystemPortProbe::SystemPortProbe(QString mapFile, QString devDir)
     : mapFile_(std::move(mapFile)), devDir_(std::move(devDir))
 {
@@ -194,6 +222,13 @@ void SystemPortProbe::refresh()
     QFile file(mapFile_);
     if (file.open(QIODevice::ReadOnly))
         mapped = parseMapFile(file.read(1 << 20));
+    for (auto it = runMapping().cbegin(); it != runMapping().cend(); ++it) {
+        // The device named for this run takes its number; a line of the file for the same
+        // device under another number would list it twice.
+        for (auto m = mapped.begin(); m != mapped.end();)
+            m = m.value() == it.value() ? mapped.erase(m) : std::next(m);
+        mapped.insert(it.key(), it.value());
+    }
     const QStringList found = discover();
     QMap<QString, int> rememberedByNode;
     QSet<QString> present;

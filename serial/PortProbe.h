@@ -9,6 +9,15 @@
 
 namespace quex {
 
+/// The port map file the system probe reads: "QUEX-Ports.ini" in the working directory unless
+/// the program chose another place at start (its per-user file rule).
+QString portsMapFile();
+void setPortsMapFile(const QString& path);
+
+/// Map lines given for this run only (a device named on the command line), ahead of the map
+/// file's lines for the same number. Never written to the file.
+void setRunPortMapping(const QMap<int, QString>& mapping);
+
 class PortProbe
 {
 public:
@@ -36,7 +45,7 @@ public:
 class SystemPortProbe : public PortProbe
 {
 public:
-    explicit SystemPortProbe(QString mapFile = QStringLiteral("QUEX-Ports.ini"),
+    explicit SystemPortProbe(QString mapFile = portsMapFile(),
                              QString devDir = QStringLiteral("/dev"));
     void refresh() override;
     QString probe(int number) override;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kMaxNumber = 99;
 constexpr int kInitialScan = 4;
-const char* const kMapFile = "QUEX-Ports.ini";
 
 TCOMManager* g_manager = nullptr;
 
@@ -38,7 +37,7 @@ TCOMManager::TCOMManager(std::unique_ptr<PortProbe> probe, bool watchDevices, QO
     : QObject(parent), probe_(probe ? std::move(probe) : std::make_unique<SystemPortProbe>())
 {
     if (watchDevices)
-        watcher_ = std::make_unique<DeviceWatcher>(QString::fromLatin1(kMapFile), [this] { Rescan(); });
+        watcher_ = std::make_unique<DeviceWatcher>(portsMapFile(), [this] { Rescan(); });
     ScanPorts(kInitialScan);
 }
 

@@ -10,6 +10,7 @@
 #include "app/WaitNotices.h"
 #include "app/WorkArea.h"
 #include "app/LanguageSwitch.h"
+#include "base/UserFiles.h"
 #include "link/DriveLink.h"
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
@@ -46,7 +47,11 @@ ProgramRegions regionsOf(TForm1& f)
 
 QString askPath(TForm1& f, ProgramFeature& feature, bool save)
 {
-    QFileDialog dialog(&f, save ? QStringLiteral("Save") : QStringLiteral("Open"));
+    // Qt's own title ("Open", "Save As"), which follows the program's language.
+    QFileDialog dialog(&f);
+    // The folder chosen last time, also in an earlier run.
+    if (const QString last = lastDirectory(QStringLiteral("program")); !last.isEmpty())
+        dialog.setDirectory(last);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("prg"));
@@ -55,6 +60,7 @@ QString askPath(TForm1& f, ProgramFeature& feature, bool save)
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberDirectory(QStringLiteral("program"), dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 

@@ -187,12 +187,22 @@ void wireHelp(AppAssembly& app, HelpViewer& help)
         return form.helpFile().isEmpty() ? qApp->property("helpFile").toString() : form.helpFile();
     };
     auto german = [&app] { return app.texts.Sprachindex() == 1; };
-    QObject::connect(form.menu().Hilfedatei, &QAction::triggered, &form,
-                     [&help, helpFile, german] { help.openContents(helpFile(), german()); });
+    // The settings file's key a refusal names, when the name came from there.
+    auto setting = [&form, german](const QString& name) {
+        const QuexSettings& s = form.settings();
+        if (german())
+            return !s.helpFileGerman.isEmpty() && name == s.helpFileGerman ? QStringLiteral("QUEX_HILFE") : QString();
+        return !s.helpFileEnglish.isEmpty() && name == s.helpFileEnglish ? QStringLiteral("QUEX_HELP") : QString();
+    };
+    QObject::connect(form.menu().Hilfedatei, &QAction::triggered, &form, [&help, helpFile, german, setting] {
+        const QString name = helpFile();
+        help.openContents(name, german(), setting(name));
+    });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form);
     f1->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f1, &QShortcut::activated, &form, [&app, &help, helpFile, german] {
-        help.openTopic(helpFile(), helpContextForF1(app), german());
+    QObject::connect(f1, &QShortcut::activated, &form, [&app, &help, helpFile, german, setting] {
+        const QString name = helpFile();
+        help.openTopic(name, helpContextForF1(app), german(), setting(name));
     });
 }
 

@@ -12,6 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
@@ -36,6 +41,34 @@ QStringList windowTexts(quex::TForm1& form)
     for (QToolButton* b : {v.programEditor(), v.readAgain(), v.parameterEditor()})
         out << b->toolTip();
     return out;
+}
+
+TEST(LanguageSwitch, QtsOwnDialogsAndButtonsFollowTheLanguage)
+{
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's German translation is not installed (package qt6-translations-l10n)";
+    ProgramFixture f;
+    f.program->texts().init_Texte();
+    auto titles = [] {
+        QFileDialog open(nullptr);
+        open.setOption(QFileDialog::DontUseNativeDialog);
+        QFileDialog save(nullptr);
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return QStringList{open.windowTitle(), save.windowTitle(), buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'))};
+    };
+
+    f.program->language().english1Click();
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("Cancel")}));
+    f.program->language().Deutsch1Click();
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Öffnen"), QStringLiteral("Speichern unter"), QStringLiteral("Abbrechen")}));
+    // A dialog that is open while the language changes follows too.
+    QFileDialog shown(nullptr);
+    shown.setOption(QFileDialog::DontUseNativeDialog);
+    f.program->language().english1Click();
+    QCoreApplication::sendPostedEvents(); // Qt tells the open windows by a posted event
+    EXPECT_EQ(shown.windowTitle(), QStringLiteral("Open"));
 }
 
 TEST(LanguageSwitch, EnglishReplacesTheDesignedTextsAndGermanBringsThemBack)

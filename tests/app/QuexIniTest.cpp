@@ -234,6 +234,41 @@ TEST(QuexIniRead, UnreadableFileIsReportedAndChangesNothingElse)
     EXPECT_EQ(h.serial.port, 1);
 }
 
+TEST(QuexIniRead, CommandLineSettingsStandInForTheirLinesAndLeaveTheFileAlone)
+{
+    struct Row { const char* name; bool file; quex::IniOverrides overrides; int port; int baud; QStringList addresses; };
+    const QByteArray file = iniFile({"QUEX Schnittstellendaten:", "Autoscan=1", "COMPort=2", "Baudrate=9600",
+                                     "Hardwarehandshake=1", "Anzahl QUEX=2", "QUEXNr=5,7,", "RS485=1",
+                                     "QUEX_HILFE=hilfe.html", "QUEX_HELP=help.html"});
+    const Row rows[] = {
+        // Options make the start address a drive even where the file asks for a search; the
+        // lines they do not replace count as the file says (the search had skipped them).
+        {"AllThree", true, {3, 38400, 9}, 3, 38400, {"9"}},
+        {"PortOnly", true, {4, {}, {}}, 4, 9600, {"5", "7"}},
+        {"AddressOnly", true, {{}, {}, 12}, 2, 9600, {"12"}},
+        {"NoFile", false, {3, 57600, 9}, 3, 57600, {"9"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h;
+        if (row.file)
+            h.put(file);
+        EXPECT_EQ(h.ini.lesen(h.path(), row.overrides), row.file);
+        EXPECT_EQ(h.settings.Autoscan, 0);
+        EXPECT_EQ(h.serial.port, row.port);
+        EXPECT_EQ(h.serial.baud, row.baud);
+        EXPECT_EQ(h.sink.appended, row.addresses);
+        EXPECT_EQ(h.settings.Anzahl_QUEX, row.addresses.size());
+        if (row.file) {
+            EXPECT_TRUE(h.serial.rtsCts);
+            EXPECT_TRUE(h.settings.RS485_Betrieb);
+            EXPECT_EQ(h.settings.helpFileGerman, QStringLiteral("hilfe.html"));
+        }
+        EXPECT_EQ(h.bytes(), row.file ? file : QByteArray());
+        EXPECT_TRUE(h.errors.isEmpty());
+    }
+}
+
 // ------------------------------------------------------------------ writing
 
 TEST(QuexIniWrite, TwoDrivesOnCom2AreWrittenByteExact)

@@ -53,7 +53,9 @@ inline quexsim::DriveConfig drive(int address, int baud)
 class ProgramOnSimLine
 {
 public:
-    ProgramOnSimLine(std::vector<quexsim::DriveConfig> drives, const QByteArray& ini, bool rs485 = false)
+    /// language: the language of the run as the command line gives it (0: none).
+    ProgramOnSimLine(std::vector<quexsim::DriveConfig> drives, const QByteArray& ini, bool rs485 = false,
+                     int language = 0)
     {
         QDir::setCurrent(dir_.path());
         for (const char* name : {"QUEX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
@@ -82,8 +84,10 @@ public:
         line_->onHostReceive = [this](const QByteArray& bytes) { far_->farWrite(bytes); };
         clock.setSettleHook([this] { far_->settle(); });
 
-        program = std::make_unique<quex::Program>(
-            clock, quex::Program::Options{.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg"), .trafficLog = {}});
+        quex::Program::Options options;
+        options.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg");
+        options.language = language;
+        program = std::make_unique<quex::Program>(clock, options);
         program->view().setMessagePresenter([this](const QString& text, auto) { messages << text; });
     }
 

@@ -375,4 +375,109 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
     EXPECT_TRUE(back) << written.mid(before).right(2000).toStdString();
 }
 
+TEST(BinariesOptions, BadOptionsAreNamedAndEndWithStatusTwoBeforeAnyWindow)
+{
+    struct Row { QStringList args; const char* named; };
+    const Row rows[] = {
+        {{"--no-such-option"}, "no-such-option"},
+        {{"--rate", "300"}, "--rate"},
+        {{"--rate", "fast"}, "--rate"},
+        {{"--port", "ttyUSB0"}, "--port"},
+        {{"--port", "COM100"}, "--port"},
+        {{"--address", "0"}, "--address"},
+        {{"--address", "256"}, "--address"},
+        {{"--lang", "fr"}, "--lang"},
+        {{"--rate"}, "rate"},
+    };
+    // No display in the environment: a bad option must end the program before it asks for one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.join(QLatin1Char(' ')).toStdString());
+        QProcess bad;
+        bad.setProcessEnvironment(env);
+        bad.start(QStringLiteral(QUEX_BIN), row.args);
+        ASSERT_TRUE(bad.waitForFinished(5000));
+        EXPECT_EQ(bad.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(bad.exitCode(), 2);
+        const QByteArray err = bad.readAllStandardError();
+        EXPECT_TRUE(err.contains(row.named)) << err.toStdString();
+        EXPECT_TRUE(err.contains("quex --help")) << err.toStdString();
+    }
+    QProcess version;
+    version.setProcessEnvironment(env);
+    version.start(QStringLiteral(QUEX_BIN), {"--version"});
+    ASSERT_TRUE(version.waitForFinished(5000));
+    EXPECT_EQ(version.exitCode(), 0);
+    EXPECT_TRUE(version.readAllStandardOutput().startsWith("quex 2.")) << "version line";
+}
+
+// The drive the options name is the one addressed, on the port and at the rate they name, while
+// QUEX.ini says otherwise; the file is not touched and no other settings file appears. The port
+// is named by its COM number (from the port map) or by its device node (not in any map).
+TEST_F(Binaries, CommandLineSettingsHoldForTheRunAndAreNotWrittenBack)
+{
+    for (const bool byDevice : {false, true}) {
+        SCOPED_TRACE(byDevice ? "device node" : "COM number");
+        TearDown();
+        sim.setWorkingDirectory(dir.path());
+        const QString simPorts = byDevice ? QStringLiteral("sim-ports.ini") : QStringLiteral("QUEX-Ports.ini");
+        QFile::remove(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
+        QFile::remove(dir.filePath(QStringLiteral("sim-ports.ini")));
+        sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", simPorts, "--com", byDevice ? "1" : "3", "--drive", "7:38400"});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        QString device;
+        for (QDeadlineTimer t(5000); device.isEmpty() && !t.hasExpired();) {
+            sim.waitForReadyRead(50);
+            QFile ports(dir.filePath(simPorts));
+            if (ports.open(QIODevice::ReadOnly)) {
+                const QByteArray line = ports.readLine().trimmed();
+                if (line.contains('=') && line.size() > 5)
+                    device = QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1));
+            }
+        }
+        ASSERT_FALSE(device.isEmpty());
+        ASSERT_TRUE(writeSettings()); // COM1, 19200 baud, drive 1
+        QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        const QByteArray settings = ini.readAll();
+        ini.close();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        quex.setProcessEnvironment(env);
+        quex.setWorkingDirectory(dir.path());
+        const QString log = dir.filePath(QStringLiteral("traffic.log"));
+        QFile::remove(log);
+        quex.start(QStringLiteral(QUEX_BIN), {"--port", byDevice ? device : QStringLiteral("com3"), "--rate", "38400",
+                                               "--address", "7", "--lang", "en", "--traffic-log", log});
+        ASSERT_TRUE(quex.waitForStarted(5000));
+        QByteArray written;
+        for (QDeadlineTimer t(15000); !written.contains("RX StatusQuery 7 \\nP51=") && !t.hasExpired();) {
+            quex.waitForFinished(100);
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly))
+                written = f.readAll();
+        }
+        EXPECT_TRUE(written.contains("RX StatusQuery 7 \\nP51=")) << written.right(2000).toStdString();
+        EXPECT_FALSE(written.contains(" TX StatusQuery 1 ")) << "the drive of QUEX.ini was addressed";
+        EXPECT_EQ(quex.state(), QProcess::Running);
+        quex.terminate();
+        quex.waitForFinished(5000);
+
+        ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ini.readAll(), settings);
+        ini.close();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/quex/QUEX.ini"))));
+        // The device named for the run is not added to any port map.
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("config/quex/QUEX-Ports.ini"))));
+        if (byDevice) {
+            EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("QUEX-Ports.ini"))));
+        }
+    }
+}
+
 } // namespace

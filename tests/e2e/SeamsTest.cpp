@@ -644,4 +644,24 @@ TEST_F(Seams, LostLinkWritesAStopToTheJoggingDrive)
     EXPECT_TRUE(p.wire.contains("#7s\r")) << p.wire.toStdString();
 }
 
+// The language given on the command line holds over the one the drive remembers (German here)
+// through the connection and the first parameter read, until the user picks one in the menu.
+TEST(CommandLineLanguage, HoldsOverTheDrivesLanguageUntilTheMenuChangesIt)
+{
+    e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7, false, 2};
+    p.program->start();
+    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+    Textliste& texts = p.program->texts();
+    EXPECT_EQ(texts.Sprachindex(), 2);
+    EXPECT_EQ(p.form().menu().Sprache->title(), texts.text(2, 1));
+    EXPECT_EQ(p.form().windowTitle(), texts.Fenstertitel());
+    EXPECT_TRUE(p.wire.contains("P265?")) << "the drive was asked for its language";
+    EXPECT_FALSE(p.wire.contains("P265=")) << "the drive's own setting is left alone";
+
+    p.form().menu().Deutsch1->trigger();
+    p.clock.advance(500);
+    EXPECT_EQ(texts.Sprachindex(), 1);
+    EXPECT_EQ(p.form().menu().Sprache->title(), texts.text(1, 1));
+}
+
 } // namespace

@@ -79,6 +79,8 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // The folders the file dialogs remember stay with the test.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         quex.setProcessEnvironment(env);
         quex.setWorkingDirectory(dir.path());
         quex.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -126,7 +126,7 @@ protected:
     bool saveParameterFile(const QString& main, const QString& path)
     {
         menu(main, {kParameterMenu, kSaveItem});
-        return chooseFile(QStringLiteral("Save As"), path)
+        return chooseFile(QStringLiteral("Save As|Speichern unter"), path)
             && pump(8000, [&] { return QFile::exists(path); });
     }
 
@@ -192,7 +192,7 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
 
     // Parameter > "Parameter-File öffnen": the table shows the file's rows.
     menu(main, {kParameterMenu, kOpenItem});
-    ASSERT_TRUE(chooseFile(QStringLiteral("Open"), path)) << "no open dialog";
+    ASSERT_TRUE(chooseFile(QStringLiteral("Open|Öffnen"), path)) << "no open dialog";
     idle(1000);
     screenshot(main, QStringLiteral("params-file-opened"));
 

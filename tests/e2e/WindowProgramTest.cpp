@@ -114,7 +114,7 @@ protected:
     {
         const QString path = dir.filePath(QStringLiteral("saved.prg"));
         programMenu(main, {"Down", "Down", "Return"}); // "File Speichern" carries no accelerator
-        answerFileDialog(QStringLiteral("Save"), path);
+        answerFileDialog(QStringLiteral("Save As|Speichern unter"), path);
         QFile f(path);
         pump(5000, [&] { return f.exists(); });
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -197,7 +197,7 @@ TEST_F(ProgramInWindow, ProgramFromAFileRunsAndIsTracedStepByStep)
 
     // "&Programm" > "&File öffnen".
     programMenu(main, {"f"});
-    ASSERT_NO_FATAL_FAILURE(answerFileDialog(QStringLiteral("Open"), file.fileName()));
+    ASSERT_NO_FATAL_FAILURE(answerFileDialog(QStringLiteral("Open|Öffnen"), file.fileName()));
     idle(500);
     screenshot(main, QStringLiteral("program-file-opened"));
     ASSERT_NO_FATAL_FAILURE(writeIntoDrive(main, QStringLiteral("program-file-overwrite-question")));

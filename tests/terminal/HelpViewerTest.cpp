@@ -68,6 +68,64 @@ TEST(HelpViewer, NamesThatLeadNowhereGiveAMessageAndOpenNothing)
     EXPECT_FALSE(QFile::exists(QStringLiteral("pwned")));
 }
 
+TEST(HelpViewer, OnlyLocalDocumentsAreOpenedAndARefusalNamesTheSetting)
+{
+    struct Row { QString name; bool opens; QString why; };
+    HelpRig rig;
+    rig.file(QStringLiteral("hilfe.html"));
+    rig.file(QStringLiteral("handbuch.pdf"));
+    {
+        QFile pdf(rig.dir.filePath(QStringLiteral("handbuch.pdf")));
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+    QDir(rig.dir.path()).mkdir(QStringLiteral("ordner"));
+    rig.file(QStringLiteral("start.html.sh"));
+    rig.file(QStringLiteral("programm.html"));
+    QFile::setPermissions(rig.dir.filePath(QStringLiteral("programm.html")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        QFile script(rig.dir.filePath(QStringLiteral("notizen.txt")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nrm -rf /\n");
+    }
+    const QString local = QUrl::fromLocalFile(rig.dir.filePath(QStringLiteral("hilfe.html"))).toString();
+    const Row rows[] = {
+        {QStringLiteral("hilfe.html"), true, {}},
+        {QStringLiteral("handbuch.pdf"), true, {}},
+        {local, true, {}},
+        {QStringLiteral("ordner"), false, QStringLiteral("Ordner")},
+        {QStringLiteral("programm.html"), false, QStringLiteral("ausführbares Programm")},
+        {QStringLiteral("start.html.sh"), false, QStringLiteral("kein Dokument")},
+        {QStringLiteral("notizen.txt"), false, QStringLiteral("kein Dokument")},
+        {QStringLiteral("https://example.com/hilfe.html"), false, QStringLiteral("keine Datei auf diesem Rechner")},
+        {QStringLiteral("javascript:alert(1)"), false, QStringLiteral("keine Datei auf diesem Rechner")},
+        {QStringLiteral("file://anderer-rechner/hilfe.html"), false, QStringLiteral("keine Datei auf diesem Rechner")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        rig.opened.clear();
+        rig.messages.clear();
+        EXPECT_EQ(rig.viewer->openContents(row.name, true, QStringLiteral("QUEX_HILFE")), row.opens);
+        if (row.opens) {
+            ASSERT_EQ(rig.opened.size(), 1);
+            EXPECT_TRUE(rig.opened[0].isLocalFile());
+            EXPECT_TRUE(rig.messages.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(rig.opened.isEmpty());
+        ASSERT_EQ(rig.messages.size(), 1);
+        EXPECT_TRUE(rig.messages[0].contains(row.why)) << rig.messages[0].toStdString();
+        EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("QUEX_HILFE= in QUEX.ini"))) << rig.messages[0].toStdString();
+    }
+    // In English, the English setting.
+    rig.messages.clear();
+    EXPECT_FALSE(rig.viewer->openContents(QStringLiteral("ordner"), false, QStringLiteral("QUEX_HELP")));
+    ASSERT_EQ(rig.messages.size(), 1);
+    EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("is a folder"))) << rig.messages[0].toStdString();
+    EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("setting QUEX_HELP= in QUEX.ini")));
+}
+
 TEST(HelpViewer, ANameWithShellCharactersIsOpenedAsThatVeryFile)
 {
     HelpRig rig;

@@ -1,0 +1,73 @@
+# Installs the build into a staging directory as a package would (prefix /usr, DESTDIR) and
+# checks what lands where: every file the installation needs is there, nothing goes outside
+# the standard folders, and the staged program runs and names its version.
+#   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=... -P InstallCheck.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix /usr
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+set(expected
+  usr/bin/quex
+  usr/bin/quex-sim
+  usr/share/quex/QUEX-Texte.ini
+  usr/share/quex/Par-dt.ini
+  usr/share/quex/Par-engl.ini
+  usr/share/quex/splash.jpg
+  usr/share/quex/QUEX.ini
+  usr/share/quex/help/QUEX_HILFE_2008.html
+  usr/share/quex/help/QUEX_HELP_2008.html
+  usr/share/applications/${APP_ID}.desktop
+  usr/share/metainfo/${APP_ID}.metainfo.xml
+  usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
+  usr/share/doc/quex/README.md)
+foreach(size IN LISTS ICON_SIZES)
+  list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
+if(HAS_CLI)
+  list(APPEND expected usr/bin/quex-cli)
+endif()
+
+file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
+set(problems "")
+foreach(f IN LISTS expected)
+  if(NOT f IN_LIST installed)
+    string(APPEND problems "missing: ${f}\n")
+  endif()
+endforeach()
+# Programs only under bin, everything else under share: nothing in /etc, /var or the home.
+foreach(f IN LISTS installed)
+  if(f MATCHES "^usr/bin/")
+    if(NOT f MATCHES "^usr/bin/quex(-sim|-cli)?$")
+      string(APPEND problems "unexpected program: ${f}\n")
+    endif()
+  elseif(NOT f MATCHES "^usr/share/(quex|applications|metainfo|icons/hicolor|doc/quex|man)/")
+    string(APPEND problems "outside the standard folders: ${f}\n")
+  endif()
+endforeach()
+foreach(program quex quex-sim)
+  if(EXISTS "${STAGE}/usr/bin/${program}" AND NOT IS_DIRECTORY "${STAGE}/usr/bin/${program}")
+    file(READ "${STAGE}/usr/bin/${program}" head LIMIT 4 HEX)
+    if(NOT head STREQUAL "7f454c46")
+      string(APPEND problems "not a program: usr/bin/${program}\n")
+    endif()
+  endif()
+endforeach()
+
+# The staged program starts without a display and names the project's version.
+execute_process(COMMAND ${STAGE}/usr/bin/quex --version
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "quex ${VERSION}\n")
+  string(APPEND problems "quex --version gave ${rc}: '${out}' ${err}\n")
+endif()
+
+if(problems)
+  list(JOIN installed "\n  " listing)
+  message(FATAL_ERROR "${problems}Installed:\n  ${listing}")
+endif()
+list(LENGTH installed count)
+message(STATUS "staged install under ${STAGE}: ${count} files as expected")
