@@ -42,24 +42,6 @@ int usageError(const QString& text)
     return kUsageError;
 }
 
-/// The COM number the device gets for this run: the number the port map file gives it, else
-/// the lowest number the file leaves free. Its other lines keep their numbers.
-int numberForDevice(const QString& device)
-{
-    QMap<int, QString> mapped;
-    QFile file(quex::portsMapFile());
-    if (file.open(QIODevice::ReadOnly))
-        mapped = quex::SystemPortProbe::parseMapFile(file.read(1 << 20));
-    const QString wanted = QFileInfo(device).canonicalFilePath();
-    for (auto it = mapped.cbegin(); it != mapped.cend(); ++it)
-        if (it.value() == device || (!wanted.isEmpty() && QFileInfo(it.value()).canonicalFilePath() == wanted))
-            return it.key();
-    int n = 1;
-    while (mapped.contains(n))
-        ++n;
-    return n;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -129,9 +111,7 @@ int main(int argc, char* argv[])
         if (m.hasMatch()) {
             options.overrides.comPort = m.captured(1).toInt();
         } else if (value.startsWith(QLatin1Char('/'))) {
-            const int number = numberForDevice(value);
-            quex::setRunPortMapping({{number, value}});
-            options.overrides.comPort = number;
+            options.overrides.comPort = quex::mapDeviceForThisRun(value);
         } else {
             return usageError(QStringLiteral("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0, not '%1'.")
                                   .arg(value));

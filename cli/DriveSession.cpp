@@ -4,6 +4,7 @@
 #include "link/OpenFailureText.h"
 #include "link/SearchResult.h"
 #include "link/Traffic.h"
+#include "base/UserFiles.h"
 #include "serial/PortProbe.h"
 #include "serial/TCOMManager.h"
 
@@ -19,43 +20,15 @@ namespace {
 // fastest rate's command lengths, and cheap.
 constexpr int kConnectCheckMs = 5;
 
-/// The machine's ports, plus one device node the user named that the numbering rule does
-/// not list (a pseudo terminal, an unusual driver).
-class NamedNodeProbe final : public quex::SystemPortProbe
-{
-public:
-    NamedNodeProbe(int number, QString path) : number_(number), path_(std::move(path)) {}
-    QString probe(int number) override
-    {
-        if (number == number_)
-            return isSerialNode(path_) ? path_ : QString();
-        return SystemPortProbe::probe(number);
-    }
-    bool mapped(int number) const override { return number == number_ || SystemPortProbe::mapped(number); }
-
-private:
-    int number_;
-    QString path_;
-};
-
-bool holdsTexts(const QString& dir)
-{
-    return QFileInfo::exists(dir + QStringLiteral("/Par-dt.ini"));
-}
-
 } // namespace
 
 QString dataDirectory()
 {
-    // The working directory first, as the window does; then an installed tool's data
-    // folder; then the source tree it was built from.
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates{QDir::currentPath(), appDir + QStringLiteral("/../share/quex"),
-                                 QStringLiteral(QUEX_SOURCE_RESOURCES)};
-    for (const QString& dir : candidates)
-        if (holdsTexts(dir))
-            return QDir(dir).absolutePath();
-    return QDir::currentPath();
+    // The window's rule: the working directory, beside the tool, an installation's data
+    // folder, the source tree.
+    const QStringList dirs = quex::dataSearchDirs(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    const QString dir = quex::findDataDir(QStringLiteral("Par-dt.ini"), dirs);
+    return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
 DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
@@ -152,16 +125,15 @@ int DriveSession::resolvePort(const QString& given)
         err_ << QStringLiteral("not a serial port: %1\n").arg(given);
         return 0;
     }
-    int free = 1;
-    while (free <= 99 && ports.HasPort(free))
-        ++free;
-    if (free > 99) {
-        err_ << QStringLiteral("no free COM number for %1\n").arg(given);
+    // A device the machine's numbering leaves out (a pseudo-terminal, an unusual driver) gets
+    // a number for this run as the window gives it one.
+    const int assigned = quex::mapDeviceForThisRun(wanted);
+    ports.Rescan();
+    if (!ports.HasPort(assigned)) {
+        err_ << QStringLiteral("%1 cannot be used as COM%2\n").arg(given).arg(assigned);
         return 0;
     }
-    ports.setProbe(std::make_unique<NamedNodeProbe>(free, wanted));
-    ports.Rescan();
-    return ports.HasPort(free) ? free : 0;
+    return assigned;
 }
 
 bool DriveSession::open(int number, int rate)

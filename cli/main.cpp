@@ -1,9 +1,12 @@
 // quex-cli: the drive's parameters, program and commands from a shell or a script.
 
+#include "base/AppVersion.h"
 #include "base/Clock.h"
+#include "base/UserFiles.h"
 #include "cli/CliRequest.h"
 #include "cli/CommandRunner.h"
 #include "cli/ProcessSignals.h"
+#include "serial/PortProbe.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -18,7 +21,7 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
 
     const quexcli::ParsedCommandLine parsed =
-        quexcli::parseCommandLine(QCoreApplication::arguments(), QStringLiteral(QUEX_VERSION));
+        quexcli::parseCommandLine(QCoreApplication::arguments(), quex::applicationVersion());
     if (!parsed.run) {
         out << parsed.output;
         if (!parsed.error.isEmpty())
@@ -26,6 +29,8 @@ int main(int argc, char* argv[])
         return static_cast<int>(parsed.exit);
     }
 
+    // COM numbers as the window numbers them: its port map file, by the per-user file rule.
+    quex::setPortsMapFile(quex::userFilePath(QStringLiteral("QUEX-Ports.ini")));
     quex::RealClock clock;
     quexcli::CommandRunner runner(clock, out, err, quexcli::stderrIsTerminal());
     quexcli::watchInterrupts(&app, [&runner] { runner.interrupt(); });

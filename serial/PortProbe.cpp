@@ -113,6 +113,26 @@ void setRunPortMapping(const QMap<int, QString>& mapping)
     runMapping() = mapping;
 }
 
+int mapDeviceForThisRun(const QString& device)
+{
+    QMap<int, QString> mapped;
+    QFile file(portsMapFile());
+    if (file.open(QIODevice::ReadOnly))
+        mapped = SystemPortProbe::parseMapFile(file.read(1 << 20));
+    const QString wanted = QFileInfo(device).canonicalFilePath();
+    int number = 0;
+    for (auto it = mapped.cbegin(); it != mapped.cend() && number == 0; ++it)
+        if (it.value() == device || (!wanted.isEmpty() && QFileInfo(it.value()).canonicalFilePath() == wanted))
+            number = it.key();
+    if (number == 0) {
+        number = 1;
+        while (mapped.contains(number))
+            ++number;
+    }
+    setRunPortMapping({{number, device}});
+    return number;
+}
+
 SystemPortProbe::SystemPortProbe(QString mapFile, QString devDir)
     : mapFile_(std::move(mapFile)), devDir_(std::move(devDir))
 {

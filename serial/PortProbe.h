@@ -17,6 +17,10 @@ void setPortsMapFile(const QString& path);
 /// Map lines given for this run only (a device named on the command line), ahead of the map
 /// file's lines for the same number. Never written to the file.
 void setRunPortMapping(const QMap<int, QString>& mapping);
+/// Gives a device named on the command line its COM number for this run: the number the port
+/// map file gives it, else the lowest number the file leaves free (its other lines keep
+/// their numbers). Returns the number.
+int mapDeviceForThisRun(const QString& device);
 
 class PortProbe
 {

@@ -9,7 +9,6 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -89,10 +88,17 @@ protected:
     }
     QByteArray control(const QByteArray& command)
     {
+        // The simulator may publish its terminal a moment before its control socket listens.
         QLocalSocket s;
-        s.connectToServer(dir.filePath("ctl"));
-        if (!s.waitForConnected(3000))
-            return {};
+        QDeadlineTimer deadline(3000);
+        for (;;) {
+            s.connectToServer(dir.filePath("ctl"));
+            if (s.waitForConnected(500))
+                break;
+            if (deadline.hasExpired())
+                return {};
+            sim.waitForReadyRead(20);
+        }
         s.write(command + '\n');
         s.waitForReadyRead(3000);
         return s.readAll();
@@ -224,6 +230,12 @@ TEST_F(Cli, RawLineScanAndPorts)
     EXPECT_EQ(tried.value("outcome").toString(), "drives-found");
     EXPECT_TRUE(portsFile().contains("COM1=" + tried.value("path").toString().toLocal8Bit() + "\n"))
         << text(scan).toStdString();
+
+    // A device path instead of a COM number.
+    const QByteArray device = portsFile().split('\n').value(0).mid(5).trimmed();
+    const CliRun byPath = cli({"get", "P41", "--port", QString::fromLocal8Bit(device)});
+    EXPECT_EQ(byPath.exit, 0) << text(byPath).toStdString();
+    EXPECT_TRUE(byPath.out.startsWith("P41=300")) << text(byPath).toStdString();
 
     const CliRun ports = cli({"ports", "--json"});
     ASSERT_EQ(ports.exit, 0) << text(ports).toStdString();
