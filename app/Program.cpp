@@ -45,15 +45,7 @@ void Program::configureSerial1(TSerial& s)
     s.setCOMPort(1); // refused while the inventory has no COM1
     s.setThreadPriority(TThreadPriority::tpTimeCritical);
     s.setBaudrate(9600);
-    s.setDataBits(TDataBits::db_8);
-    s.setParityBit(TParityBit::none);
-    s.setStopBits(TStopBits::sb_1);
-    s.setBufSizeTrm(4096);
-    s.setBufSizeRec(4096);
-    s.setXOffLimit(1600);
-    s.setXOnLimit(400);
-    s.setAbortOnError(true);
-    s.setSyncEventHandling(true);
+    configureDriveLine(s);
 }
 
 void Program::configureSerPort1(TSerPort& p)

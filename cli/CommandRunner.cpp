@@ -391,19 +391,27 @@ QList<quex::WritePlan::Row> fileRows(DriveSession& s, bool includeLinkSettings)
 
 } // namespace
 
-void CommandRunner::runDiff()
+bool CommandRunner::openParameterFile()
 {
-    DriveSession& s = *session_;
-    s.paramsView().onMessage = [this](const QString& text, bool error) {
+    // A file refused says why and ends the command; a warning (rows beyond the table) is said
+    // and the command goes on.
+    session_->paramsView().onMessage = [this](const QString& text, bool error) {
         if (error)
             fail(ExitCode::Usage, text);
         else
             err_ << text << '\n';
     };
-    if (!s.file().openFrom(request_.arguments.at(0))) {
-        finish(ExitCode::Usage);
+    if (session_->file().openFrom(request_.arguments.at(0)))
+        return true;
+    finish(ExitCode::Usage);
+    return false;
+}
+
+void CommandRunner::runDiff()
+{
+    DriveSession& s = *session_;
+    if (!openParameterFile())
         return;
-    }
     progress(QStringLiteral("comparing ..."));
     const bool started = s.compare().compareWithDrive(
         fileRows(s, true), {}, [this](const QList<quex::CompareRow>& differing, bool complete) {
@@ -439,16 +447,8 @@ void CommandRunner::runDiff()
 void CommandRunner::runWrite()
 {
     DriveSession& s = *session_;
-    s.paramsView().onMessage = [this](const QString& text, bool error) {
-        if (error)
-            fail(ExitCode::Usage, text);
-        else
-            err_ << text << '\n';
-    };
-    if (!s.file().openFrom(request_.arguments.at(0))) {
-        finish(ExitCode::Usage);
+    if (!openParameterFile())
         return;
-    }
     progress(QStringLiteral("writing ..."));
     s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
         report_ = report.rows();

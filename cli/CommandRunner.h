@@ -38,6 +38,7 @@ private:
     void runScan();
     void runRead();
     void saveReadTable();
+    bool openParameterFile();
     void runDiff();
     void runWrite();
     void writeLinkRows(const quex::WriteReport& first);

@@ -50,7 +50,8 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
     texts_.setSprachindex(english ? 2 : 1);
     catalogue_.setArbeitsverzeichnis(data);
     catalogue_.Sprachauswahl(texts_.Sprachindex(), 1, grid_);
-    configureSerial();
+    serial_->setBaudrate(19200);
+    quex::configureDriveLine(*serial_);
 
     quex::ReceiveDispatcher& dispatcher = link_.dispatcher();
     read_.registerKinds(dispatcher);
@@ -74,21 +75,6 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
 DriveSession::~DriveSession()
 {
     close();
-}
-
-void DriveSession::configureSerial()
-{
-    quex::TSerial& s = *serial_;
-    s.setBaudrate(19200);
-    s.setDataBits(quex::TDataBits::db_8);
-    s.setParityBit(quex::TParityBit::none);
-    s.setStopBits(quex::TStopBits::sb_1);
-    s.setBufSizeTrm(4096);
-    s.setBufSizeRec(4096);
-    s.setXOffLimit(1600);
-    s.setXOnLimit(400);
-    s.setAbortOnError(true);
-    s.setSyncEventHandling(true);
 }
 
 void DriveSession::after(int ms, std::function<void()> fn)

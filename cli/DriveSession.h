@@ -79,7 +79,6 @@ public:
     void after(int ms, std::function<void()> fn);
 
 private:
-    void configureSerial();
     void awaitConnection(Finished done, qint64 deadline);
 
     quex::Clock& clock_;

@@ -5,6 +5,19 @@
 
 namespace quex {
 
+void configureDriveLine(TSerial& s)
+{
+    s.setDataBits(TDataBits::db_8);
+    s.setParityBit(TParityBit::none);
+    s.setStopBits(TStopBits::sb_1);
+    s.setBufSizeTrm(4096);
+    s.setBufSizeRec(4096);
+    s.setXOffLimit(1600);
+    s.setXOnLimit(400);
+    s.setAbortOnError(true);
+    s.setSyncEventHandling(true);
+}
+
 TSerialLinkPort::TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl)
     : serial_(serial), lineControl_(lineControl)
 {

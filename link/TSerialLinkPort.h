@@ -12,6 +12,10 @@ namespace quex {
 class TCustomSerial;
 class TSerial;
 
+/// The line settings every drive speaks: 8 data bits, no parity, one stop bit, the buffer
+/// sizes and flow limits, and receive notices handled before the event thread reads on.
+void configureDriveLine(TSerial& serial);
+
 class TSerialLinkPort final : public LinkPort
 {
 public:
