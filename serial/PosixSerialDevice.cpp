@@ -79,6 +79,27 @@ void clearFd(int fd)
     [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
 }
 
+/// Counts a reader that may wait for bytes while it is in read().
+class WaitingReader
+{
+public:
+    explicit WaitingReader(std::atomic<int>* count) : count_(count)
+    {
+        if (count_)
+            count_->fetch_add(1);
+    }
+    ~WaitingReader()
+    {
+        if (count_)
+            count_->fetch_sub(1);
+    }
+    WaitingReader(const WaitingReader&) = delete;
+    WaitingReader& operator=(const WaitingReader&) = delete;
+
+private:
+    std::atomic<int>* count_;
+};
+
 class PosixSerialDevice final : public SerialDevice
 {
 public:
@@ -154,6 +175,7 @@ private:
     bool eliminateNull_ = false;
     bool hangupReported_ = false;  // event thread only
     std::atomic<quint32> mask_{0};
+    std::atomic<int> readersWaiting_{0}; // reads that wait for bytes: only they need rxFd_
     std::atomic<bool> gone_{false};
     std::atomic<SerialError> lastError_{SerialError::None};
 };
@@ -257,6 +279,9 @@ qint64 PosixSerialDevice::read(char* buffer, qint64 count, int waitMs)
     if (count <= 0)
         return 0;
     QDeadlineTimer deadline(waitMs > 0 ? waitMs : 0);
+    // Announced before the first look at the buffer, so that bytes the event thread takes in
+    // after that look are signalled to us.
+    const WaitingReader reader(waitMs > 0 ? &readersWaiting_ : nullptr);
     qint64 got = 0;
     for (;;) {
         bool wasFull = false;
@@ -386,7 +411,7 @@ quint32 PosixSerialDevice::waitEvents()
                     events |= EvRxFlag;
             }
         }
-        if (events)
+        if (events && readersWaiting_.load() > 0)
             signalFd(rxFd_);
         if (events & mask)
             return events & mask;
