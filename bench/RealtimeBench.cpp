@@ -1,12 +1,14 @@
 // quex-realtime: what the host costs, measured on real processes.
 //
 //   quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]
-//                 [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--smoke]
+//                 [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced]
+//                 [--smoke]
 //
 // A drive of our own serves a pseudo-terminal, published as COM1 in the QUEX-Ports.ini of a
 // scratch working directory, and answers every command line at once and in one write (no
 // turnaround, no pacing), so whatever time passes between its answer and the next command is the
-// host's. Its answers come from the simulated drive's model, so the program connects, reads the
+// host's (with --paced it answers in pieces of a millisecond's worth of bytes each, as a real
+// line does; the reaction then counts from the last piece). Its answers come from the simulated drive's model, so the program connects, reads the
 // parameters and starts its status poll as it would on a real line.
 //
 // Each program given (the one before a change and the one after, say) runs against it in turn,
@@ -23,6 +25,7 @@
 // - peak memory (VmHWM) at the end.
 
 #include "base/Clock.h"
+#include "bench/XMapWatch.h"
 #include "sim/SimConfig.h"
 #include "sim/SimLine.h"
 
@@ -86,7 +89,9 @@ void makeRaw(int fd, int baud)
 class InstantDrive
 {
 public:
-    explicit InstantDrive(int baud) : baud_(baud) {}
+    /// paced: the answer comes in pieces of what the line carries in a millisecond, one piece
+    /// per millisecond, as a real line and adapter deliver it; otherwise in one write.
+    InstantDrive(int baud, bool paced) : baud_(baud), paced_(paced) {}
     ~InstantDrive() { stop(); }
 
     bool open()
@@ -191,7 +196,16 @@ private:
                 }
             }
             if (!out.isEmpty()) {
-                writeAll(out);
+                if (paced_) {
+                    const qsizetype piece = (baud_ / 10 + 999) / 1000; // 10 bits a character
+                    for (qsizetype at = 0; at < out.size() && !stop_; at += piece) {
+                        if (at > 0)
+                            ::poll(nullptr, 0, 1);
+                        writeAll(out.mid(at, piece));
+                    }
+                } else {
+                    writeAll(out);
+                }
                 out.clear();
                 answeredAt = SteadyClock::now();
                 answered = true;
@@ -215,6 +229,7 @@ private:
     }
 
     const int baud_;
+    const bool paced_;
     int master_ = -1;
     int slaveKeep_ = -1;
     QString slavePath_;
@@ -294,15 +309,21 @@ long statusField(const QString& file, const char* key)
     return -1;
 }
 
-/// Voluntary plus involuntary context switches of every thread of the process.
-long contextSwitches(qint64 pid)
+struct Switches
 {
-    long sum = 0;
+    long voluntary = 0;   ///< a thread went to sleep and was woken again: a wake-up
+    long involuntary = 0; ///< a thread was preempted (the machine's load)
+};
+
+/// Context switches of every thread of the process.
+Switches contextSwitches(qint64 pid)
+{
+    Switches sum;
     const QString taskDir = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString& tid : QDir(taskDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString file = taskDir + QLatin1Char('/') + tid + QStringLiteral("/status");
-        sum += std::max(0L, statusField(file, "voluntary_ctxt_switches:"));
-        sum += std::max(0L, statusField(file, "nonvoluntary_ctxt_switches:"));
+        sum.voluntary += std::max(0L, statusField(file, "voluntary_ctxt_switches:"));
+        sum.involuntary += std::max(0L, statusField(file, "nonvoluntary_ctxt_switches:"));
     }
     return sum;
 }
@@ -319,7 +340,9 @@ struct Row
     long trips = 0;
     double cpuPercent = -1;
     double switchesPerCommand = -1;
+    double wakeupsPerCommand = -1;
     long peakKb = -1;
+    double firstWindowMs = -1; ///< under X: start of the process until its first window is mapped
 };
 
 double percentile(std::vector<double> v, double p)
@@ -341,6 +364,7 @@ struct Options
     int settle = 8;
     QString display;
     QString resources;
+    bool paced = false;
 };
 
 bool prepareWorkDir(const QString& dir, const Options& o, int baud, const QString& slave)
@@ -380,12 +404,12 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
     QThread::sleep(static_cast<unsigned long>(o.settle));
     drive.startSpan();
     const std::optional<double> cpuBefore = cpuSeconds(pid);
-    const long switchesBefore = contextSwitches(pid);
+    const Switches switchesBefore = contextSwitches(pid);
     QElapsedTimer span;
     span.start();
     QThread::sleep(static_cast<unsigned long>(o.seconds));
     const std::optional<double> cpuAfter = cpuSeconds(pid);
-    const long switchesAfter = contextSwitches(pid);
+    const Switches switchesAfter = contextSwitches(pid);
     const double seconds = double(span.nsecsElapsed()) / 1e9;
     const long commands = drive.commands();
     const std::vector<double> reactions = drive.reactions();
@@ -394,8 +418,12 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
     row.p99Us = percentile(reactions, 0.99);
     if (cpuBefore && cpuAfter)
         row.cpuPercent = (*cpuAfter - *cpuBefore) / seconds * 100.0;
-    if (commands > 0)
-        row.switchesPerCommand = double(switchesAfter - switchesBefore) / double(commands);
+    if (commands > 0) {
+        const long voluntary = switchesAfter.voluntary - switchesBefore.voluntary;
+        const long involuntary = switchesAfter.involuntary - switchesBefore.involuntary;
+        row.switchesPerCommand = double(voluntary + involuntary) / double(commands);
+        row.wakeupsPerCommand = double(voluntary) / double(commands);
+    }
     row.peakKb = statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM:");
     row.ok = commands > 0;
     if (!row.ok)
@@ -408,7 +436,7 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     row.who = label;
     row.platform = platform;
     row.baud = baud;
-    InstantDrive drive(baud);
+    InstantDrive drive(baud, o.paced);
     QTemporaryDir work;
     if (!drive.open() || !work.isValid() || !prepareWorkDir(work.path(), o, baud, drive.slavePath())) {
         row.note = QStringLiteral("no terminal or working directory");
@@ -424,11 +452,17 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     if (platform == QLatin1String("xcb"))
         env.insert(QStringLiteral("DISPLAY"), o.display);
     quex.setProcessEnvironment(env);
+    quexbench::XMapWatch windows;
+    const bool watching = platform == QLatin1String("xcb") && windows.connect(o.display);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     quex.start(program, {});
     if (!quex.waitForStarted(5000)) {
         row.note = QStringLiteral("did not start");
         return row;
     }
+    if (watching && windows.waitForMappedWindow(quex.processId(), 30000))
+        row.firstWindowMs = double(sinceStart.nsecsElapsed()) / 1e6;
     if (!waitForBatches(drive, 2, 60000))
         row.note = QStringLiteral("the poll did not start");
     else
@@ -448,10 +482,10 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
 Row runBare(int baud, const Options& o, const QByteArray& self)
 {
     Row row;
-    row.who = QStringLiteral("bare C++ client");
+    row.who = QStringLiteral("bare client");
     row.platform = QStringLiteral("-");
     row.baud = baud;
-    InstantDrive drive(baud);
+    InstantDrive drive(baud, o.paced);
     if (!drive.open()) {
         row.note = QStringLiteral("no terminal");
         return row;
@@ -480,18 +514,18 @@ QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : Q
 
 void printRows(const std::vector<Row>& rows)
 {
-    std::printf("%-18s %-9s %7s %7s %8s %8s %6s %7s %8s %9s\n", "process", "platform", "baud", "trips",
-                "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "VmHWM kB");
+    std::printf("%-15s %-9s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "baud", "trips",
+                "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "wake/cmd", "VmHWM kB", "1st win");
     for (const Row& r : rows) {
         double bare = -1;
         for (const Row& b : rows)
             if (b.baud == r.baud && b.platform == QLatin1String("-") && b.medianUs > 0)
                 bare = b.medianUs;
         const double ratio = (bare > 0 && r.medianUs > 0) ? r.medianUs / bare : -1;
-        std::printf("%-18s %-9s %7d %7ld %8s %8s %6s %7s %8s %9s %s\n", qPrintable(r.who.left(18)), qPrintable(r.platform),
+        std::printf("%-15s %-9s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
                     r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
                     qPrintable(fixed(ratio, 2)), qPrintable(fixed(r.cpuPercent, 2)),
-                    qPrintable(fixed(r.switchesPerCommand, 2)), r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)),
+                    qPrintable(fixed(r.switchesPerCommand, 2)), qPrintable(fixed(r.wakeupsPerCommand, 2)), r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)), qPrintable(fixed(r.firstWindowMs, 0)),
                     qPrintable(r.note));
     }
 }
@@ -549,6 +583,10 @@ int main(int argc, char* argv[])
             o.platforms = {QStringLiteral("offscreen")};
             continue;
         }
+        if (a == QLatin1String("--paced")) {
+            o.paced = true;
+            continue;
+        }
         if (next.isNull()) {
             std::fprintf(stderr, "quex-realtime: %s needs a value\n", qPrintable(a));
             return 2;
@@ -579,7 +617,7 @@ int main(int argc, char* argv[])
     }
     if (o.programs.isEmpty()) {
         std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
-                             "       [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--smoke]\n");
+                             "       [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced] [--smoke]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -607,9 +645,11 @@ int main(int argc, char* argv[])
             }
     }
     std::printf("Reaction: last byte of the drive's answer to the first byte of the next command, within a\n"
-                "status batch, at the drive (it answers at once). CPU: user+system over %d s of polling, %% of\n"
-                "one core. csw/cmd: context switches of all threads per status command. ratio: median\n"
-                "reaction against the bare client's at the same rate.\n\n",
+                "status batch, at the drive (it answers at once); ratio: median against the bare client's at\n"
+                "the same rate. CPU: user+system over %d s of polling, %% of one core. csw/cmd: context\n"
+                "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
+                "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
+                "start of the process until the X server maps its first window, in ms (X only).\n\n",
                 o.seconds);
     printRows(rows);
     bool allOk = true;
