@@ -577,8 +577,8 @@ int main(int argc, char* argv[])
         const QString& a = args.at(i);
         const QString next = i + 1 < args.size() ? args.at(i + 1) : QString();
         if (a == QLatin1String("--smoke")) {
-            o.seconds = 2;
-            o.settle = 1;
+            o.seconds = 1;
+            o.settle = 0;
             o.bauds = {115200};
             o.platforms = {QStringLiteral("offscreen")};
             continue;
