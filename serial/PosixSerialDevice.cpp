@@ -4,7 +4,8 @@
 // Received bytes are moved from the tty into a small buffer of our own when the event thread
 // wakes for them. That makes "a character was received" edge-triggered like the events of a
 // classic serial driver: poll() on the tty is level-triggered and would report the same unread
-// bytes again and again if a handler leaves them waiting (which OnData relies on).
+// bytes again and again if a handler leaves them waiting (which OnData relies on). Pieces of a
+// line are announced together when its end arrives (see waitEvents).
 
 #include "serial/LinuxTermios2.h"
 #include "serial/SerialDevice.h"
@@ -20,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <mutex>
 #include <thread>
 
@@ -78,6 +80,27 @@ void clearFd(int fd)
     uint64_t value = 0;
     [[maybe_unused]] auto n = ::read(fd, &value, sizeof value);
 }
+
+/// Counts a reader that may wait for bytes while it is in read().
+class WaitingReader
+{
+public:
+    explicit WaitingReader(std::atomic<int>* count) : count_(count)
+    {
+        if (count_)
+            count_->fetch_add(1);
+    }
+    ~WaitingReader()
+    {
+        if (count_)
+            count_->fetch_sub(1);
+    }
+    WaitingReader(const WaitingReader&) = delete;
+    WaitingReader& operator=(const WaitingReader&) = delete;
+
+private:
+    std::atomic<int>* count_;
+};
 
 class PosixSerialDevice final : public SerialDevice
 {
@@ -153,7 +176,10 @@ private:
     char eventChar_ = 13;
     bool eliminateNull_ = false;
     bool hangupReported_ = false;  // event thread only
+    quint32 heldEvents_ = 0;       // event thread only: received, not yet announced
+    std::atomic<int> lineGapMs_{4}; // a few characters' time at the rate: the line is quiet
     std::atomic<quint32> mask_{0};
+    std::atomic<int> readersWaiting_{0}; // reads that wait for bytes: only they need rxFd_
     std::atomic<bool> gone_{false};
     std::atomic<SerialError> lastError_{SerialError::None};
 };
@@ -213,6 +239,7 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
     }
 
     baud_ = s.baudrate;
+    lineGapMs_ = std::max(1, (3 * 10 * 1000 + s.baudrate - 1) / std::max(s.baudrate, 1)); // three characters
     // Modem lines: pseudo terminals have none, so failures here are not failures of the port.
     if (!s.rtsCts)
         setRts(s.rtsActive);
@@ -257,6 +284,9 @@ qint64 PosixSerialDevice::read(char* buffer, qint64 count, int waitMs)
     if (count <= 0)
         return 0;
     QDeadlineTimer deadline(waitMs > 0 ? waitMs : 0);
+    // Announced before the first look at the buffer, so that bytes the event thread takes in
+    // after that look are signalled to us.
+    const WaitingReader reader(waitMs > 0 ? &readersWaiting_ : nullptr);
     qint64 got = 0;
     for (;;) {
         bool wasFull = false;
@@ -346,6 +376,8 @@ quint32 PosixSerialDevice::waitEvents()
 {
     for (;;) {
         if (gone_) {
+            if (const quint32 held = std::exchange(heldEvents_, 0) & mask_)
+                return held; // what arrived before the hang-up first
             if (hangupReported_)
                 return waitForWakeOnly();
             hangupReported_ = true;
@@ -359,11 +391,17 @@ quint32 PosixSerialDevice::waitEvents()
         }
         const bool wantInput = (mask & (EvRxChar | EvRxFlag)) && !full;
         pollfd fds[2] = {{fd_, short(wantInput ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const int ready = ::poll(fds, 2, heldEvents_ ? lineGapMs_.load() : -1);
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             fail(errno);
             return 0;
+        }
+        if (ready == 0) { // the line has gone quiet in the middle of a line: hand over what came
+            if (const quint32 held = std::exchange(heldEvents_, 0) & mask)
+                return held;
+            continue;
         }
         if (fds[1].revents) {
             clearFd(wakeFd_);
@@ -385,11 +423,21 @@ quint32 PosixSerialDevice::waitEvents()
                 if (buffered_.indexOf(eventChar_, before) >= 0)
                     events |= EvRxFlag;
             }
+            full = buffered_.size() >= kMaxBuffered;
         }
-        if (events)
+        if (events && readersWaiting_.load() > 0)
             signalFd(rxFd_);
-        if (events & mask)
-            return events & mask;
+        events |= std::exchange(heldEvents_, 0);
+        if (!(events & mask))
+            continue;
+        // A line arrives in pieces, as the adapter hands them on. Announcing every piece costs
+        // the program a thread switch each for text it cannot act on yet; the line's end (the
+        // event character), a full buffer or a quiet line of a few characters' time announce it.
+        if (!(events & EvRxFlag) && !full) {
+            heldEvents_ = events;
+            continue;
+        }
+        return events & mask;
     }
 }
 

@@ -42,7 +42,9 @@ public:
     virtual void setEventMask(quint32 mask) = 0;
     /// Blocks until an event of the mask or a hang-up, or until wake(). Returns the events of
     /// this wake-up, 0 when woken. A received-character event is reported once per wake-up for
-    /// the bytes that arrived since the last one, however many there are. After a hang-up has
+    /// the bytes that arrived since the last one, however many there are. A device may hold it
+    /// back while a line comes in pieces, until the event character arrives or the line has been
+    /// quiet for a few characters' time. After a hang-up has
     /// been reported the wait only ends by wake(), so a dead device never floods the caller.
     virtual quint32 waitEvents() = 0;
     /// Ends a waitEvents() that is under way (or the next one); safe from any thread.

@@ -77,10 +77,21 @@ void TSerThread::run()
 void TSerThread::handOver(quint32 events)
 {
     auto shared = handOver_;
-    const quint64 ticket = ++posted_;
     QPointer<TSerial> owner = owner_;
     if (!owner)
         return;
+    {
+        // One dispatch at a time, in order: the one handed over last must have run before the
+        // next is handed over. It almost always has (the reply that woke us was asked for by
+        // it), so this seldom waits.
+        std::unique_lock lock(shared->mutex);
+        shared->waiting = true;
+        shared->cv.wait(lock, [&] { return shared->stopped || shared->done >= posted_; });
+        shared->waiting = false;
+        if (shared->stopped)
+            return;
+    }
+    const quint64 ticket = ++posted_;
     QMetaObject::invokeMethod(
         owner.data(),
         [shared, owner, events, ticket] {
@@ -91,15 +102,18 @@ void TSerThread::handOver(quint32 events)
             }
             if (owner)
                 owner->dispatch(events);
+            bool waited = false;
             {
                 std::lock_guard lock(shared->mutex);
                 shared->done = ticket;
+                waited = shared->waiting;
             }
-            shared->cv.notify_all();
+            if (waited)
+                shared->cv.notify_all();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(shared->mutex);
-    shared->cv.wait(lock, [&] { return shared->stopped || shared->done >= ticket; });
+    // Back to the device at once rather than sleeping until the dispatch has run: waking up
+    // only to go back to the wait would cost a thread switch for every received chunk.
 }
 
 } // namespace quex

@@ -1,7 +1,8 @@
 #pragma once
 // The event thread of an open TSerial. It only waits on the device and dispatches; it never
-// reads or writes. With SyncEventHandling the dispatch runs on the component's thread while
-// this thread waits for it; a stop request releases that wait, so closing never deadlocks.
+// reads or writes. With SyncEventHandling the dispatch runs on the component's thread; this
+// thread hands the next one over only after the previous one has run there, so dispatches never
+// overlap and keep their order. A stop request releases that wait, so closing never deadlocks.
 
 #include "serial/SerialTypes.h"
 
@@ -43,6 +44,7 @@ private:
         std::mutex mutex;
         std::condition_variable cv;
         bool stopped = false;
+        bool waiting = false; // the event thread sleeps until `done` catches up
         quint64 done = 0;
     };
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -190,6 +191,37 @@ TEST_F(PtyPort, BytesArrivedAfterTheCountAreStillAnnounced)
     char rest[8] = {};
     EXPECT_EQ(device->read(rest, sizeof rest, 0), 2);
     EXPECT_EQ(QByteArray(rest, 2), "k\r");
+}
+
+// Pieces of a line may be held back until its end comes, but text without a line end (a
+// prompt, a line cut short) must still be announced once the line goes quiet, never stranded.
+TEST_F(PtyPort, TextIsAnnouncedWithOrWithoutALineEnd)
+{
+    struct Case
+    {
+        const char* text;
+        quint32 events;
+    };
+    for (const Case c : {Case {"ok\r", EvRxChar | EvRxFlag}, Case {"pg", EvRxChar}}) {
+        SerialError error = SerialError::None;
+        std::unique_ptr<SerialDevice> device = openSystemSerialDevice(a.slavePath, &error);
+        ASSERT_TRUE(device);
+        ASSERT_EQ(device->configure(LineSettings {}), SerialError::None);
+        device->setEventMask(EvRxChar | EvRxFlag);
+        std::atomic<quint32> events {0};
+        std::thread waiter([&] { events = device->waitEvents(); });
+        const auto n = ::write(a.master, c.text, std::strlen(c.text));
+        ASSERT_EQ(n, ssize_t(std::strlen(c.text)));
+        QDeadlineTimer announced(2000);
+        while (events == 0 && !announced.hasExpired())
+            QThread::msleep(1);
+        if (events == 0)
+            device->wake(); // releases a waiter that kept the text to itself
+        waiter.join();
+        EXPECT_EQ(events.load(), c.events) << c.text;
+        char got[8] = {};
+        EXPECT_EQ(device->read(got, sizeof got, 0), qint64(std::strlen(c.text))) << c.text;
+    }
 }
 
 TEST_F(PtyPort, SecondOpenerIsRefusedEvenAsRoot)
