@@ -240,11 +240,15 @@ TEST_F(PtyPort, ClosingWithOutputTheLineNeverTakesReturnsAtOnceAndLeavesTheLines
 {
     TSerial serial;
     serial.setCOMPort(3);
-    serial.setBaudrate(1200);
+    // A fast rate keeps each write's wait for room short; the far end never reads, so the
+    // output stays queued at any rate.
+    serial.setBaudrate(115200);
     ASSERT_TRUE(serial.Open());
     // Nobody reads the far end: what does not fit stays queued, as on a line held by flow control.
     const QByteArray block(4096, 'x');
-    for (int i = 0; i < 8; ++i)
+    // Three blocks fill what the terminal takes without a reader; a further write would only
+    // wait for room until its own time-out.
+    for (int i = 0; i < 3; ++i)
         serial.TrmString(block);
     QElapsedTimer closing;
     closing.start();
