@@ -183,7 +183,7 @@ TEST(Textliste, WindowTitleDropsAnOldVersionOnce)
 // The shipped file: every entry the program uses has a text in both languages.
 TEST(Textliste, ShippedFileCoversEveryUsedEntry)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/QUEX-Texte.ini");
+    const QString path = QStringLiteral(QUEX_RESOURCES_DIR "/QUEX-Texte.ini");
     if (!QFile::exists(path))
         GTEST_SKIP() << "no shipped text file";
     Textliste t;
@@ -212,7 +212,7 @@ TEST(Textliste, ShippedFileCoversEveryUsedEntry)
 // gives the very same texts.
 TEST(Textliste, ShippedFileSavedAsUtf8GivesTheSameTexts)
 {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources/QUEX-Texte.ini");
+    const QString path = QStringLiteral(QUEX_RESOURCES_DIR "/QUEX-Texte.ini");
     QFile shipped(path);
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     const QByteArray utf8 = fromCp1252(shipped.readAll()).toUtf8();

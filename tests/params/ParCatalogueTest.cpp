@@ -238,7 +238,7 @@ TEST(ParCatalogue, BitnamesHoldAtMost201NamesOf11Characters)
 // and every short name the drive lists has its entry with that second name.
 TEST(ParCatalogue, ShippedTextFiles)
 {
-    const QString resources = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../resources");
+    const QString resources = QStringLiteral(QUEX_RESOURCES_DIR);
     if (!QFile::exists(resources + "/Par-dt.ini") || !QFile::exists(resources + "/Par-engl.ini"))
         GTEST_SKIP() << "parameter text files not shipped yet";
     ParCatalogue cat;
