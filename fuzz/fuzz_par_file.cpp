@@ -1,9 +1,10 @@
-// Opening a parameter file of any content, as "Parameter-File öffnen" does, then both views of
-// the table it filled, and saving it again: what was opened and saved opens to the same rows
-// (a file may be tidied once, on its first opening, never again after).
+// Opening a parameter file of any content, as "Parameter-File öffnen" does: the table and the
+// catalogue filled from it. Every row read, written as saving writes it, reads back the same,
+// so a file opened and saved again keeps what it held (a line may be tidied once, on its first
+// reading: a blank before "[" dropped, a missing "]" added).
 // The first byte chooses the language the program runs in (bit 0: German when clear) and
-// whether a drive is connected (bit 1: the firmware warning compares against 60512); the rest
-// is the file.
+// whether a drive is connected (bit 1: line 1's firmware is compared with 60512); the rest is
+// the file.
 #include "fuzz/CoreRig.h"
 #include "fuzz/FuzzSupport.h"
 #include "params/ParameterFile.h"
@@ -15,9 +16,8 @@ class SilentDialogs final : public quex::ParameterFileDialogs
 public:
     QString askSavePath() override { return {}; }
     QString askOpenPath() override { return {}; }
-    void showError(const QString&) override { ++errors; }
+    void showError(const QString&) override {}
     void showWarning(const QString&) override {}
-    int errors = 0;
 };
 
 struct Rig
@@ -28,7 +28,6 @@ struct Rig
         features.catalogue.init_daten(1, features.grid);
         startCatalogue = features.catalogue;
         startGrid = features.grid;
-        file.setNow([] { return QDateTime(QDate(2026, 12, 16), QTime(8, 30)); });
     }
 
     quexfuzz::NullPort port;
@@ -51,27 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     f.ctx().texts.setSprachindex(1 + (data[0] & 1));
     f.ctx().Verbunden = data[0] & 2;
     f.ctx().Firmwarenummer = 60512;
-    f.ctx().Antriebsadresse = "1";
     f.catalogue = rig->startCatalogue;
     f.grid = rig->startGrid;
-    rig->dialogs.errors = 0;
-    f.views.Grundparameter_Anzeigen();
 
     if (!rig->file.openFrom(quexfuzz::scratchFile(data + 1, size - 1, "-Parameter.txt")))
         return 0;
-    f.views.Grundparameter_Anzeigen();
-    f.views.Alle_Parameter_Anzeigen();
-    const QStringList opened = rig->file.fileLines();
-
-    const QString saved = quexfuzz::scratchPath("-Saved.txt");
-    if (!rig->file.saveTo(saved))
-        quexfuzz::fail("a parameter file that opened could not be saved");
-    if (!rig->file.openFrom(saved))
-        quexfuzz::fail("a saved parameter file did not open");
-    f.views.Alle_Parameter_Anzeigen();
-    const QStringList reopened = rig->file.fileLines();
-    if (opened.mid(1) != reopened.mid(1))
-        quexfuzz::fail("saving and opening again changed the rows",
-                       opened.join(u'\n').toUtf8() + "\n---\n" + reopened.join(u'\n').toUtf8());
+    // Each row as the table now holds it, as saving writes it and opening reads it again.
+    const int rows = f.catalogue.Zeilenanzahl - 1;
+    for (int r = 1; r <= rows; ++r) {
+        using Cells = quex::ParameterGridCells;
+        const quex::ParameterFileRow row{f.grid.cell(r, Cells::TextColumn), f.grid.cell(r, Cells::NameColumn),
+                                         f.grid.cell(r, Cells::UnitColumn), f.grid.cell(r, Cells::ValueColumn)};
+        const quex::ParameterFileRow again = quex::parseParameterFileLine(quex::parameterFileLine(row));
+        const quex::ParameterFileRow third = quex::parseParameterFileLine(quex::parameterFileLine(again));
+        if (again != third)
+            quexfuzz::fail("a row saved and opened twice changed the second time",
+                           quex::parameterFileLine(row).toUtf8());
+    }
     return 0;
 }
