@@ -1,17 +1,14 @@
 // The traffic log's lines for any bytes on the line: one line per record, printable ASCII only
 // (nothing the drive sends can start a new line or a terminal's escape sequence), six fields,
-// and the bytes read back from the last field exactly as they went over the line.
-// With bit 7 of the first byte, the line also goes through the log writer (a small buffer, so
-// that lines are dropped): the file then holds the line each time it was kept, and the dropped
-// ones are counted in it.
+// and the bytes read back from the last field exactly as they went over the line. (The writer
+// behind it takes whole lines and never looks into them; its buffer and its count of dropped
+// lines are the unit tests' business: a thread and a file per input would make this a
+// thousand times slower.)
 //
 // Input: flags (bit 0 sent, bit 1 a command in flight), the kind, two bytes address, six bytes
-// wall clock, four bytes time since connect, one byte repeat count, then the bytes.
+// wall clock, four bytes time since connect, then the bytes.
 #include "fuzz/FuzzSupport.h"
 #include "link/Traffic.h"
-#include "link/TrafficLogWriter.h"
-
-#include <QFile>
 
 namespace {
 
@@ -47,42 +44,6 @@ std::optional<QByteArray> unescape(QByteArrayView text)
     return out;
 }
 
-void checkWriter(const QByteArray& line, int repeats)
-{
-    const QString path = quexfuzz::scratchPath("-traffic.log");
-    QFile::remove(path);
-    int written = 0;
-    {
-        quex::TrafficLogWriter writer(3 * 1024);
-        if (!writer.open(path))
-            return;
-        for (int i = 0; i < repeats; ++i)
-            writer.write(line);
-        writer.close();
-        written = repeats - static_cast<int>(writer.dropped());
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        quexfuzz::fail("the traffic log is gone");
-    const QByteArray all = file.readAll();
-    if (!all.isEmpty() && !all.endsWith('\n'))
-        quexfuzz::fail("the traffic log's last line is cut", all);
-    int kept = 0;
-    int dropped = 0;
-    for (const QByteArray& l : all.split('\n')) {
-        if (l == line) {
-            ++kept;
-        } else if (l.startsWith("# ") && l.endsWith(" lines dropped: the disk did not keep up")) {
-            dropped += l.mid(2, l.indexOf(' ', 2) - 2).toInt();
-        } else if (!l.isEmpty()) {
-            quexfuzz::fail("the traffic log holds a line nobody wrote", l);
-        }
-    }
-    if (kept != written || kept + dropped != repeats)
-        quexfuzz::fail("the traffic log lost lines without counting them", QByteArray::number(kept) + ' ' +
-                       QByteArray::number(dropped) + ' ' + QByteArray::number(repeats));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -98,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Up to the year 9999, as a wall clock can show.
     r.wallMs = static_cast<qint64>(in.number(6) % 253402300800000ULL);
     r.sinceConnectMs = static_cast<qint64>(in.number(4));
-    const int repeats = in.byte();
     r.bytes = in.rest();
 
     const QByteArray line = quex::trafficLogLine(r);
@@ -113,8 +73,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qsizetype bytesAt = fields[0].size() + fields[1].size() + fields[2].size() + fields[3].size() + fields[4].size() + 5;
     if (unescape(QByteArrayView(line).sliced(bytesAt)) != r.bytes)
         quexfuzz::fail("a traffic log line does not read back as the bytes of the line", line);
-
-    if (flags & 0x80)
-        checkWriter(line, repeats);
     return 0;
 }
