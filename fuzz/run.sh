@@ -23,7 +23,10 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_CO
       -DQUEX_BUILD_FUZZ=ON -DQUEX_BUILD_TESTS=OFF "${LAUNCHER[@]}" >/dev/null
 nice cmake --build "$BUILD" -j"${FUZZ_JOBS:-1}" --target "${TARGETS[@]}"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# No leak check per input: a target whose state outlives an input (the dispatcher's queue) would
+# have LeakSanitizer scan the whole heap after most inputs, three times the cost of the input.
+# The replay of every corpus in the sanitizer tree (test.sh, SANITIZE=1) checks for leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for t in "${TARGETS[@]}"; do
