@@ -127,6 +127,10 @@ Program::Program(Clock& clock, const Options& options)
 
 Program::~Program()
 {
+    // The main window goes last, but a shown window hands its focus away when it goes, and the
+    // program editor answers that with the link, which is gone by then: it is hidden first,
+    // while everything it reaches still lives.
+    form1_->hide();
     // Nothing may reach the dispatcher while the parts go.
     linkPort_->setActive(false);
     // The watchers of the line go before the line.

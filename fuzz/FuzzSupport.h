@@ -1,35 +1,42 @@
 #pragma once
-// What the fuzz targets share: a QApplication on the offscreen platform (the features own
-// widgets) and a scratch file for the loaders, which read from paths.
+// What the fuzz targets share: a scratch file for the loaders, which read from paths, and a
+// reader of the input. The targets link QtCore only (fuzz/CMakeLists.txt checks it): they drive
+// the parsers and loaders below the windows, so that each input costs microseconds.
 
 #include "link/LinkPort.h"
 
-#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quexfuzz {
 
-inline void ensureApplication()
+/// A folder in memory when the machine has one: a file written per input must not wait for a
+/// disk's journal.
+inline QString scratchDir()
 {
-    static int argc = 1;
-    static char name[] = "quex-fuzz";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv); // lives as long as the process
-    }
+    static const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return dir;
+}
+
+/// This process's scratch file with the given suffix (not written).
+inline QString scratchPath(const char* suffix)
+{
+    return scratchDir() + QStringLiteral("/quex-fuzz-%1%2").arg(QCoreApplication::applicationPid()).arg(QLatin1StringView(suffix));
 }
 
 /// Writes the input to this process's scratch file and returns its path.
 inline QString scratchFile(const uint8_t* data, size_t size, const char* suffix)
 {
-    const QString path = QDir::temp().filePath(
-        QStringLiteral("quex-fuzz-%1%2").arg(QCoreApplication::applicationPid()).arg(QLatin1StringView(suffix)));
+    const QString path = scratchPath(suffix);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
@@ -59,19 +66,34 @@ public:
     Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool empty() const { return pos_ >= size_; }
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    /// Little-endian, from up to n bytes (missing ones count as 0).
+    quint64 number(int n)
+    {
+        quint64 v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= quint64(byte()) << (8 * i);
+        return v;
+    }
     QByteArray bytes(size_t n)
     {
-        n = std::min(n, size_ - pos_);
+        n = std::min(n, size_ - std::min(pos_, size_));
         QByteArray b(reinterpret_cast<const char*>(data_ + pos_), static_cast<qsizetype>(n));
         pos_ += n;
         return b;
     }
-    QByteArray rest() { return bytes(size_ - pos_); }
+    QByteArray rest() { return bytes(size_ - std::min(pos_, size_)); }
 
 private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
 };
+
+/// A broken promise of the code under test: libFuzzer keeps the input that led here.
+[[noreturn]] inline void fail(const char* what, const QByteArray& detail = {})
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n%s\n", what, detail.toHex(' ').constData());
+    std::abort();
+}
 
 } // namespace quexfuzz

@@ -5,7 +5,7 @@
 // then chunks: a byte whose low six bits give the length (1..64) and whose top bits the
 // milliseconds that pass before it arrives (timers such as the notice delay run meanwhile).
 
-#include "bench/harness/FeatureRig.h"
+#include "fuzz/CoreRig.h"
 #include "fuzz/FuzzSupport.h"
 #include "link/LinkPort.h"
 
@@ -42,9 +42,8 @@ private:
 
 struct Rig
 {
-    quex::VirtualClock clock;
     FuzzPort port;
-    quexharness::FeatureRig features{clock, port, QStringLiteral(QUEX_RESOURCES)};
+    quexfuzz::FeatureRig features{port, QStringLiteral(QUEX_RESOURCES)};
 };
 
 const QByteArray kCommands[] = {"#1P51?\r", "#1listp\r", "#1list\r", "#1ver\r", "#1new\r",
@@ -54,12 +53,15 @@ const QByteArray kCommands[] = {"#1P51?\r", "#1listp\r", "#1list\r", "#1ver\r", 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    quexfuzz::ensureApplication();
-    static Rig* rig = new Rig; // widgets are costly to build; the state is reset per input
-    quex::LinkContext& ctx = rig->features.ctx();
-    rig->features.link.init_daten();
-    rig->features.program.init_daten();
-    rig->features.link.dispatcher().confirmDriveMessage();
+    static Rig* rig = new Rig; // built once; the state is reset per input
+    quexfuzz::FeatureRig& f = rig->features;
+    quex::LinkContext& ctx = f.ctx();
+    f.link.init_daten();
+    f.program.transfer().reset();
+    f.program.trace().reset();
+    f.screen.reset();
+    f.read.resetCounters();
+    f.link.dispatcher().confirmDriveMessage();
     rig->port.setActive(true);
 
     quexfuzz::Input in(data, size);
@@ -78,9 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     while (!in.empty()) {
         const uint8_t h = in.byte();
-        rig->clock.advance(h >> 6);
+        f.clock.advance(h >> 6);
         rig->port.receive(in.bytes(1 + (h & 0x3f)));
     }
-    rig->clock.advance(50);
+    f.clock.advance(50);
     return 0;
 }

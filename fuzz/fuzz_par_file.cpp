@@ -1,15 +1,13 @@
-// Opening a parameter file of any content, as "Parameter-File öffnen" does, then what the user
-// does next with the table it filled: both views, clicks on rows (the editor that suits the
-// row's parameter opens on the file's value) and saving it again.
-// The first byte chooses the language the program runs in (bit 0: German when clear) and the
-// rows clicked (eight from row 1 + byte / 2; clicking every row would make a run ten times
-// slower); the rest is the file. The seeds start with "0" (rows 25..32 in German) or "1"
-// (the same in English); one starts with 0x98 (the bit-mask rows 77..84).
-#include "bench/harness/FeatureRig.h"
+// Opening a parameter file of any content, as "Parameter-File öffnen" does: the table and the
+// catalogue filled from it. Every row read, written as saving writes it, reads back the same,
+// so a file opened and saved again keeps what it held (a line may be tidied once, on its first
+// reading: a blank before "[" dropped, a missing "]" added).
+// The first byte chooses the language the program runs in (bit 0: German when clear) and
+// whether a drive is connected (bit 1: line 1's firmware is compared with 60512); the rest is
+// the file.
+#include "fuzz/CoreRig.h"
 #include "fuzz/FuzzSupport.h"
 #include "params/ParameterFile.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -17,10 +15,9 @@ class SilentDialogs final : public quex::ParameterFileDialogs
 {
 public:
     QString askSavePath() override { return {}; }
-    QString askOpenPath() override { return path; }
+    QString askOpenPath() override { return {}; }
     void showError(const QString&) override {}
     void showWarning(const QString&) override {}
-    QString path;
 };
 
 struct Rig
@@ -28,17 +25,18 @@ struct Rig
     Rig()
     {
         // As at start-up: the catalogue holds both text files. Every input starts from a copy.
-        features.catalogue.init_daten(1, features.table);
+        features.catalogue.init_daten(1, features.grid);
         startCatalogue = features.catalogue;
+        startGrid = features.grid;
     }
 
-    quex::VirtualClock clock;
     quexfuzz::NullPort port;
-    quexharness::FeatureRig features{clock, port, QStringLiteral(QUEX_RESOURCES)};
+    quexfuzz::ParamsRig features{port, QStringLiteral(QUEX_RESOURCES)};
     SilentDialogs dialogs;
-    quex::ParameterFile file{features.ctx(), features.catalogue, features.table, features.paramsView,
-                             features.params.views(), dialogs};
+    quex::ParameterFile file{features.ctx(), features.catalogue, features.grid, features.paramsView,
+                             features.views, dialogs};
     quex::ParCatalogue startCatalogue;
+    quex::ParameterGrid startGrid;
 };
 
 } // namespace
@@ -47,27 +45,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    quexfuzz::ensureApplication();
-    static Rig* rig = new Rig; // widgets are costly to build; the state is reset per input
-    quexharness::FeatureRig& f = rig->features;
-    const int lang = 1 + (data[0] & 1);
-    const int firstClicked = 1 + (data[0] >> 1);
-    f.ctx().texts.setSprachindex(lang);
+    static Rig* rig = new Rig;
+    quexfuzz::ParamsRig& f = rig->features;
+    f.ctx().texts.setSprachindex(1 + (data[0] & 1));
+    f.ctx().Verbunden = data[0] & 2;
+    f.ctx().Firmwarenummer = 60512;
     f.catalogue = rig->startCatalogue;
-    f.params.views().Grundparameter_Anzeigen();
+    f.grid = rig->startGrid;
 
-    rig->dialogs.path = quexfuzz::scratchFile(data + 1, size - 1, "-Parameter.txt");
-    rig->file.open();
-
-    (void)rig->file.fileLines();
-    for (int r = firstClicked; r < std::min(firstClicked + 8, f.table.rowCount()); ++r) {
-        f.table.selectRow(r);
-        f.params.editor().chooseRow();
-        f.params.editor().cancel();
+    if (!rig->file.openFrom(quexfuzz::scratchFile(data + 1, size - 1, "-Parameter.txt")))
+        return 0;
+    // Each row as the table now holds it, as saving writes it and opening reads it again.
+    const int rows = f.catalogue.Zeilenanzahl - 1;
+    for (int r = 1; r <= rows; ++r) {
+        using Cells = quex::ParameterGridCells;
+        const quex::ParameterFileRow row{f.grid.cell(r, Cells::TextColumn), f.grid.cell(r, Cells::NameColumn),
+                                         f.grid.cell(r, Cells::UnitColumn), f.grid.cell(r, Cells::ValueColumn)};
+        const quex::ParameterFileRow again = quex::parseParameterFileLine(quex::parameterFileLine(row));
+        const quex::ParameterFileRow third = quex::parseParameterFileLine(quex::parameterFileLine(again));
+        if (again != third)
+            quexfuzz::fail("a row saved and opened twice changed the second time",
+                           quex::parameterFileLine(row).toUtf8());
     }
-    f.params.views().Grundparameter_Anzeigen();
-    f.params.views().Alle_Parameter_Anzeigen();
-    (void)rig->file.fileLines();
-    rig->clock.advance(10);
     return 0;
 }

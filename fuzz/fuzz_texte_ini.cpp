@@ -6,8 +6,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     quex::Textliste texts;
     texts.init_Texte(quexfuzz::scratchFile(data, size, "-Texte.ini"));
-    for (int lang = 1; lang <= 2; ++lang)
-        for (int n = 0; n <= quex::Textliste::kEntries + 1; ++n)
+    // The entries at and beyond both ends of the table, in both languages and beyond them.
+    for (int lang = 0; lang <= quex::Textliste::kLanguages + 1; ++lang)
+        for (int n : {0, 1, quex::Textliste::kTitleEntry, quex::Textliste::kEntries, quex::Textliste::kEntries + 1})
             (void)texts.text(lang, n).size();
     (void)texts.Fenstertitel();
     return 0;

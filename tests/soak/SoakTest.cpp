@@ -17,6 +17,18 @@
 #include <random>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 namespace {
 
 using quexsim::SimFaults;
@@ -174,7 +186,10 @@ void soak(bool withDriveMessages)
     EXPECT_LE(s.maxPuffer, quex::ReceiveDispatcher::kMaxPuffer);
     EXPECT_LE(s.maxPending, 1 << 16);
     // Flat: after the first half hour the resident size grows by less than a few megabytes.
-    EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024) << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
+    // Under AddressSanitizer freed memory waits in its quarantine (a quarter of a gigabyte), so
+    // the resident size says nothing there; LeakSanitizer checks for leaks at the end instead.
+    if (!kAddressSanitizer)
+        EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024) << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
     EXPECT_GT(saves, 0);
     ::testing::Test::RecordProperty("faults", faults);
     ::testing::Test::RecordProperty("rss_kb_max", static_cast<int>(rssMax));
