@@ -77,7 +77,7 @@ public:
     TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log, Hooks hooks, QWidget* parent);
     ~TrafficMonitor() override;
 
-    void open();
+    void open() override;
     void applyLanguage();
 
     TrafficModel& model() { return model_; }

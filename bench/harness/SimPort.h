@@ -79,7 +79,7 @@ public:
         pending_.clear();
     }
     void plugIn() { present_ = true; }
-    bool present() const { return present_; }
+    bool present() const override { return present_; }
 
     /// Bytes received but not yet taken by the program.
     qsizetype pendingSize() const { return pending_.size(); }
