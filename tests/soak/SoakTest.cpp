@@ -188,8 +188,9 @@ void soak(bool withDriveMessages)
     // Flat: after the first half hour the resident size grows by less than a few megabytes.
     // Under AddressSanitizer freed memory waits in its quarantine (a quarter of a gigabyte), so
     // the resident size says nothing there; LeakSanitizer checks for leaks at the end instead.
-    if (!kAddressSanitizer)
+    if (!kAddressSanitizer) {
         EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024) << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
+    }
     EXPECT_GT(saves, 0);
     ::testing::Test::RecordProperty("faults", faults);
     ::testing::Test::RecordProperty("rss_kb_max", static_cast<int>(rssMax));
