@@ -57,20 +57,25 @@ std::optional<QStringList> readFirstLines(const QString& path, QString* error)
         return std::nullopt;
     }
     QStringList lines;
+    // Read in small pieces: a line longer than kMaxLineBytes keeps only its start, and a
+    // settings file's short lines never cost a buffer of that size each.
+    char piece[1024];
     while (lines.size() < kLines && !file.atEnd()) {
-        QByteArray line = file.readLine(kMaxLineBytes + 2);
-        if (line.isEmpty() && file.error() != QFileDevice::NoError) {
-            *error = file.errorString();
-            return std::nullopt;
+        QByteArray line;
+        for (;;) {
+            const qint64 n = file.readLine(piece, sizeof piece);
+            if (n < 0 && file.error() != QFileDevice::NoError) {
+                *error = file.errorString();
+                return std::nullopt;
+            }
+            if (n <= 0)
+                break;
+            line.append(piece, std::min(n, kMaxLineBytes + 2 - line.size()));
+            if (piece[n - 1] == '\n')
+                break;
         }
-        const bool complete = line.endsWith('\n');
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
-        if (!complete && line.size() > kMaxLineBytes) {
-            char c;
-            while (file.getChar(&c) && c != '\n') {
-            }
-        }
         lines.append(fromCp1252(line));
     }
     while (lines.size() < kLines)
