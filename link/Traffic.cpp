@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <cstdio>
+
 namespace quex {
 
 QByteArray visibleBytes(const QByteArray& bytes)
@@ -58,11 +60,41 @@ int addressOfLine(QByteArrayView line)
     return i > 1 ? address : TrafficRecord::kNoAddress;
 }
 
+namespace {
+
+// The wall clock as ISO 8601 UTC with milliseconds ("2026-12-16T06:43:39.301Z"). Every line of
+// the log carries one, so it is formatted by hand from the civil date of the day number;
+// QDateTime takes the other years, which a log never shows.
+QByteArray isoUtc(qint64 ms)
+{
+    constexpr qint64 kDayMs = 86400000;
+    constexpr qint64 kYear10000Ms = 253402300800000;
+    if (ms < 0 || ms >= kYear10000Ms)
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1();
+    const qint64 days = ms / kDayMs;
+    const qint64 inDay = ms % kDayMs;
+    // Days since 1970-01-01 to year, month, day (proleptic Gregorian, eras of 400 years).
+    const qint64 z = days + 719468;
+    const qint64 era = z / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const int year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    char text[48]; // room for any int the compiler cannot rule out
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", year, month, day,
+                  static_cast<int>(inDay / 3600000), static_cast<int>(inDay / 60000 % 60),
+                  static_cast<int>(inDay / 1000 % 60), static_cast<int>(inDay % 1000));
+    return QByteArray(text);
+}
+
+} // namespace
+
 QByteArray trafficLogLine(const TrafficRecord& r)
 {
-    QByteArray line = QDateTime::fromMSecsSinceEpoch(r.wallMs, Qt::UTC)
-                          .toString(Qt::ISODateWithMs)
-                          .toLatin1();
+    QByteArray line = isoUtc(r.wallMs);
     line += ' ' + QByteArray::number(r.sinceConnectMs);
     line += r.sent ? " TX " : " RX ";
     line += r.inFlight ? QByteArray(commandKindName(r.kind)) : QByteArray("-");

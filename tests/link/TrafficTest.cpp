@@ -5,6 +5,7 @@
 #include "link/Traffic.h"
 #include "link/TrafficLogWriter.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -55,6 +56,20 @@ TEST(Traffic, TheLogLineHasItsDocumentedFields)
     r.address = TrafficRecord::kBroadcast;
     r.bytes = "ok\n\r";
     EXPECT_EQ(quex::trafficLogLine(r), "2025-12-06T05:46:40.123Z 4711 RX - * ok\\n\\r");
+}
+
+TEST(Traffic, TheWallClockReadsAsQtWritesItOnEveryKindOfDay)
+{
+    // Epoch, leap days, year ends, the last millisecond of a day, and the far years.
+    const qint64 cases[] = {0, 951782400000, 951868799999, 1709164800123, 1735689599999, 1735689600000,
+                            4107542399999, 253402300799999, 253402300800000, -1};
+    for (const qint64 ms : cases) {
+        TrafficRecord r;
+        r.wallMs = ms;
+        const QByteArray expected =
+            QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toLatin1() + " 0 RX - - ";
+        EXPECT_EQ(quex::trafficLogLine(r), expected) << ms;
+    }
 }
 
 TEST(Traffic, TheFeedTapsThePortOnlyWhileWatchedAndNamesTheCommandInFlight)
