@@ -15,7 +15,7 @@
 #include "params/TableViews.h"
 #include "program/ProgramCore.h"
 #include "program/ProgramDialog.h"
-#include "program/ProgramDocument.h"
+#include "program/LinesDocument.h"
 #include "program/ProgramScreen.h"
 #include "program/TraceControls.h"
 
@@ -49,54 +49,7 @@ struct ParamsRig : LinkRig
     quex::TableViews views{ctx(), catalogue, grid, paramsView};
 };
 
-/// A program text held as lines; positions count one character per line break.
-class LinesDocument final : public quex::ProgramDocument
-{
-public:
-    QStringList lines() const override { return lines_; }
-    int lineCount() const override { return static_cast<int>(lines_.size()); }
-    QString lineText(int index) const override { return lines_.value(index); }
-    void setLineText(int index, const QString& text) override
-    {
-        if (index >= 0 && index < lines_.size())
-            lines_[index] = text;
-    }
-    QString text() const override { return lines_.join(QLatin1Char('\n')); }
-    void setProgramText(const QStringList& lines) override
-    {
-        lines_ = lines.isEmpty() ? QStringList{QString()} : lines;
-        select(0, 0);
-    }
-    void insertLineAtCaret(const QString& text) override { lines_.insert(caretLine() - 1, text); }
-    void clearModified() override {}
-    int caretLine() const override { return lineOfPosition(start_ + length_) + 1; }
-    int lineStart(int index) const override
-    {
-        int position = 0;
-        for (int i = 0; i < index && i < lines_.size(); ++i)
-            position += static_cast<int>(lines_.at(i).size()) + 1;
-        return std::min(position, textLength());
-    }
-    int lineOfPosition(int position) const override
-    {
-        int line = 0;
-        while (line + 1 < lines_.size() && lineStart(line + 1) <= position)
-            ++line;
-        return line;
-    }
-    int textLength() const override { return static_cast<int>(text().size()); }
-    int selectionStart() const override { return start_; }
-    void select(int start, int length) override
-    {
-        start_ = std::clamp(start, 0, textLength());
-        length_ = std::clamp(start_ + std::max(length, 0), 0, textLength()) - start_;
-    }
-
-private:
-    QStringList lines_{QString()};
-    int start_ = 0;
-    int length_ = 0;
-};
+using LinesDocument = quex::LinesDocument;
 
 /// The program's screen, trace controls and dialog, showing nothing; the lamps and notices are
 /// kept because the transfer asks for them.
