@@ -43,6 +43,7 @@ Timer::Timer(Clock& clock, std::function<void()> onTimeout)
 Timer::~Timer()
 {
     stop();
+    clock_.forget(this);
 }
 
 void Timer::setInterval(int ms)
@@ -135,16 +136,23 @@ void RealClock::arm(Timer* timer, qint64 dueMs)
 
 void RealClock::disarm(Timer* timer)
 {
+    // The QTimer stays with its Timer until that is destroyed: most timers (watchdogs, reply
+    // time-outs) are stopped and started again for every command, and making a QTimer each
+    // time cost an allocation, a connection and a posted deletion per command.
+    auto it = qtimers_.find(timer);
+    if (it != qtimers_.end())
+        it->second->stop();
+}
+
+void RealClock::forget(Timer* timer)
+{
     auto it = qtimers_.find(timer);
     if (it == qtimers_.end())
         return;
     it->second->stop();
-    // A timer that is stopped for good (not just being re-armed) gives its QTimer back; it may
-    // be inside that QTimer's own timeout signal, so the QTimer goes later.
-    if (!timer->isActive()) {
-        it->second.release()->deleteLater();
-        qtimers_.erase(it);
-    }
+    // The Timer may be destroyed inside its QTimer's own timeout signal: the QTimer goes later.
+    it->second.release()->deleteLater();
+    qtimers_.erase(it);
 }
 
 // ---------------------------------------------------------------- VirtualClock

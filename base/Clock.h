@@ -35,6 +35,8 @@ protected:
     friend class Timer;
     virtual void arm(Timer* timer, qint64 dueMs) = 0;
     virtual void disarm(Timer* timer) = 0;
+    /// The timer is being destroyed: whatever the clock keeps for it goes (after disarm()).
+    virtual void forget(Timer*) {}
     static void fire(Timer* timer);
     /// Each concrete clock calls this in its destructor: pending one-shots disarm through the
     /// clock's own virtual functions, which no longer exist once ~Clock runs.
@@ -94,6 +96,7 @@ public:
 protected:
     void arm(Timer* timer, qint64 dueMs) override;
     void disarm(Timer* timer) override;
+    void forget(Timer* timer) override;
 
 private:
     QElapsedTimer elapsed_;

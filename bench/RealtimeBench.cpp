@@ -17,8 +17,8 @@
 // same status batches at the same interval on the same kind of terminal.
 //
 // Per run, once the poll runs and the start-up has settled:
-// - reaction: from the drive's write of an answer to the first byte of the next command, at the
-//   drive, for every command that follows an answer within a batch (median and 99th percentile);
+// - reaction: from the start of the drive's write of an answer to the first byte of the next
+//   command, at the drive, for every command that follows an answer within a batch (median and 99th percentile);
 // - CPU: user+system time of the process from /proc/<pid>/stat over the span, in % of one core;
 // - context switches: voluntary plus involuntary, summed over every thread of the process
 //   (/proc/<pid>/task/*/status), per status command answered in the span;
@@ -196,18 +196,22 @@ private:
                 }
             }
             if (!out.isEmpty()) {
+                // The clock is read before the answer's (last) write: the reader may run before
+                // this thread returns from write(), on a loaded machine even for all of its turn,
+                // and a clock read after the write would leave that time out.
                 if (paced_) {
                     const qsizetype piece = (baud_ / 10 + 999) / 1000; // 10 bits a character
                     for (qsizetype at = 0; at < out.size() && !stop_; at += piece) {
                         if (at > 0)
                             ::poll(nullptr, 0, 1);
+                        answeredAt = SteadyClock::now();
                         writeAll(out.mid(at, piece));
                     }
                 } else {
+                    answeredAt = SteadyClock::now();
                     writeAll(out);
                 }
                 out.clear();
-                answeredAt = SteadyClock::now();
                 answered = true;
             }
         }

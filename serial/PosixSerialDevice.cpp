@@ -5,7 +5,8 @@
 // wakes for them. That makes "a character was received" edge-triggered like the events of a
 // classic serial driver: poll() on the tty is level-triggered and would report the same unread
 // bytes again and again if a handler leaves them waiting (which OnData relies on). Pieces of a
-// line are announced together when its end arrives (see waitEvents).
+// line are announced together when its end arrives (see waitEvents). A caller that watches the
+// tty in its own event loop (eventHandle, takeEvents) needs no thread and gets every piece.
 
 #include "serial/LinuxTermios2.h"
 #include "serial/SerialDevice.h"
@@ -121,6 +122,7 @@ public:
     qint64 read(char* buffer, qint64 count, int waitMs) override;
     qint64 write(const char* buffer, qint64 count, int waitMs) override;
     bool queueCounts(int& received, int& toSend) override;
+    QByteArray readAvailable() override;
     int modemLines() override;
     bool setRts(bool on) override { return setLine(TIOCM_RTS, on); }
     bool setDtr(bool on) override { return setLine(TIOCM_DTR, on); }
@@ -128,6 +130,13 @@ public:
     void setEventMask(quint32 mask) override { mask_ = mask; }
     quint32 waitEvents() override;
     void wake() override { signalFd(wakeFd_); }
+    int eventHandle() const override { return fd_; }
+    quint32 takeEvents() override;
+    bool inputFull() const override
+    {
+        std::lock_guard lock(mutex_);
+        return buffered_.size() >= kMaxBuffered;
+    }
     bool gone() const override { return gone_; }
     SerialError lastError() const override { return lastError_; }
 
@@ -166,16 +175,19 @@ private:
     }
     void drainLocked(qint64 limit = std::numeric_limits<qint64>::max());
     quint32 waitForWakeOnly();
+    /// Moves what the tty holds into the buffer: received-character events for the new bytes,
+    /// and whether the buffer is now full.
+    quint32 takeInput(bool& full);
 
     const int fd_;
     int baud_ = 9600; // the rate last configured, for the drain before closing
     const int wakeFd_;
     const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     QByteArray buffered_;  // guarded by mutex_
     char eventChar_ = 13;
     bool eliminateNull_ = false;
-    bool hangupReported_ = false;  // event thread only
+    bool hangupReported_ = false;  // the watching thread only
     quint32 heldEvents_ = 0;       // event thread only: received, not yet announced
     std::atomic<int> lineGapMs_{4}; // a few characters' time at the rate: the line is quiet
     std::atomic<quint32> mask_{0};
@@ -256,7 +268,8 @@ void PosixSerialDevice::drainLocked(qint64 limit)
 {
     char chunk[4096];
     while (buffered_.size() < kMaxBuffered && !gone_ && limit > 0) {
-        const ssize_t n = ::read(fd_, chunk, size_t(std::min<qint64>(qint64(sizeof chunk), limit)));
+        const size_t wanted = size_t(std::min<qint64>(qint64(sizeof chunk), limit));
+        const ssize_t n = ::read(fd_, chunk, wanted);
         if (n > 0) {
             limit -= n;
             if (eliminateNull_) {
@@ -266,6 +279,8 @@ void PosixSerialDevice::drainLocked(qint64 limit)
             } else {
                 buffered_.append(chunk, n);
             }
+            if (size_t(n) < wanted)
+                return;  // a tty hands over all it holds: asking again would only say EAGAIN
         } else if (n == 0) {
             gone_ = true;  // end of file on a tty: it has been hung up
             lastError_ = SerialError::DeviceGone;
@@ -353,6 +368,24 @@ bool PosixSerialDevice::queueCounts(int& received, int& toSend)
     return true;
 }
 
+QByteArray PosixSerialDevice::readAvailable()
+{
+    QByteArray taken;
+    bool wasFull = false;
+    {
+        std::lock_guard lock(mutex_);
+        wasFull = buffered_.size() >= kMaxBuffered;
+        // What the tty took in since the event that brought the caller here is announced by
+        // an event of its own; only with nothing buffered is it worth asking the tty now.
+        if (buffered_.isEmpty())
+            drainLocked();
+        taken.swap(buffered_);
+    }
+    if (wasFull)
+        wake();  // the event thread stopped watching input while the buffer was full
+    return taken;
+}
+
 int PosixSerialDevice::modemLines()
 {
     int bits = 0;
@@ -372,6 +405,25 @@ quint32 PosixSerialDevice::waitForWakeOnly()
     return 0;
 }
 
+quint32 PosixSerialDevice::takeInput(bool& full)
+{
+    quint32 events = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const qsizetype before = buffered_.size();
+        drainLocked();
+        if (buffered_.size() > before) {
+            events |= EvRxChar;
+            if (buffered_.indexOf(eventChar_, before) >= 0)
+                events |= EvRxFlag;
+        }
+        full = buffered_.size() >= kMaxBuffered;
+    }
+    if (events && readersWaiting_.load() > 0)
+        signalFd(rxFd_);
+    return events;
+}
+
 quint32 PosixSerialDevice::waitEvents()
 {
     for (;;) {
@@ -384,12 +436,7 @@ quint32 PosixSerialDevice::waitEvents()
             return EvHangup;
         }
         const quint32 mask = mask_;
-        bool full = false;
-        {
-            std::lock_guard lock(mutex_);
-            full = buffered_.size() >= kMaxBuffered;
-        }
-        const bool wantInput = (mask & (EvRxChar | EvRxFlag)) && !full;
+        const bool wantInput = (mask & (EvRxChar | EvRxFlag)) && !inputFull();
         pollfd fds[2] = {{fd_, short(wantInput ? POLLIN : 0), 0}, {wakeFd_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, heldEvents_ ? lineGapMs_.load() : -1);
         if (ready < 0) {
@@ -413,20 +460,8 @@ quint32 PosixSerialDevice::waitEvents()
         }
         if (!(fds[0].revents & POLLIN))
             continue;
-        quint32 events = 0;
-        {
-            std::lock_guard lock(mutex_);
-            const qsizetype before = buffered_.size();
-            drainLocked();
-            if (buffered_.size() > before) {
-                events |= EvRxChar;
-                if (buffered_.indexOf(eventChar_, before) >= 0)
-                    events |= EvRxFlag;
-            }
-            full = buffered_.size() >= kMaxBuffered;
-        }
-        if (events && readersWaiting_.load() > 0)
-            signalFd(rxFd_);
+        bool full = false;
+        quint32 events = takeInput(full);
         events |= std::exchange(heldEvents_, 0);
         if (!(events & mask))
             continue;
@@ -441,9 +476,30 @@ quint32 PosixSerialDevice::waitEvents()
     }
 }
 
-} // namespace
+quint32 PosixSerialDevice::takeEvents()
+{
+    // Called when the event loop saw the tty readable (or hung up): no thread switch lies
+    // between the bytes and their handler, so each piece is announced as it comes.
+    if (!gone_ && !inputFull()) {
+        bool full = false;
+        const quint32 events = takeInput(full);
+        if (events & mask_)
+            return events & mask_;
+        if (!events && !gone_) {
+            // Readable but nothing to read: a hang-up that read() does not report as such.
+            pollfd pfd {fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                gone_ = true;
+        }
+    }
+    if (gone_ && !hangupReported_) {
+        hangupReported_ = true;
+        return EvHangup;
+    }
+    return 0;
+}
 
-SerialDevice::~SerialDevice() = default;
+} // namespace
 
 std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, SerialError* error)
 {

@@ -6,6 +6,7 @@
 
 #include "serial/SerialTypes.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     /// Bytes waiting to be read and bytes still to be sent; false on failure.
     virtual bool queueCounts(int& received, int& toSend) = 0;
+    /// Every received byte there is now, without waiting; empty when there is none or the
+    /// device failed (see gone()).
+    virtual QByteArray readAvailable();
 
     /// Bit set of ModemLine; 0 when the device cannot tell.
     virtual int modemLines() = 0;
@@ -49,6 +53,18 @@ public:
     virtual quint32 waitEvents() = 0;
     /// Ends a waitEvents() that is under way (or the next one); safe from any thread.
     virtual void wake() = 0;
+
+    /// A descriptor that polls readable when takeEvents() may have something to report, for a
+    /// caller that watches it in its own event loop instead of blocking a thread in
+    /// waitEvents(); -1 when the device offers none.
+    virtual int eventHandle() const { return -1; }
+    /// The events that have come since the last look, without waiting: 0 when there are none.
+    /// Every piece of a line is announced as it comes; the hang-up rules are those of
+    /// waitEvents(), except that nothing more is reported after the hang-up.
+    virtual quint32 takeEvents() { return 0; }
+    /// True while the device holds as many received bytes as it will: until a read makes room,
+    /// it takes no more from the line and eventHandle() should not be watched.
+    virtual bool inputFull() const { return false; }
 
     /// True once the device has hung up (unplugged adapter, closed pseudo-terminal master).
     virtual bool gone() const = 0;

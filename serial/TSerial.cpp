@@ -3,6 +3,7 @@
 #include "serial/SerialDevice.h"
 #include "serial/TCOMManager.h"
 #include "serial/TSerThread.h"
+#include "serial/TSerWatch.h"
 
 #include <QPointer>
 #include <QHash>
@@ -162,14 +163,9 @@ bool TSerial::Open()
     openError_ = device_ ? SerialError::None : (error == SerialError::None ? SerialError::Io : error);
 
     thread_.reset();
-    if (device_) {
-        const quint32 mask = eventMask();
-        device_->setEventMask(mask);
-        if (mask != 0) {
-            thread_ = std::make_unique<TSerThread>(this, device_, syncEventHandling_);
-            thread_->startWith(threadPriority_);
-        }
-    }
+    watch_.reset();
+    if (device_)
+        startEvents();
     if (device_)
         bindOpen();
     else
@@ -200,8 +196,31 @@ bool TSerial::configureDevice()
     return device_->configure(s) == SerialError::None;
 }
 
-void TSerial::stopThread()
+void TSerial::startEvents()
 {
+    const quint32 mask = eventMask();
+    device_->setEventMask(mask);
+    if (mask == 0)
+        return;
+    // Events handled on this component's thread are best watched in its event loop: a thread
+    // of their own would have to wake this one for every reply.
+    if (syncEventHandling_ && device_->eventHandle() >= 0) {
+        watch_ = std::make_unique<TSerWatch>(this, device_.get());
+        return;
+    }
+    thread_ = std::make_unique<TSerThread>(this, device_, syncEventHandling_);
+    thread_->startWith(threadPriority_);
+}
+
+void TSerial::stopEvents()
+{
+    if (watch_) {
+        watch_->abandon();
+        if (watch_->dispatching())
+            watch_.release()->deleteLater();  // closed from one of its own handlers
+        else
+            watch_.reset();
+    }
     if (!thread_)
         return;
     thread_->requestStop();
@@ -221,7 +240,7 @@ void TSerial::Close()
 {
     if (!active_)
         return;
-    stopThread();
+    stopEvents();
     device_.reset();
     bindClosed();
     active_ = false;
@@ -230,7 +249,7 @@ void TSerial::Close()
 
 void TSerial::COMRemoved()
 {
-    stopThread();
+    stopEvents();
     // The node is gone; releasing our handle only frees the descriptor.
     device_.reset();
     bindClosed();
@@ -313,19 +332,20 @@ int TSerial::recBufferWait(char* buffer, int count)
     const qint64 n = device_->read(buffer, wanted, transferWaitMs(wanted, recTimeOut_));
     if (n < 0)
         noticeHangup();
+    if (watch_)
+        watch_->resume();
     return int(std::max<qint64>(n, 0));
 }
 
 QByteArray TSerial::recStringWait()
 {
-    const int n = RecCount();
-    if (n <= 0 || !device_)
+    if (!device_)
         return {};
-    QByteArray text(n, '\0');
-    const qint64 got = device_->read(text.data(), n, 0);
-    if (got < 0)
+    QByteArray text = device_->readAvailable();
+    if (text.isEmpty())
         noticeHangup();
-    text.resize(std::max<qint64>(got, 0));
+    if (watch_)
+        watch_->resume();
     return text;
 }
 

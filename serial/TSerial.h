@@ -17,6 +17,7 @@ namespace quex {
 
 class SerialDevice;
 class TSerThread;
+class TSerWatch;
 class TSerial;
 
 /// A plain record of every line setting of a TSerial. valid == 1 marks a filled record.
@@ -213,12 +214,13 @@ public:
     Notify OnTxEmpty;
     Notify OnData;
 
-    /// True while an event thread of the current opening runs (none for an empty mask).
-    bool hasEventThread() const { return thread_ != nullptr; }
+    /// True while the line events of the current opening are watched, by an event thread or on
+    /// this component's thread (neither for an empty mask).
+    bool watchesEvents() const { return thread_ != nullptr || watch_ != nullptr; }
     /// The event mask that the currently assigned notifications ask for (SerialEvent bits).
     quint32 eventMask() const;
     /// Raises the notifications for the events of one wake-up, in the fixed order. Called by the
-    /// event thread (on this component's thread when SyncEventHandling is true).
+    /// event thread, or on this component's thread when SyncEventHandling is true.
     void dispatch(quint32 events);
 
 private:
@@ -239,7 +241,8 @@ private:
     void bindClosed();
     void bindOpen();
     bool configureDevice();
-    void stopThread();
+    void startEvents();
+    void stopEvents();
     int transferWaitMs(int count, int timeOut) const;
     bool queueCounts(int& received, int& toSend);
     /// Queues onDeviceHangup() on this component's thread when the device has gone.
@@ -279,6 +282,7 @@ private:
 
     std::shared_ptr<SerialDevice> device_;
     std::unique_ptr<TSerThread> thread_;
+    std::unique_ptr<TSerWatch> watch_;
 
     TrmBufferFn trmBuffer_ = &TSerial::trmBufferClosed;
     RecBufferFn recBuffer_ = &TSerial::recBufferClosed;

@@ -78,7 +78,7 @@ TEST_F(MemoryPort, OneReceiveNotificationPerWakeUpOnTheUiThread)
         chunks << static_cast<TSerial*>(sender)->RecString();
     };
     ASSERT_TRUE(serial->Open());
-    ASSERT_TRUE(serial->hasEventThread());
+    ASSERT_TRUE(serial->watchesEvents());
     far->farWrite("#1P1=5\r");
     far->settle();
     far->farWrite("ok\r");
@@ -140,7 +140,7 @@ TEST_F(MemoryPort, HandlersRunOnTheEventThreadWithoutSyncHandling)
 TEST_F(MemoryPort, NoNotificationNoThread)
 {
     ASSERT_TRUE(serial->Open());
-    EXPECT_FALSE(serial->hasEventThread());
+    EXPECT_FALSE(serial->watchesEvents());
     far->farWrite("q");
     far->settle();
     EXPECT_EQ(serial->RecString(), "q");

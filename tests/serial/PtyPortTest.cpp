@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -273,10 +274,70 @@ TEST_F(PtyPort, CloseWakesTheWaitingThreadAndFreesThePort)
     serial.OnRxChar = [](TCustomSerial*) {};
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(serial.Open()) << round;
-        EXPECT_TRUE(serial.hasEventThread());
+        EXPECT_TRUE(serial.watchesEvents());
         serial.Close();
         EXPECT_FALSE(serial.Active());
     }
+}
+
+// A handler that runs the event loop again (a message box, say) is not entered a second time
+// for bytes that come meanwhile: they are announced once it has returned, in order.
+TEST_F(PtyPort, AHandlerIsNeverEnteredAgainFromItsOwnNestedLoop)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setSyncEventHandling(true);
+    int depth = 0;
+    int deepest = 0;
+    bool nested = false;
+    QByteArray received;
+    serial.OnRxChar = [&](TCustomSerial* s) {
+        auto* port = static_cast<TSerial*>(s);
+        deepest = std::max(deepest, ++depth);
+        received += port->RecString();
+        if (!nested) {
+            nested = true;
+            ASSERT_EQ(::write(a.master, "second\r", 7), 7);
+            QDeadlineTimer guard(5000);
+            while (port->RecCount() < 7 && !guard.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            for (int i = 0; i < 5; ++i)  // time for a watch that would re-enter to do so
+                QCoreApplication::processEvents();
+        }
+        --depth;
+    };
+    ASSERT_TRUE(serial.Open());
+    ASSERT_EQ(::write(a.master, "first\r", 6), 6);
+    ASSERT_TRUE(pumpUntil([&] { return received.size() >= 13; }));
+    EXPECT_EQ(received, "first\rsecond\r");
+    EXPECT_EQ(deepest, 1);
+}
+
+// Closing from a handler frees the device at once: the handler can open the port again, and
+// the new opening hears the line.
+TEST_F(PtyPort, AHandlerMayCloseAndReopenThePort)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setSyncEventHandling(true);
+    QByteArray received;
+    bool reopened = false;
+    serial.OnRxChar = [&](TCustomSerial* s) {
+        auto* port = static_cast<TSerial*>(s);
+        received += port->RecString();
+        if (!reopened) {
+            reopened = true;
+            port->Close();
+            EXPECT_TRUE(port->Open());
+        }
+    };
+    ASSERT_TRUE(serial.Open());
+    ASSERT_EQ(::write(a.master, "a\r", 2), 2);
+    ASSERT_TRUE(pumpUntil([&] { return reopened; }));
+    ASSERT_TRUE(serial.Active());
+    ASSERT_EQ(::write(a.master, "b\r", 2), 2);
+    ASSERT_TRUE(pumpUntil([&] { return received.endsWith("b\r"); }));
+    EXPECT_EQ(received, "a\rb\r");
 }
 
 TEST_F(PtyPort, HungUpDeviceBecomesInactiveOnce)
