@@ -628,20 +628,21 @@ void CommandRunner::whenProgramSettled(std::function<void()> done, int quietChec
 {
     // Settled: nothing queued, no listing on its way, no busy notice. A write's flag stays
     // set until the window's poll clears it, so it is not asked. The verify's result comes a
-    // moment after its listing: settled means settled at two checks in a row.
-    DriveSession& s = *session_;
-    if (done_)
-        return;
-    const ScriptProgramScreen& screen = s.programScreen();
-    const bool busy = s.program().session().Programm_lesen || !s.ctx().queue.isEmpty() ||
-                      screen.waitNoticeShown(WaitNotice::ProgramWriting) || screen.waitNoticeShown(WaitNotice::Loading);
-    quietChecks = busy ? 0 : quietChecks + 1;
-    if (quietChecks >= 2) {
-        done();
-        return;
-    }
-    s.after(kSettleCheckMs, [this, done = std::move(done), quietChecks]() mutable {
-        whenProgramSettled(std::move(done), quietChecks);
+    // moment after its listing: settled means settled at two checks in a row. The first check
+    // comes a moment after the start, once the transfer has queued its first command.
+    session_->after(kSettleCheckMs, [this, done = std::move(done), quietChecks]() mutable {
+        DriveSession& s = *session_;
+        if (done_)
+            return;
+        const ScriptProgramScreen& screen = s.programScreen();
+        const bool busy = s.program().session().Programm_lesen || !s.ctx().queue.isEmpty() ||
+                          screen.waitNoticeShown(WaitNotice::ProgramWriting) ||
+                          screen.waitNoticeShown(WaitNotice::Loading);
+        quietChecks = busy ? 0 : quietChecks + 1;
+        if (quietChecks >= 2)
+            done();
+        else
+            whenProgramSettled(std::move(done), quietChecks);
     });
 }
 
@@ -650,19 +651,17 @@ void CommandRunner::runProgramRead()
     DriveSession& s = *session_;
     progress(QStringLiteral("reading the program ..."));
     s.program().transfer().QUEX_oeffnen();
-    s.after(kSettleCheckMs, [this] {
-        whenProgramSettled([this] {
-            const QStringList lines = session_->document().lines();
-            QString error;
-            if (!quex::saveProgramFile(request_.out, lines, &error)) {
-                fail(ExitCode::Usage, error);
-                return;
-            }
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("file"), request_.out},
-                                      {QStringLiteral("lines"), static_cast<int>(lines.size())}});
-            finish(ExitCode::Ok);
-        });
+    whenProgramSettled([this] {
+        const QStringList lines = session_->document().lines();
+        QString error;
+        if (!quex::saveProgramFile(request_.out, lines, &error)) {
+            fail(ExitCode::Usage, error);
+            return;
+        }
+        if (request_.json)
+            printJson(QJsonObject{{QStringLiteral("file"), request_.out},
+                                  {QStringLiteral("lines"), static_cast<int>(lines.size())}});
+        finish(ExitCode::Ok);
     });
 }
 
@@ -689,24 +688,22 @@ void CommandRunner::runProgramWrite()
     progress(QStringLiteral("writing the program ..."));
     mayMove_ = true;
     s.program().transfer().writeButtonClick();
-    s.after(kSettleCheckMs, [this] {
-        whenProgramSettled([this] {
-            DriveSession& s = *session_;
-            const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
-                            s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
-            mayMove_ = false;
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("file"), request_.arguments.at(0)},
-                                      {QStringLiteral("written"), ok},
-                                      {QStringLiteral("verified"), ok && request_.verify},
-                                      {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}});
-            for (const QString& m : std::as_const(driveMessages_))
-                err_ << m << '\n';
-            if (ok)
-                finish(ExitCode::Ok);
-            else
-                fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
-        });
+    whenProgramSettled([this] {
+        DriveSession& s = *session_;
+        const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
+                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+        mayMove_ = false;
+        if (request_.json)
+            printJson(QJsonObject{{QStringLiteral("file"), request_.arguments.at(0)},
+                                  {QStringLiteral("written"), ok},
+                                  {QStringLiteral("verified"), ok && request_.verify},
+                                  {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}});
+        for (const QString& m : std::as_const(driveMessages_))
+            err_ << m << '\n';
+        if (ok)
+            finish(ExitCode::Ok);
+        else
+            fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
     });
 }
 
@@ -719,7 +716,7 @@ void CommandRunner::runProgramCommand(bool run)
     } else {
         s.program().trace().stopClick();
     }
-    s.after(kSettleCheckMs, [this] { whenProgramSettled([this] { finish(ExitCode::Ok); }); });
+    whenProgramSettled([this] { finish(ExitCode::Ok); });
 }
 
 // ------------------------------------------------------------------ raw line
