@@ -1,8 +1,8 @@
 // quex-realtime: what the host costs, measured on real processes.
 //
 //   quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]
-//                 [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced]
-//                 [--smoke]
+//                 [--platform offscreen,xcb] [--windows main,all] [--seconds 30] [--settle 8]
+//                 [--display :N] [--paced] [--repeat N] [--smoke]
 //
 // A drive of our own serves a pseudo-terminal, published as COM1 in the QUEX-Ports.ini of a
 // scratch working directory, and answers every command line at once and in one write (no
@@ -23,6 +23,14 @@
 // - context switches: voluntary plus involuntary, summed over every thread of the process
 //   (/proc/<pid>/task/*/status), per status command answered in the span;
 // - peak memory (VmHWM) at the end.
+//
+// With --windows all the program also opens each of its windows once (the manual window, its
+// live plot, the terminal, the traffic monitor, the search result) before the span, and keeps
+// them open through it: a module of this benchmark, loaded into the program (OpenWindows.cpp),
+// opens them through their menu items and buttons. "main" is the main window alone. Under X the
+// time from the start of the process until its first window is mapped is taken too.
+//
+// --repeat N runs the whole set N times, interleaved, and adds a table of the medians.
 
 #include "base/Clock.h"
 #include "bench/XMapWatch.h"
@@ -343,6 +351,7 @@ struct Row
     double wakeupsPerCommand = -1;
     long peakKb = -1;
     double firstWindowMs = -1; ///< under X: start of the process until its first window is mapped
+    QString windows;           ///< "main": the main window alone; "all": every window opened once
 };
 
 double percentile(std::vector<double> v, double p)
@@ -360,6 +369,9 @@ struct Options
     QStringList labels;
     QList<int> bauds {19200, 115200};
     QStringList platforms {QStringLiteral("offscreen"), QStringLiteral("xcb")};
+    QStringList windows {QStringLiteral("main"), QStringLiteral("all")};
+    int repeat = 1;
+    QString opener; ///< the module that opens every window (OpenWindows.cpp)
     int seconds = 30;
     int settle = 8;
     QString display;
@@ -430,11 +442,49 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
         row.note = QStringLiteral("no status command in the span");
 }
 
-Row runProgram(const QString& program, const QString& label, const QString& platform, int baud, const Options& o)
+/// Tells the module in the program to open every window, and waits until it has; false with a
+/// note when it could not.
+bool openEveryWindow(const QString& folder, Row& row)
+{
+    QFile go(QDir(folder).filePath(QStringLiteral("go")));
+    if (!go.open(QIODevice::WriteOnly)) {
+        row.note = QStringLiteral("cannot signal the window opener");
+        return false;
+    }
+    go.close();
+    const QString donePath = QDir(folder).filePath(QStringLiteral("done"));
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(donePath)) {
+        if (t.elapsed() > 30000) {
+            row.note = QStringLiteral("the windows did not open (is the opener module loaded?)");
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    QFile done(donePath);
+    if (!done.open(QIODevice::ReadOnly)) {
+        row.note = QStringLiteral("no report from the window opener");
+        return false;
+    }
+    QStringList missing;
+    for (const QByteArray& line : done.readAll().split('\n'))
+        if (line.endsWith(" missing"))
+            missing << QString::fromUtf8(line.chopped(8));
+    if (!missing.isEmpty()) {
+        row.note = QStringLiteral("not opened: ") + missing.join(QStringLiteral(", "));
+        return false;
+    }
+    return true;
+}
+
+Row runProgram(const QString& program, const QString& label, const QString& platform, const QString& windowSet,
+               int baud, const Options& o)
 {
     Row row;
     row.who = label;
     row.platform = platform;
+    row.windows = windowSet;
     row.baud = baud;
     InstantDrive drive(baud, o.paced);
     QTemporaryDir work;
@@ -451,6 +501,14 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (platform == QLatin1String("xcb"))
         env.insert(QStringLiteral("DISPLAY"), o.display);
+    const bool allWindows = windowSet == QLatin1String("all");
+    const QString openerFolder = QDir(work.path()).filePath(QStringLiteral("bench-windows"));
+    if (allWindows) {
+        QDir(work.path()).mkdir(QStringLiteral("bench-windows"));
+        const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? o.opener : o.opener + QLatin1Char(':') + preload);
+        env.insert(QStringLiteral("QUEX_BENCH_OPEN_WINDOWS"), openerFolder);
+    }
     quex.setProcessEnvironment(env);
     quexbench::XMapWatch windows;
     const bool watching = platform == QLatin1String("xcb") && windows.connect(o.display);
@@ -465,7 +523,7 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
         row.firstWindowMs = double(sinceStart.nsecsElapsed()) / 1e6;
     if (!waitForBatches(drive, 2, 60000))
         row.note = QStringLiteral("the poll did not start");
-    else
+    else if (!allWindows || openEveryWindow(openerFolder, row))
         measure(row, quex.processId(), drive, o);
     if (quex.state() != QProcess::Running) {
         row.ok = false;
@@ -514,7 +572,7 @@ QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : Q
 
 void printRows(const std::vector<Row>& rows)
 {
-    std::printf("%-15s %-9s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "baud", "trips",
+    std::printf("%-15s %-9s %-7s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "windows", "baud", "trips",
                 "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "wake/cmd", "VmHWM kB", "1st win");
     for (const Row& r : rows) {
         double bare = -1;
@@ -522,11 +580,49 @@ void printRows(const std::vector<Row>& rows)
             if (b.baud == r.baud && b.platform == QLatin1String("-") && b.medianUs > 0)
                 bare = b.medianUs;
         const double ratio = (bare > 0 && r.medianUs > 0) ? r.medianUs / bare : -1;
-        std::printf("%-15s %-9s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
-                    r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
+        std::printf("%-15s %-9s %-7s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
+                    qPrintable(r.windows.isEmpty() ? QStringLiteral("-") : r.windows), r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
                     qPrintable(fixed(ratio, 2)), qPrintable(fixed(r.cpuPercent, 2)),
                     qPrintable(fixed(r.switchesPerCommand, 2)), qPrintable(fixed(r.wakeupsPerCommand, 2)), r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)), qPrintable(fixed(r.firstWindowMs, 0)),
                     qPrintable(r.note));
+    }
+}
+
+double median(std::vector<double> v)
+{
+    return percentile(std::move(v), 0.5);
+}
+
+/// Medians over the repeated runs, one line per program, platform, windows and rate.
+void printMedians(const std::vector<Row>& rows)
+{
+    std::printf("\nMedians of the runs that succeeded (runs: how many of them):\n");
+    std::printf("%-15s %-9s %-7s %6s %5s %7s %6s %8s %7s\n", "process", "platform", "windows", "baud", "runs", "med ms",
+                "CPU %", "VmHWM kB", "1st win");
+    std::vector<const Row*> firsts;
+    for (const Row& r : rows) {
+        const bool seen = std::any_of(firsts.begin(), firsts.end(), [&r](const Row* f) {
+            return f->who == r.who && f->platform == r.platform && f->windows == r.windows && f->baud == r.baud;
+        });
+        if (!seen)
+            firsts.push_back(&r);
+    }
+    for (const Row* f : firsts) {
+        std::vector<double> reaction, cpu, peak, first;
+        for (const Row& r : rows) {
+            if (r.who != f->who || r.platform != f->platform || r.windows != f->windows || r.baud != f->baud || !r.ok)
+                continue;
+            reaction.push_back(r.medianUs);
+            cpu.push_back(r.cpuPercent);
+            if (r.peakKb >= 0)
+                peak.push_back(double(r.peakKb));
+            if (r.firstWindowMs >= 0)
+                first.push_back(r.firstWindowMs);
+        }
+        std::printf("%-15s %-9s %-7s %6d %5zu %7s %6s %8s %7s\n", qPrintable(f->who.left(15)), qPrintable(f->platform),
+                    qPrintable(f->windows.isEmpty() ? QStringLiteral("-") : f->windows), f->baud, reaction.size(),
+                    qPrintable(fixed(median(reaction) / 1000.0, 3)), qPrintable(fixed(median(cpu), 2)),
+                    qPrintable(fixed(median(peak), 0)), qPrintable(fixed(median(first), 0)));
     }
 }
 
@@ -581,6 +677,7 @@ int main(int argc, char* argv[])
             o.settle = 0;
             o.bauds = {115200};
             o.platforms = {QStringLiteral("offscreen")};
+            o.repeat = 1;
             continue;
         }
         if (a == QLatin1String("--paced")) {
@@ -606,6 +703,10 @@ int main(int argc, char* argv[])
             o.resources = next;
         else if (a == QLatin1String("--platform"))
             o.platforms = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--windows"))
+            o.windows = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--repeat"))
+            o.repeat = std::max(1, next.toInt());
         else if (a == QLatin1String("--baud")) {
             o.bauds.clear();
             for (const QString& b : next.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -617,7 +718,8 @@ int main(int argc, char* argv[])
     }
     if (o.programs.isEmpty()) {
         std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
-                             "       [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced] [--smoke]\n");
+                             "       [--platform offscreen,xcb] [--windows main,all] [--seconds 30] [--settle 8]\n"
+                             "       [--display :N] [--paced] [--repeat N] [--smoke]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -633,25 +735,43 @@ int main(int argc, char* argv[])
         }
     }
 
+    for (const QString& w : o.windows)
+        if (w != QLatin1String("main") && w != QLatin1String("all")) {
+            std::fprintf(stderr, "quex-realtime: --windows takes main and all, not %s\n", qPrintable(w));
+            return 2;
+        }
+    // The module that opens the windows is built beside this tool.
+    o.opener = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-open-windows.so"));
+    if (o.windows.contains(QLatin1String("all")) && !QFileInfo::exists(o.opener)) {
+        std::fprintf(stderr, "quex-realtime: %s is not built\n", qPrintable(o.opener));
+        return 2;
+    }
+
     const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
     std::vector<Row> rows;
-    for (int baud : o.bauds) {
-        rows.push_back(runBare(baud, o, self));
-        std::fprintf(stderr, "done: bare %d\n", baud);
-        for (const QString& platform : o.platforms)
-            for (qsizetype i = 0; i < o.programs.size(); ++i) {
-                rows.push_back(runProgram(o.programs.at(i), o.labels.at(i), platform, baud, o));
-                std::fprintf(stderr, "done: %s %s %d\n", qPrintable(o.labels.at(i)), qPrintable(platform), baud);
-            }
-    }
+    for (int round = 0; round < o.repeat; ++round)
+        for (int baud : o.bauds) {
+            rows.push_back(runBare(baud, o, self));
+            std::fprintf(stderr, "done: bare %d\n", baud);
+            for (const QString& platform : o.platforms)
+                for (const QString& windows : o.windows)
+                    for (qsizetype i = 0; i < o.programs.size(); ++i) {
+                        rows.push_back(runProgram(o.programs.at(i), o.labels.at(i), platform, windows, baud, o));
+                        std::fprintf(stderr, "done: %s %s %s %d\n", qPrintable(o.labels.at(i)), qPrintable(platform),
+                                     qPrintable(windows), baud);
+                    }
+        }
     std::printf("Reaction: last byte of the drive's answer to the first byte of the next command, within a\n"
                 "status batch, at the drive (it answers at once); ratio: median against the bare client's at\n"
                 "the same rate. CPU: user+system over %d s of polling, %% of one core. csw/cmd: context\n"
                 "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
                 "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
-                "start of the process until the X server maps its first window, in ms (X only).\n\n",
+                "start of the process until the X server maps its first window, in ms (X only). windows: main,\n"
+                "the main window alone; all, every window opened once before the span and kept open.\n\n",
                 o.seconds);
     printRows(rows);
+    if (o.repeat > 1)
+        printMedians(rows);
     bool allOk = true;
     for (const Row& r : rows)
         allOk = allOk && r.ok;
