@@ -5,12 +5,15 @@
 // file "go" there (it does so when the status poll runs, so the window is usable), the
 // windows open one after another with a pause between them for each to lay out and paint;
 // then "done" is written there, one line per window: "<name> open" or "<name> missing".
-// The windows stay open, so that what they do while shown (the monitor's table, the plot's
-// drawing) is in the figures too.
+// With QUEX_BENCH_CLOSE_WINDOWS=1 each is closed again after its pause, as a user looks at one
+// window after the other (the plot and the manual window it belongs to close together);
+// otherwise they stay open, so that what they do while shown (the monitor's table, the plot's
+// drawing) is in the figures too, all at once.
 //
 // It reaches the controls by their object names, as UI automation would; the program itself
 // never does.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -51,6 +54,7 @@ struct Step
     QString name;
     std::function<bool()> open;  ///< false when the control is not there or not usable
     std::function<bool()> shown; ///< checked after the pause
+    std::function<void()> close;
 };
 
 bool trigger(const char* action)
@@ -68,10 +72,16 @@ bool visible(const char* topLevelName)
     return w && w->isVisible();
 }
 
+void close(const char* topLevelName)
+{
+    if (QWidget* w = topLevel(QString::fromLatin1(topLevelName)))
+        w->close();
+}
+
 std::vector<Step> steps()
 {
     return {
-        {QStringLiteral("manual"), [] { return trigger("Manuell"); }, [] { return visible("Form2"); }},
+        {QStringLiteral("manual"), [] { return trigger("Manuell"); }, [] { return visible("Form2"); }, [] {}},
         {QStringLiteral("plot"),
          [] {
              QToolButton* b = find<QToolButton>(QStringLiteral("LivePlot"));
@@ -80,15 +90,25 @@ std::vector<Step> steps()
              b->click();
              return true;
          },
-         [] { return visible("LivePlot"); }},
+         [] { return visible("LivePlot"); },
+         [] {
+             close("LivePlot");
+             close("Form2");
+         }},
         {QStringLiteral("terminal"), [] { return trigger("Terminal"); },
          [] {
              // A panel of the main window; its output field shows while it is open.
              const QWidget* out = find<QWidget>(QStringLiteral("TerminalAusgabe"));
              return out && out->isVisible();
+         },
+         [] {
+             if (QAbstractButton* b = find<QAbstractButton>(QStringLiteral("TerminalSchliessen")))
+                 b->click();
          }},
-        {QStringLiteral("traffic"), [] { return trigger("Traffic"); }, [] { return visible("TrafficMonitor"); }},
-        {QStringLiteral("search result"), [] { return trigger("SearchResult"); }, [] { return visible("SearchResult"); }},
+        {QStringLiteral("traffic"), [] { return trigger("Traffic"); }, [] { return visible("TrafficMonitor"); },
+         [] { close("TrafficMonitor"); }},
+        {QStringLiteral("search result"), [] { return trigger("SearchResult"); }, [] { return visible("SearchResult"); },
+         [] { close("SearchResult"); }},
     };
 }
 
@@ -114,8 +134,12 @@ private:
             finish();
             return;
         }
-        opened_.push_back(steps_[at_].open());
-        QTimer::singleShot(kPauseMs, this, [this] {
+        const bool opened = steps_[at_].open();
+        QTimer::singleShot(kPauseMs, this, [this, opened] {
+            const Step& step = steps_[at_];
+            shown_.push_back(opened && step.shown());
+            if (closeEach_)
+                step.close();
             ++at_;
             next();
         });
@@ -124,7 +148,7 @@ private:
     {
         QByteArray report;
         for (size_t i = 0; i < steps_.size(); ++i)
-            report += steps_[i].name.toUtf8() + (opened_[i] && steps_[i].shown() ? " open\n" : " missing\n");
+            report += steps_[i].name.toUtf8() + (shown_[i] ? " open\n" : " missing\n");
         QFile done(folder_.filePath(QStringLiteral("done.part")));
         if (done.open(QIODevice::WriteOnly)) {
             done.write(report);
@@ -135,7 +159,8 @@ private:
 
     QDir folder_;
     std::vector<Step> steps_;
-    std::vector<bool> opened_;
+    std::vector<bool> shown_;
+    const bool closeEach_ = qEnvironmentVariableIntValue("QUEX_BENCH_CLOSE_WINDOWS") == 1;
     size_t at_ = 0;
     QTimer waiting_;
 };

@@ -1,8 +1,8 @@
 // quex-realtime: what the host costs, measured on real processes.
 //
 //   quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]
-//                 [--platform offscreen,xcb] [--windows main,all] [--seconds 30] [--settle 8]
-//                 [--display :N] [--paced] [--repeat N] [--smoke]
+//                 [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]
+//                 [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]
 //
 // A drive of our own serves a pseudo-terminal, published as COM1 in the QUEX-Ports.ini of a
 // scratch working directory, and answers every command line at once and in one write (no
@@ -27,10 +27,13 @@
 // With --windows all the program also opens each of its windows once (the manual window, its
 // live plot, the terminal, the traffic monitor, the search result) before the span, and keeps
 // them open through it: a module of this benchmark, loaded into the program (OpenWindows.cpp),
-// opens them through their menu items and buttons. "main" is the main window alone. Under X the
-// time from the start of the process until its first window is mapped is taken too.
+// opens them through their menu items and buttons. With "each" it opens them the same way but
+// closes each again before the next (the plot together with the manual window), as a user
+// looks at one after the other. "main" is the main window alone. Under X the time from the
+// start of the process until its first window is mapped is taken too.
 //
-// --repeat N runs the whole set N times, interleaved, and adds a table of the medians.
+// --repeat N runs the whole set N times, interleaved, and adds a table of the medians. --smaps DIR
+// keeps each run's /proc/<pid>/smaps and status from the end of its span, to see where the memory is.
 
 #include "base/Clock.h"
 #include "bench/XMapWatch.h"
@@ -369,9 +372,10 @@ struct Options
     QStringList labels;
     QList<int> bauds {19200, 115200};
     QStringList platforms {QStringLiteral("offscreen"), QStringLiteral("xcb")};
-    QStringList windows {QStringLiteral("main"), QStringLiteral("all")};
+    QStringList windows {QStringLiteral("main"), QStringLiteral("each"), QStringLiteral("all")};
     int repeat = 1;
     QString opener; ///< the module that opens every window (OpenWindows.cpp)
+    QString smaps;  ///< a folder for each run's /proc/<pid>/smaps and status at the end, or empty
     int seconds = 30;
     int settle = 8;
     QString display;
@@ -437,6 +441,20 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
         row.wakeupsPerCommand = double(voluntary) / double(commands);
     }
     row.peakKb = statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM:");
+    if (!o.smaps.isEmpty()) {
+        // Where the memory is, per mapping, for a closer look (heap, stacks, each library).
+        static int run = 0;
+        const QString base = QDir(o.smaps).filePath(QStringLiteral("%1-%2-%3-%4-%5")
+                                                        .arg(++run)
+                                                        .arg(row.who, row.platform, row.windows.isEmpty() ? QStringLiteral("-") : row.windows)
+                                                        .arg(row.baud));
+        for (const char* file : {"smaps", "status"}) {
+            QFile in(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+            QFile out(base + QLatin1Char('.') + QLatin1String(file));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
+    }
     row.ok = commands > 0;
     if (!row.ok)
         row.note = QStringLiteral("no status command in the span");
@@ -501,13 +519,15 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (platform == QLatin1String("xcb"))
         env.insert(QStringLiteral("DISPLAY"), o.display);
-    const bool allWindows = windowSet == QLatin1String("all");
+    const bool allWindows = windowSet == QLatin1String("all") || windowSet == QLatin1String("each");
     const QString openerFolder = QDir(work.path()).filePath(QStringLiteral("bench-windows"));
     if (allWindows) {
         QDir(work.path()).mkdir(QStringLiteral("bench-windows"));
         const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
         env.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? o.opener : o.opener + QLatin1Char(':') + preload);
         env.insert(QStringLiteral("QUEX_BENCH_OPEN_WINDOWS"), openerFolder);
+        if (windowSet == QLatin1String("each"))
+            env.insert(QStringLiteral("QUEX_BENCH_CLOSE_WINDOWS"), QStringLiteral("1"));
     }
     quex.setProcessEnvironment(env);
     quexbench::XMapWatch windows;
@@ -705,6 +725,10 @@ int main(int argc, char* argv[])
             o.platforms = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (a == QLatin1String("--windows"))
             o.windows = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--smaps")) {
+            o.smaps = QFileInfo(next).absoluteFilePath();
+            QDir().mkpath(o.smaps);
+        }
         else if (a == QLatin1String("--repeat"))
             o.repeat = std::max(1, next.toInt());
         else if (a == QLatin1String("--baud")) {
@@ -718,8 +742,8 @@ int main(int argc, char* argv[])
     }
     if (o.programs.isEmpty()) {
         std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
-                             "       [--platform offscreen,xcb] [--windows main,all] [--seconds 30] [--settle 8]\n"
-                             "       [--display :N] [--paced] [--repeat N] [--smoke]\n");
+                             "       [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]\n"
+                             "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -736,13 +760,13 @@ int main(int argc, char* argv[])
     }
 
     for (const QString& w : o.windows)
-        if (w != QLatin1String("main") && w != QLatin1String("all")) {
-            std::fprintf(stderr, "quex-realtime: --windows takes main and all, not %s\n", qPrintable(w));
+        if (w != QLatin1String("main") && w != QLatin1String("all") && w != QLatin1String("each")) {
+            std::fprintf(stderr, "quex-realtime: --windows takes main, all and each, not %s\n", qPrintable(w));
             return 2;
         }
     // The module that opens the windows is built beside this tool.
     o.opener = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-open-windows.so"));
-    if (o.windows.contains(QLatin1String("all")) && !QFileInfo::exists(o.opener)) {
+    if ((o.windows.contains(QLatin1String("all")) || o.windows.contains(QLatin1String("each"))) && !QFileInfo::exists(o.opener)) {
         std::fprintf(stderr, "quex-realtime: %s is not built\n", qPrintable(o.opener));
         return 2;
     }
@@ -767,7 +791,8 @@ int main(int argc, char* argv[])
                 "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
                 "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
                 "start of the process until the X server maps its first window, in ms (X only). windows: main,\n"
-                "the main window alone; all, every window opened once before the span and kept open.\n\n",
+                "the main window alone; all, every window opened once before the span and kept open; each,\n"
+                "every window opened once and closed again before the next.\n\n",
                 o.seconds);
     printRows(rows);
     if (o.repeat > 1)

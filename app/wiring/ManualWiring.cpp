@@ -27,7 +27,10 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
+
+#include <memory>
 
 namespace quex {
 
@@ -87,7 +90,9 @@ void wireManual(AppAssembly& app)
     poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
     poll.windowEnabled = [&form1] { return form1.interactionEnabled(); };
 
-    // The live plot of the poll's values, opened from the manual window.
+    // The live plot of the poll's values, opened from the manual window. Its charts are made
+    // when it is first opened: they take a good share of the program's memory and most sessions
+    // never look at them.
     LivePlot::Hooks ph;
     auto english = [&app] { return app.ctx.texts.Sprachindex() == 2; };
     ph.english = english;
@@ -95,16 +100,21 @@ void wireManual(AppAssembly& app)
         return QFileDialog::getSaveFileName(&form2, title, QString(), filter);
     };
     ph.showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Warning); };
-    auto* plot = new LivePlot(feature.samples(), app.clock, std::move(ph), &form2);
+    auto plot = std::make_shared<QPointer<LivePlot>>(); // a child of the manual window once made
     form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
     form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));
-    QObject::connect(form2.plotButton(), &QToolButton::clicked, plot, &LivePlot::open);
+    QObject::connect(form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph] {
+        if (!*plot)
+            *plot = new LivePlot(feature.samples(), app.clock, ph, &form2);
+        (*plot)->open();
+    });
     if (app.language)
         chain(app.language->hooks().textsApplied, [&form2, plot, english] {
             const QString name = bilingual(english(), "Verlauf", "Plot");
             form2.plotButton()->setToolTip(name);
             form2.plotButton()->setAccessibleName(name);
-            plot->applyLanguage();
+            if (*plot)
+                (*plot)->applyLanguage();
         });
 
     if (app.view) {
