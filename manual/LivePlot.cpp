@@ -42,7 +42,7 @@ QLineSeries* series(QChart* chart, const QString& name, QValueAxis* x, QValueAxi
 } // namespace
 
 LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* parent)
-    : QDialog(parent), samples_(samples), hooks_(std::move(hooks)), frame_(clock)
+    : ReleasedWhenHidden(parent), samples_(samples), hooks_(std::move(hooks)), frame_(clock)
 {
     setObjectName(QStringLiteral("LivePlot"));
     setModal(false);
@@ -159,7 +159,7 @@ void LivePlot::open()
 void LivePlot::hideEvent(QHideEvent* event)
 {
     frame_.stop(); // closed, the plot draws nothing; the samples are kept by the poll
-    QDialog::hideEvent(event);
+    ReleasedWhenHidden::hideEvent(event);
 }
 
 void LivePlot::draw()

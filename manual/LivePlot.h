@@ -5,6 +5,7 @@
 // a value came in. Pause freezes the picture (the samples go on), a dragged rectangle zooms.
 
 #include "base/Clock.h"
+#include "base/ui/ReleasedWhenHidden.h"
 #include "manual/StatusSamples.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ QT_END_NAMESPACE
 
 namespace quex {
 
-class LivePlot final : public QDialog
+class LivePlot final : public ReleasedWhenHidden<QDialog>
 {
     Q_OBJECT
 public:
