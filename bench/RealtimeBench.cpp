@@ -3,6 +3,7 @@
 //   quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]
 //                 [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]
 //                 [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]
+//   quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display :N]
 //
 // A drive of our own serves a pseudo-terminal, published as COM1 in the QUEX-Ports.ini of a
 // scratch working directory, and answers every command line at once and in one write (no
@@ -31,6 +32,11 @@
 // closes each again before the next (the plot together with the manual window), as a user
 // looks at one after the other. "main" is the main window alone. Under X the time from the
 // start of the process until its first window is mapped is taken too.
+//
+// --first-window N measures the start alone, under X: each program is started N times, the
+// programs taking turns, and ended as soon as its first window is mapped. Beside the wall time
+// from the start of the process to the mapping it gives the CPU time the process used until then
+// (user+system, all threads), which a loaded machine disturbs far less.
 //
 // --repeat N runs the whole set N times, interleaved, and adds a table of the medians. --smaps DIR
 // keeps each run's /proc/<pid>/smaps and status from the end of its span, to see where the memory is.
@@ -376,6 +382,7 @@ struct Options
     int repeat = 1;
     QString opener; ///< the module that opens every window (OpenWindows.cpp)
     QString smaps;  ///< a folder for each run's /proc/<pid>/smaps and status at the end, or empty
+    int firstWindowRuns = 0; ///< --first-window N: only the start, N times per program
     int seconds = 30;
     int settle = 8;
     QString display;
@@ -557,6 +564,77 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     return row;
 }
 
+QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals); }
+
+struct Start
+{
+    double wallMs = -1; ///< start of the process until its first window is mapped
+    double cpuMs = -1;  ///< CPU time of the process until then
+};
+
+/// Starts the program in a scratch folder, its drive answering as in the other runs, and ends
+/// it as soon as its first window is mapped.
+Start startOnce(const QString& program, const Options& o)
+{
+    Start start;
+    InstantDrive drive(115200, false);
+    QTemporaryDir work;
+    if (!drive.open() || !work.isValid() || !prepareWorkDir(work.path(), o, 115200, drive.slavePath()))
+        return start;
+    QProcess quex;
+    quex.setProcessChannelMode(QProcess::MergedChannels);
+    quex.setStandardOutputFile(QProcess::nullDevice());
+    quex.setWorkingDirectory(work.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), o.display);
+    quex.setProcessEnvironment(env);
+    quexbench::XMapWatch windows;
+    if (!windows.connect(o.display))
+        return start;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    quex.start(program, {});
+    if (quex.waitForStarted(5000) && windows.waitForMappedWindow(quex.processId(), 30000)) {
+        start.wallMs = double(sinceStart.nsecsElapsed()) / 1e6;
+        if (const std::optional<double> cpu = cpuSeconds(quex.processId()))
+            start.cpuMs = *cpu * 1000.0;
+    }
+    quex.kill();
+    quex.waitForFinished(3000);
+    return start;
+}
+
+/// --first-window N: the programs started in turn, N times each; medians and quartiles.
+void measureStarts(const Options& o)
+{
+    std::vector<std::vector<Start>> starts(size_t(o.programs.size()));
+    for (int round = 0; round < o.firstWindowRuns; ++round)
+        for (qsizetype i = 0; i < o.programs.size(); ++i)
+            starts[size_t(i)].push_back(startOnce(o.programs.at(i), o));
+    std::printf("Start to first window under X, %d starts each, the programs taking turns: wall time from\n"
+                "the start of the process until its first window is mapped, and the CPU time the process\n"
+                "used until then (user+system, in the kernel's ticks of %ld ms); 25th percentile, median,\n"
+                "75th percentile.\n\n",
+                o.firstWindowRuns, 1000 / sysconf(_SC_CLK_TCK));
+    std::printf("%-15s %6s %8s %8s %8s %8s %8s %8s\n", "process", "starts", "wall p25", "wall med", "wall p75", "CPU p25",
+                "CPU med", "CPU p75");
+    for (qsizetype i = 0; i < o.programs.size(); ++i) {
+        std::vector<double> wall, cpu;
+        for (const Start& s : starts[size_t(i)]) {
+            if (s.wallMs >= 0)
+                wall.push_back(s.wallMs);
+            if (s.cpuMs >= 0)
+                cpu.push_back(s.cpuMs);
+        }
+        std::printf("%-15s %6zu %8s %8s %8s %8s %8s %8s\n", qPrintable(o.labels.at(i).left(15)), wall.size(),
+                    qPrintable(fixed(percentile(wall, 0.25), 0)), qPrintable(fixed(percentile(wall, 0.5), 0)),
+                    qPrintable(fixed(percentile(wall, 0.75), 0)), qPrintable(fixed(percentile(cpu, 0.25), 0)),
+                    qPrintable(fixed(percentile(cpu, 0.5), 0)), qPrintable(fixed(percentile(cpu, 0.75), 0)));
+    }
+}
+
 Row runBare(int baud, const Options& o, const QByteArray& self)
 {
     Row row;
@@ -588,7 +666,6 @@ Row runBare(int baud, const Options& o, const QByteArray& self)
     return row;
 }
 
-QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals); }
 
 void printRows(const std::vector<Row>& rows)
 {
@@ -729,6 +806,8 @@ int main(int argc, char* argv[])
             o.smaps = QFileInfo(next).absoluteFilePath();
             QDir().mkpath(o.smaps);
         }
+        else if (a == QLatin1String("--first-window"))
+            o.firstWindowRuns = std::max(1, next.toInt());
         else if (a == QLatin1String("--repeat"))
             o.repeat = std::max(1, next.toInt());
         else if (a == QLatin1String("--baud")) {
@@ -743,7 +822,8 @@ int main(int argc, char* argv[])
     if (o.programs.isEmpty()) {
         std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
                              "       [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]\n"
-                             "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n");
+                             "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n"
+                             "       quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display :N]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -769,6 +849,17 @@ int main(int argc, char* argv[])
     if ((o.windows.contains(QLatin1String("all")) || o.windows.contains(QLatin1String("each"))) && !QFileInfo::exists(o.opener)) {
         std::fprintf(stderr, "quex-realtime: %s is not built\n", qPrintable(o.opener));
         return 2;
+    }
+
+    if (o.firstWindowRuns > 0) {
+        if (o.display.isEmpty())
+            o.display = QStringLiteral(":99");
+        if (!x.start(o.display)) {
+            std::fprintf(stderr, "quex-realtime: --first-window needs an X server on %s\n", qPrintable(o.display));
+            return 2;
+        }
+        measureStarts(o);
+        return 0;
     }
 
     const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
