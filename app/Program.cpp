@@ -103,6 +103,7 @@ Program::Program(Clock& clock, const Options& options)
     assembly_->form2 = form2_.get();
     assembly_->okBottomDlg = okBottomDlg_.get();
     assembly_->form4 = form4_.get();
+    assembly_->makeLivePlot = options.makeLivePlot;
     assembly_->grid = memoryGrid_.get();
     assembly_->language = language_.get();
     assembly_->view = view_.get();

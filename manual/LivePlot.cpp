@@ -122,6 +122,13 @@ LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* p
     applyLanguage();
 }
 
+LivePlotMaker LivePlot::maker()
+{
+    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent, QString*) -> QDialog* {
+        return new LivePlot(samples, clock, hooks, parent);
+    };
+}
+
 void LivePlot::applyLanguage()
 {
     const bool en = hooks_.english && hooks_.english();

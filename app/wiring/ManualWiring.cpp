@@ -11,7 +11,7 @@
 #include "app/TForm1.h"
 #include "app/WaitNotices.h"
 #include "link/DriveLink.h"
-#include "manual/LivePlot.h"
+#include "app/LivePlotModule.h"
 #include "manual/ManualFeature.h"
 #include "app/LanguageSwitch.h"
 #include "app/wiring/HookChain.h"
@@ -90,22 +90,32 @@ void wireManual(AppAssembly& app)
     poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
     poll.windowEnabled = [&form1] { return form1.interactionEnabled(); };
 
-    // The live plot of the poll's values, opened from the manual window. Its charts are made
-    // when it is first opened: they take a good share of the program's memory and most sessions
-    // never look at them.
-    LivePlot::Hooks ph;
+    // The live plot of the poll's values, opened from the manual window. It is made when it is
+    // first opened, from its module (app/LivePlotModule.h): the charts and the libraries they
+    // need take a good share of the program's memory and most sessions never look at them.
+    LivePlotHooks ph;
     auto english = [&app] { return app.ctx.texts.Sprachindex() == 2; };
     ph.english = english;
     ph.chooseFile = [&form2](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(&form2, title, QString(), filter);
     };
     ph.showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Warning); };
-    auto plot = std::make_shared<QPointer<LivePlot>>(); // a child of the manual window once made
+    auto plot = std::make_shared<QPointer<QDialog>>(); // a child of the manual window once made
     form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
     form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));
-    QObject::connect(form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph] {
-        if (!*plot)
-            *plot = new LivePlot(feature.samples(), app.clock, ph, &form2);
+    const LivePlotMaker make = app.makeLivePlot ? app.makeLivePlot : livePlotFromModule();
+    QObject::connect(form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph, make, english] {
+        if (!*plot) {
+            QString error;
+            *plot = make(feature.samples(), app.clock, ph, &form2, &error);
+            if (!*plot) {
+                app.ctx.view.showMessage(bilingual(english(), "Der Verlauf kann nicht gezeigt werden: %1",
+                                                   "The plot cannot be shown: %1")
+                                             .arg(error),
+                                         LinkView::Icon::Warning);
+                return;
+            }
+        }
         (*plot)->open();
     });
     if (app.language)
@@ -114,7 +124,7 @@ void wireManual(AppAssembly& app)
             form2.plotButton()->setToolTip(name);
             form2.plotButton()->setAccessibleName(name);
             if (*plot)
-                (*plot)->applyLanguage();
+                QMetaObject::invokeMethod(*plot, "applyLanguage");
         });
 
     if (app.view) {
