@@ -3,6 +3,8 @@
 // their own wiring function (app/wiring/), so that the main window stays an assembly and no
 // feature reaches into another's objects.
 
+#include "manual/LivePlotMaker.h"
+
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,8 @@ struct AppAssembly
     TForm2* form2 = nullptr;             // manual-operation window
     TOKBottomDlg* okBottomDlg = nullptr; // notice and overwrite-confirmation dialog
     TForm4* form4 = nullptr;             // encoder window
+    /// Makes the live plot; empty: from its module, loaded when the plot is first opened.
+    LivePlotMaker makeLivePlot;
     /// The parameter table's cells: an in-memory grid until the parameter feature puts its
     /// widget grid here (and hands it to language->setGrid()).
     ParameterGridCells* grid = nullptr;

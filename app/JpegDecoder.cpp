@@ -52,10 +52,12 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage* image)
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    cinfo.out_color_space = JCS_RGB;
+    // Straight into the layout a pixmap keeps (0xffRRGGBB in the machine's byte order, the fill
+    // byte set to 0xff by libjpeg-turbo): the picture is held once, with no RGB copy beside it.
+    cinfo.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_start_decompress(&cinfo);
-    *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
-    if (image->isNull() || cinfo.output_components != 3) {
+    *image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (image->isNull() || cinfo.output_components != 4) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -83,12 +85,17 @@ QImage decodeJpeg(const QByteArray& data)
     return image;
 }
 
-QImage decodeJpegFile(const QString& path)
+QByteArray readJpegFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
         return {};
-    return decodeJpeg(file.readAll());
+    return file.readAll();
+}
+
+QImage decodeJpegFile(const QString& path)
+{
+    return decodeJpeg(readJpegFile(path));
 }
 
 } // namespace quex

@@ -8,8 +8,10 @@
 
 namespace quex {
 
-/// The picture as RGB, or a null image when the data is not a decodable JPEG.
+/// The picture (QImage::Format_RGB32), or a null image when the data is not a decodable JPEG.
 QImage decodeJpeg(const QByteArray& data);
+/// A file's bytes, to decode later; empty when it is missing or far too large for a picture.
+QByteArray readJpegFile(const QString& path);
 /// Reads and decodes a file; a null image when it is missing or cannot be decoded.
 QImage decodeJpegFile(const QString& path);
 

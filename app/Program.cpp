@@ -103,6 +103,7 @@ Program::Program(Clock& clock, const Options& options)
     assembly_->form2 = form2_.get();
     assembly_->okBottomDlg = okBottomDlg_.get();
     assembly_->form4 = form4_.get();
+    assembly_->makeLivePlot = options.makeLivePlot;
     assembly_->grid = memoryGrid_.get();
     assembly_->language = language_.get();
     assembly_->view = view_.get();
@@ -307,21 +308,25 @@ void Program::connectSearchResult()
 {
     const MainMenu& m = form1_->menu();
     QObject* owner = form1_.get();
-    searchResult_ = new SearchResultDialog(form1_.get());
-    searchResult_->connectRequested = [this](int address) { connectToFoundDrive(address); };
+    // The table is made when it is first shown: many sessions never search.
     auto present = [this] {
+        if (!searchResult_) {
+            searchResult_ = new SearchResultDialog(form1_.get());
+            searchResult_->connectRequested = [this](int address) { connectToFoundDrive(address); };
+        }
         searchResult_->present(link_->search().result(), link_->context().texts.Sprachindex() == 2);
     };
+    auto shown = [this] { return searchResult_ && searchResult_->isVisible(); };
     QObject::connect(m.SearchResult, &QAction::triggered, owner, present);
     // A search the user started ends in its table; the one at start-up only on request.
-    QObject::connect(&link_->context().events, &LinkEvents::searchEnded, owner, [this, present] {
-        if (std::exchange(searchAsked_, false) || searchResult_->isVisible())
+    QObject::connect(&link_->context().events, &LinkEvents::searchEnded, owner, [this, present, shown] {
+        if (std::exchange(searchAsked_, false) || shown())
             present();
     });
-    chain(language_->hooks().textsApplied, [this, &m, present] {
+    chain(language_->hooks().textsApplied, [this, &m, present, shown] {
         const bool en = link_->context().texts.Sprachindex() == 2;
         m.SearchResult->setText(bilingual(en, "Suchergebnis…", "Search result…"));
-        if (searchResult_->isVisible())
+        if (shown())
             present();
     });
 }
@@ -337,11 +342,17 @@ void Program::connectTrafficMonitor(const QString& logPath)
         return QFileDialog::getSaveFileName(form1_.get(), title, QString(), QStringLiteral("*.log *.txt"));
     };
     hooks.showError = [this](const QString& text) { link_->context().view.showMessage(text, LinkView::Icon::Warning); };
-    trafficMonitor_ = new TrafficMonitor(link_->traffic(), clock_, *trafficLog_, std::move(hooks), form1_.get());
-    QObject::connect(m.Traffic, &QAction::triggered, form1_.get(), [this] { trafficMonitor_->open(); });
+    // The monitor is made when it is first opened; until then it costs nothing (the log file
+    // written from the command line needs none of it).
+    QObject::connect(m.Traffic, &QAction::triggered, form1_.get(), [this, hooks] {
+        if (!trafficMonitor_)
+            trafficMonitor_ = new TrafficMonitor(link_->traffic(), clock_, *trafficLog_, hooks, form1_.get());
+        trafficMonitor_->open();
+    });
     chain(language_->hooks().textsApplied, [this, &m, english] {
         m.Traffic->setText(bilingual(english(), "Datenverkehr…", "Traffic…"));
-        trafficMonitor_->applyLanguage();
+        if (trafficMonitor_)
+            trafficMonitor_->applyLanguage();
     });
     if (logPath.isEmpty())
         return;

@@ -48,6 +48,8 @@ struct ProgramOptions
     std::function<QString(const QString& name)> userFile;
     /// Settings from the command line for this run; never written to QUEX.ini.
     IniOverrides overrides;
+    /// Makes the live plot; empty: from its module beside the program, when first opened.
+    LivePlotMaker makeLivePlot;
     /// 1 German, 2 English: the language of this run, whatever the drive remembers; the
     /// menu still switches it. 0: as usual.
     int language = 0;

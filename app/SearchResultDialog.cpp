@@ -10,7 +10,7 @@
 
 namespace quex {
 
-SearchResultDialog::SearchResultDialog(QWidget* parent) : QDialog(parent)
+SearchResultDialog::SearchResultDialog(QWidget* parent) : ReleasedWhenHidden(parent)
 {
     setObjectName(QStringLiteral("SearchResult"));
     const ResultTable frame(this, 6);

@@ -2,6 +2,7 @@
 // The result of the last drive search as a table: every port tried with its outcome and every
 // drive found with its port, rate, address and firmware. A drive row can be connected to.
 
+#include "base/ui/ReleasedWhenHidden.h"
 #include "link/SearchResult.h"
 
 #include <QDialog>
@@ -14,7 +15,7 @@ class QTableWidget;
 
 namespace quex {
 
-class SearchResultDialog final : public QDialog
+class SearchResultDialog final : public ReleasedWhenHidden<QDialog>
 {
     Q_OBJECT
 public:

@@ -2,10 +2,14 @@
 // The background picture that covers the main window for four seconds after start (and again
 // from the info menu). When its timer fires the picture goes behind everything and the views it
 // covered come back.
+//
+// Only the compressed file is kept: the picture is decoded each time it is shown (a few
+// milliseconds) and let go when it is hidden, as most of a session it is not seen and its
+// pixels take more than a megabyte.
 
 #include "base/Clock.h"
 
-#include <QImage>
+#include <QByteArray>
 #include <QObject>
 
 #include <functional>
@@ -21,9 +25,8 @@ class SplashScreen : public QObject
 public:
     static constexpr int kDurationMs = 4000;
 
-    /// picture may be null (missing or damaged file): a plain background covers the window then.
-    SplashScreen(QWidget* parent, Clock& clock, const QImage& picture,
-                 std::function<void()> revealViews);
+    /// jpeg is the picture's file; empty or damaged, a plain background covers the window.
+    SplashScreen(QWidget* parent, Clock& clock, QByteArray jpeg, std::function<void()> revealViews);
 
     /// Shows the picture above all controls and (re)starts the timer.
     void show();
@@ -40,6 +43,10 @@ public:
     QLabel* picture() const { return picture_; }
 
 private:
+    void showPicture();
+    void hidePicture();
+
+    QByteArray jpeg_; ///< emptied when it turns out not to decode
     QLabel* picture_;
     Timer timer_;
     std::function<void()> revealViews_;

@@ -78,7 +78,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     };
 
     // The picture covers the window from its creation; its timer runs from then on.
-    splash_ = new SplashScreen(client, clock_, decodeJpegFile(services.splashPath),
+    splash_ = new SplashScreen(client, clock_, readJpegFile(services.splashPath),
                                [this] { revealViews(); });
     splash_->show();
     // Buttons and boxes stay usable above the picture ("cancel" during the search).

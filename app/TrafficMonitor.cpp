@@ -142,7 +142,7 @@ void TrafficModel::setEnglish(bool english)
 // ------------------------------------------------------------------ window
 
 TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log, Hooks hooks, QWidget* parent)
-    : QDialog(parent), feed_(feed), logFile_(log), hooks_(std::move(hooks)), model_(kLines, this), refresh_(clock)
+    : ReleasedWhenHidden(parent), feed_(feed), logFile_(log), hooks_(std::move(hooks)), model_(kLines, this), refresh_(clock)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     setModal(false);
@@ -252,7 +252,7 @@ void TrafficMonitor::hideEvent(QHideEvent* event)
 {
     // Closed, the monitor costs nothing: no tap of its own, no refresh.
     stopWatching();
-    QDialog::hideEvent(event);
+    ReleasedWhenHidden::hideEvent(event);
 }
 
 void TrafficMonitor::stopWatching()

@@ -4,6 +4,7 @@
 // line only while it is shown; it keeps the last lines in a ring of bounded size.
 
 #include "base/Clock.h"
+#include "base/ui/ReleasedWhenHidden.h"
 #include "link/Traffic.h"
 
 #include <QAbstractTableModel>
@@ -59,7 +60,7 @@ private:
     bool english_ = false;
 };
 
-class TrafficMonitor final : public QDialog
+class TrafficMonitor final : public ReleasedWhenHidden<QDialog>
 {
     Q_OBJECT
 public:

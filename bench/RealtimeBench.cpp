@@ -1,8 +1,9 @@
 // quex-realtime: what the host costs, measured on real processes.
 //
 //   quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]
-//                 [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced]
-//                 [--smoke]
+//                 [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]
+//                 [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]
+//   quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display :N]
 //
 // A drive of our own serves a pseudo-terminal, published as COM1 in the QUEX-Ports.ini of a
 // scratch working directory, and answers every command line at once and in one write (no
@@ -23,6 +24,22 @@
 // - context switches: voluntary plus involuntary, summed over every thread of the process
 //   (/proc/<pid>/task/*/status), per status command answered in the span;
 // - peak memory (VmHWM) at the end.
+//
+// With --windows all the program also opens each of its windows once (the manual window, its
+// live plot, the terminal, the traffic monitor, the search result) before the span, and keeps
+// them open through it: a module of this benchmark, loaded into the program (OpenWindows.cpp),
+// opens them through their menu items and buttons. With "each" it opens them the same way but
+// closes each again before the next (the plot together with the manual window), as a user
+// looks at one after the other. "main" is the main window alone. Under X the time from the
+// start of the process until its first window is mapped is taken too.
+//
+// --first-window N measures the start alone, under X: each program is started N times, the
+// programs taking turns, and ended as soon as its first window is mapped. Beside the wall time
+// from the start of the process to the mapping it gives the CPU time the process used until then
+// (user+system, all threads), which a loaded machine disturbs far less.
+//
+// --repeat N runs the whole set N times, interleaved, and adds a table of the medians. --smaps DIR
+// keeps each run's /proc/<pid>/smaps and status from the end of its span, to see where the memory is.
 
 #include "base/Clock.h"
 #include "bench/XMapWatch.h"
@@ -347,6 +364,7 @@ struct Row
     double wakeupsPerCommand = -1;
     long peakKb = -1;
     double firstWindowMs = -1; ///< under X: start of the process until its first window is mapped
+    QString windows;           ///< "main": the main window alone; "all": every window opened once
 };
 
 double percentile(std::vector<double> v, double p)
@@ -364,6 +382,11 @@ struct Options
     QStringList labels;
     QList<int> bauds {19200, 115200};
     QStringList platforms {QStringLiteral("offscreen"), QStringLiteral("xcb")};
+    QStringList windows {QStringLiteral("main"), QStringLiteral("each"), QStringLiteral("all")};
+    int repeat = 1;
+    QString opener; ///< the module that opens every window (OpenWindows.cpp)
+    QString smaps;  ///< a folder for each run's /proc/<pid>/smaps and status at the end, or empty
+    int firstWindowRuns = 0; ///< --first-window N: only the start, N times per program
     int seconds = 30;
     int settle = 8;
     QString display;
@@ -429,16 +452,68 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
         row.wakeupsPerCommand = double(voluntary) / double(commands);
     }
     row.peakKb = statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM:");
+    if (!o.smaps.isEmpty()) {
+        // Where the memory is, per mapping, for a closer look (heap, stacks, each library).
+        static int run = 0;
+        const QString base = QDir(o.smaps).filePath(QStringLiteral("%1-%2-%3-%4-%5")
+                                                        .arg(++run)
+                                                        .arg(row.who, row.platform, row.windows.isEmpty() ? QStringLiteral("-") : row.windows)
+                                                        .arg(row.baud));
+        for (const char* file : {"smaps", "status"}) {
+            QFile in(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+            QFile out(base + QLatin1Char('.') + QLatin1String(file));
+            if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+                out.write(in.readAll());
+        }
+    }
     row.ok = commands > 0;
     if (!row.ok)
         row.note = QStringLiteral("no status command in the span");
 }
 
-Row runProgram(const QString& program, const QString& label, const QString& platform, int baud, const Options& o)
+/// Tells the module in the program to open every window, and waits until it has; false with a
+/// note when it could not.
+bool openEveryWindow(const QString& folder, Row& row)
+{
+    QFile go(QDir(folder).filePath(QStringLiteral("go")));
+    if (!go.open(QIODevice::WriteOnly)) {
+        row.note = QStringLiteral("cannot signal the window opener");
+        return false;
+    }
+    go.close();
+    const QString donePath = QDir(folder).filePath(QStringLiteral("done"));
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(donePath)) {
+        if (t.elapsed() > 30000) {
+            row.note = QStringLiteral("the windows did not open (is the opener module loaded?)");
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    QFile done(donePath);
+    if (!done.open(QIODevice::ReadOnly)) {
+        row.note = QStringLiteral("no report from the window opener");
+        return false;
+    }
+    QStringList missing;
+    for (const QByteArray& line : done.readAll().split('\n'))
+        if (line.endsWith(" missing"))
+            missing << QString::fromUtf8(line.chopped(8));
+    if (!missing.isEmpty()) {
+        row.note = QStringLiteral("not opened: ") + missing.join(QStringLiteral(", "));
+        return false;
+    }
+    return true;
+}
+
+Row runProgram(const QString& program, const QString& label, const QString& platform, const QString& windowSet,
+               int baud, const Options& o)
 {
     Row row;
     row.who = label;
     row.platform = platform;
+    row.windows = windowSet;
     row.baud = baud;
     InstantDrive drive(baud, o.paced);
     QTemporaryDir work;
@@ -455,6 +530,16 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     if (platform == QLatin1String("xcb"))
         env.insert(QStringLiteral("DISPLAY"), o.display);
+    const bool allWindows = windowSet == QLatin1String("all") || windowSet == QLatin1String("each");
+    const QString openerFolder = QDir(work.path()).filePath(QStringLiteral("bench-windows"));
+    if (allWindows) {
+        QDir(work.path()).mkdir(QStringLiteral("bench-windows"));
+        const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? o.opener : o.opener + QLatin1Char(':') + preload);
+        env.insert(QStringLiteral("QUEX_BENCH_OPEN_WINDOWS"), openerFolder);
+        if (windowSet == QLatin1String("each"))
+            env.insert(QStringLiteral("QUEX_BENCH_CLOSE_WINDOWS"), QStringLiteral("1"));
+    }
     quex.setProcessEnvironment(env);
     quexbench::XMapWatch windows;
     const bool watching = platform == QLatin1String("xcb") && windows.connect(o.display);
@@ -469,7 +554,7 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
         row.firstWindowMs = double(sinceStart.nsecsElapsed()) / 1e6;
     if (!waitForBatches(drive, 2, 60000))
         row.note = QStringLiteral("the poll did not start");
-    else
+    else if (!allWindows || openEveryWindow(openerFolder, row))
         measure(row, quex.processId(), drive, o);
     if (quex.state() != QProcess::Running) {
         row.ok = false;
@@ -481,6 +566,77 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
         quex.waitForFinished(3000);
     }
     return row;
+}
+
+QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals); }
+
+struct Start
+{
+    double wallMs = -1; ///< start of the process until its first window is mapped
+    double cpuMs = -1;  ///< CPU time of the process until then
+};
+
+/// Starts the program in a scratch folder, its drive answering as in the other runs, and ends
+/// it as soon as its first window is mapped.
+Start startOnce(const QString& program, const Options& o)
+{
+    Start start;
+    InstantDrive drive(115200, false);
+    QTemporaryDir work;
+    if (!drive.open() || !work.isValid() || !prepareWorkDir(work.path(), o, 115200, drive.slavePath()))
+        return start;
+    QProcess quex;
+    quex.setProcessChannelMode(QProcess::MergedChannels);
+    quex.setStandardOutputFile(QProcess::nullDevice());
+    quex.setWorkingDirectory(work.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), o.display);
+    quex.setProcessEnvironment(env);
+    quexbench::XMapWatch windows;
+    if (!windows.connect(o.display))
+        return start;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    quex.start(program, {});
+    if (quex.waitForStarted(5000) && windows.waitForMappedWindow(quex.processId(), 30000)) {
+        start.wallMs = double(sinceStart.nsecsElapsed()) / 1e6;
+        if (const std::optional<double> cpu = cpuSeconds(quex.processId()))
+            start.cpuMs = *cpu * 1000.0;
+    }
+    quex.kill();
+    quex.waitForFinished(3000);
+    return start;
+}
+
+/// --first-window N: the programs started in turn, N times each; medians and quartiles.
+void measureStarts(const Options& o)
+{
+    std::vector<std::vector<Start>> starts(size_t(o.programs.size()));
+    for (int round = 0; round < o.firstWindowRuns; ++round)
+        for (qsizetype i = 0; i < o.programs.size(); ++i)
+            starts[size_t(i)].push_back(startOnce(o.programs.at(i), o));
+    std::printf("Start to first window under X, %d starts each, the programs taking turns: wall time from\n"
+                "the start of the process until its first window is mapped, and the CPU time the process\n"
+                "used until then (user+system, in the kernel's ticks of %ld ms); 25th percentile, median,\n"
+                "75th percentile.\n\n",
+                o.firstWindowRuns, 1000 / sysconf(_SC_CLK_TCK));
+    std::printf("%-15s %6s %8s %8s %8s %8s %8s %8s\n", "process", "starts", "wall p25", "wall med", "wall p75", "CPU p25",
+                "CPU med", "CPU p75");
+    for (qsizetype i = 0; i < o.programs.size(); ++i) {
+        std::vector<double> wall, cpu;
+        for (const Start& s : starts[size_t(i)]) {
+            if (s.wallMs >= 0)
+                wall.push_back(s.wallMs);
+            if (s.cpuMs >= 0)
+                cpu.push_back(s.cpuMs);
+        }
+        std::printf("%-15s %6zu %8s %8s %8s %8s %8s %8s\n", qPrintable(o.labels.at(i).left(15)), wall.size(),
+                    qPrintable(fixed(percentile(wall, 0.25), 0)), qPrintable(fixed(percentile(wall, 0.5), 0)),
+                    qPrintable(fixed(percentile(wall, 0.75), 0)), qPrintable(fixed(percentile(cpu, 0.25), 0)),
+                    qPrintable(fixed(percentile(cpu, 0.5), 0)), qPrintable(fixed(percentile(cpu, 0.75), 0)));
+    }
 }
 
 Row runBare(int baud, const Options& o, const QByteArray& self)
@@ -514,11 +670,10 @@ Row runBare(int baud, const Options& o, const QByteArray& self)
     return row;
 }
 
-QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals); }
 
 void printRows(const std::vector<Row>& rows)
 {
-    std::printf("%-15s %-9s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "baud", "trips",
+    std::printf("%-15s %-9s %-7s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "windows", "baud", "trips",
                 "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "wake/cmd", "VmHWM kB", "1st win");
     for (const Row& r : rows) {
         double bare = -1;
@@ -526,11 +681,49 @@ void printRows(const std::vector<Row>& rows)
             if (b.baud == r.baud && b.platform == QLatin1String("-") && b.medianUs > 0)
                 bare = b.medianUs;
         const double ratio = (bare > 0 && r.medianUs > 0) ? r.medianUs / bare : -1;
-        std::printf("%-15s %-9s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
-                    r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
+        std::printf("%-15s %-9s %-7s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
+                    qPrintable(r.windows.isEmpty() ? QStringLiteral("-") : r.windows), r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
                     qPrintable(fixed(ratio, 2)), qPrintable(fixed(r.cpuPercent, 2)),
                     qPrintable(fixed(r.switchesPerCommand, 2)), qPrintable(fixed(r.wakeupsPerCommand, 2)), r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)), qPrintable(fixed(r.firstWindowMs, 0)),
                     qPrintable(r.note));
+    }
+}
+
+double median(std::vector<double> v)
+{
+    return percentile(std::move(v), 0.5);
+}
+
+/// Medians over the repeated runs, one line per program, platform, windows and rate.
+void printMedians(const std::vector<Row>& rows)
+{
+    std::printf("\nMedians of the runs that succeeded (runs: how many of them):\n");
+    std::printf("%-15s %-9s %-7s %6s %5s %7s %6s %8s %7s\n", "process", "platform", "windows", "baud", "runs", "med ms",
+                "CPU %", "VmHWM kB", "1st win");
+    std::vector<const Row*> firsts;
+    for (const Row& r : rows) {
+        const bool seen = std::any_of(firsts.begin(), firsts.end(), [&r](const Row* f) {
+            return f->who == r.who && f->platform == r.platform && f->windows == r.windows && f->baud == r.baud;
+        });
+        if (!seen)
+            firsts.push_back(&r);
+    }
+    for (const Row* f : firsts) {
+        std::vector<double> reaction, cpu, peak, first;
+        for (const Row& r : rows) {
+            if (r.who != f->who || r.platform != f->platform || r.windows != f->windows || r.baud != f->baud || !r.ok)
+                continue;
+            reaction.push_back(r.medianUs);
+            cpu.push_back(r.cpuPercent);
+            if (r.peakKb >= 0)
+                peak.push_back(double(r.peakKb));
+            if (r.firstWindowMs >= 0)
+                first.push_back(r.firstWindowMs);
+        }
+        std::printf("%-15s %-9s %-7s %6d %5zu %7s %6s %8s %7s\n", qPrintable(f->who.left(15)), qPrintable(f->platform),
+                    qPrintable(f->windows.isEmpty() ? QStringLiteral("-") : f->windows), f->baud, reaction.size(),
+                    qPrintable(fixed(median(reaction) / 1000.0, 3)), qPrintable(fixed(median(cpu), 2)),
+                    qPrintable(fixed(median(peak), 0)), qPrintable(fixed(median(first), 0)));
     }
 }
 
@@ -585,6 +778,7 @@ int main(int argc, char* argv[])
             o.settle = 0;
             o.bauds = {115200};
             o.platforms = {QStringLiteral("offscreen")};
+            o.repeat = 1;
             continue;
         }
         if (a == QLatin1String("--paced")) {
@@ -610,6 +804,16 @@ int main(int argc, char* argv[])
             o.resources = next;
         else if (a == QLatin1String("--platform"))
             o.platforms = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--windows"))
+            o.windows = next.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (a == QLatin1String("--smaps")) {
+            o.smaps = QFileInfo(next).absoluteFilePath();
+            QDir().mkpath(o.smaps);
+        }
+        else if (a == QLatin1String("--first-window"))
+            o.firstWindowRuns = std::max(1, next.toInt());
+        else if (a == QLatin1String("--repeat"))
+            o.repeat = std::max(1, next.toInt());
         else if (a == QLatin1String("--baud")) {
             o.bauds.clear();
             for (const QString& b : next.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -621,7 +825,9 @@ int main(int argc, char* argv[])
     }
     if (o.programs.isEmpty()) {
         std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
-                             "       [--platform offscreen,xcb] [--seconds 30] [--settle 8] [--display :N] [--paced] [--smoke]\n");
+                             "       [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]\n"
+                             "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n"
+                             "       quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display :N]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -637,25 +843,55 @@ int main(int argc, char* argv[])
         }
     }
 
+    for (const QString& w : o.windows)
+        if (w != QLatin1String("main") && w != QLatin1String("all") && w != QLatin1String("each")) {
+            std::fprintf(stderr, "quex-realtime: --windows takes main, all and each, not %s\n", qPrintable(w));
+            return 2;
+        }
+    // The module that opens the windows is built beside this tool.
+    o.opener = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-open-windows.so"));
+    if ((o.windows.contains(QLatin1String("all")) || o.windows.contains(QLatin1String("each"))) && !QFileInfo::exists(o.opener)) {
+        std::fprintf(stderr, "quex-realtime: %s is not built\n", qPrintable(o.opener));
+        return 2;
+    }
+
+    if (o.firstWindowRuns > 0) {
+        if (o.display.isEmpty())
+            o.display = QStringLiteral(":99");
+        if (!x.start(o.display)) {
+            std::fprintf(stderr, "quex-realtime: --first-window needs an X server on %s\n", qPrintable(o.display));
+            return 2;
+        }
+        measureStarts(o);
+        return 0;
+    }
+
     const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
     std::vector<Row> rows;
-    for (int baud : o.bauds) {
-        rows.push_back(runBare(baud, o, self));
-        std::fprintf(stderr, "done: bare %d\n", baud);
-        for (const QString& platform : o.platforms)
-            for (qsizetype i = 0; i < o.programs.size(); ++i) {
-                rows.push_back(runProgram(o.programs.at(i), o.labels.at(i), platform, baud, o));
-                std::fprintf(stderr, "done: %s %s %d\n", qPrintable(o.labels.at(i)), qPrintable(platform), baud);
-            }
-    }
+    for (int round = 0; round < o.repeat; ++round)
+        for (int baud : o.bauds) {
+            rows.push_back(runBare(baud, o, self));
+            std::fprintf(stderr, "done: bare %d\n", baud);
+            for (const QString& platform : o.platforms)
+                for (const QString& windows : o.windows)
+                    for (qsizetype i = 0; i < o.programs.size(); ++i) {
+                        rows.push_back(runProgram(o.programs.at(i), o.labels.at(i), platform, windows, baud, o));
+                        std::fprintf(stderr, "done: %s %s %s %d\n", qPrintable(o.labels.at(i)), qPrintable(platform),
+                                     qPrintable(windows), baud);
+                    }
+        }
     std::printf("Reaction: last byte of the drive's answer to the first byte of the next command, within a\n"
                 "status batch, at the drive (it answers at once); ratio: median against the bare client's at\n"
                 "the same rate. CPU: user+system over %d s of polling, %% of one core. csw/cmd: context\n"
                 "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
                 "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
-                "start of the process until the X server maps its first window, in ms (X only).\n\n",
+                "start of the process until the X server maps its first window, in ms (X only). windows: main,\n"
+                "the main window alone; all, every window opened once before the span and kept open; each,\n"
+                "every window opened once and closed again before the next.\n\n",
                 o.seconds);
     printRows(rows);
+    if (o.repeat > 1)
+        printMedians(rows);
     bool allOk = true;
     for (const Row& r : rows)
         allOk = allOk && r.ok;

@@ -8,7 +8,10 @@
 #                (labelled "before"; this build's program is "after")
 # Further options go to quex-realtime: --seconds 30, --settle 8, --baud 19200,115200,
 # --platform offscreen,xcb, --display :N (the Xvfb display for xcb; default $QUEX_BENCH_DISPLAY
-# or :99), --smoke (about five seconds, offscreen, 115200 only).
+# or :99), --windows main,each,all (the main window alone; every window opened once and closed
+# again before the next; every window opened once and kept open),
+# --repeat N (the whole set N times, interleaved, with a table of medians), --smoke (a few
+# seconds a run, offscreen, 115200 only).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build"

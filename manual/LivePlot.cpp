@@ -42,7 +42,7 @@ QLineSeries* series(QChart* chart, const QString& name, QValueAxis* x, QValueAxi
 } // namespace
 
 LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* parent)
-    : QDialog(parent), samples_(samples), hooks_(std::move(hooks)), frame_(clock)
+    : ReleasedWhenHidden(parent), samples_(samples), hooks_(std::move(hooks)), frame_(clock)
 {
     setObjectName(QStringLiteral("LivePlot"));
     setModal(false);
@@ -122,6 +122,13 @@ LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* p
     applyLanguage();
 }
 
+LivePlotMaker LivePlot::maker()
+{
+    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent, QString*) -> QDialog* {
+        return new LivePlot(samples, clock, hooks, parent);
+    };
+}
+
 void LivePlot::applyLanguage()
 {
     const bool en = hooks_.english && hooks_.english();
@@ -159,7 +166,7 @@ void LivePlot::open()
 void LivePlot::hideEvent(QHideEvent* event)
 {
     frame_.stop(); // closed, the plot draws nothing; the samples are kept by the poll
-    QDialog::hideEvent(event);
+    ReleasedWhenHidden::hideEvent(event);
 }
 
 void LivePlot::draw()

@@ -5,6 +5,8 @@
 // a value came in. Pause freezes the picture (the samples go on), a dragged rectangle zooms.
 
 #include "base/Clock.h"
+#include "base/ui/ReleasedWhenHidden.h"
+#include "manual/LivePlotMaker.h"
 #include "manual/StatusSamples.h"
 
 #include <QDialog>
@@ -24,24 +26,23 @@ QT_END_NAMESPACE
 
 namespace quex {
 
-class LivePlot final : public QDialog
+class LivePlot final : public ReleasedWhenHidden<QDialog>
 {
     Q_OBJECT
 public:
     static constexpr int kMaxFramesPerSecond = 30;
     static constexpr int kFrameMs = 1000 / kMaxFramesPerSecond + 1;
 
-    struct Hooks
-    {
-        std::function<bool()> english;
-        std::function<QString(const QString& title, const QString& filter)> chooseFile;
-        std::function<void(const QString& text)> showError;
-    };
+    using Hooks = LivePlotHooks;
 
     LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* parent);
 
+    /// The maker for a plot built into the same program (the tests); the program itself loads
+    /// the module (app/LivePlotModule.h).
+    static LivePlotMaker maker();
+
     void open() override;
-    void applyLanguage();
+    Q_SLOT void applyLanguage();
 
     /// Frames drawn so far.
     int frames() const { return frames_; }

@@ -33,7 +33,7 @@ constexpr int kStatusY = 186;
 
 } // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window)
+TForm2::TForm2(QWidget* parent) : ReleasedWhenHidden(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("QUEX Manuell Verfahren"));

@@ -4,6 +4,7 @@
 // It is only the window: ManualOperation reacts to its events and sends the commands, the
 // status poll writes the drive's state into it (through StatusDisplay).
 
+#include "base/ui/ReleasedWhenHidden.h"
 #include "manual/ControlHold.h"
 #include "manual/ManualControls.h"
 
@@ -23,7 +24,7 @@ namespace quex {
 class Textliste;
 class ValueField;
 
-class TForm2 : public QWidget
+class TForm2 : public ReleasedWhenHidden<QWidget>
 {
     Q_OBJECT
 public:

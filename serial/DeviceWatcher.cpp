@@ -1,5 +1,7 @@
 #include "serial/DeviceWatcher.h"
 
+#include "serial/PortProbe.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -12,16 +14,6 @@
 #endif
 
 namespace quex {
-
-namespace {
-
-QByteArray readSmall(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.read(1 << 20) : QByteArray();
-}
-
-} // namespace
 
 DeviceWatcher::DeviceWatcher(const QString& mapFile, std::function<void()> onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)), mapFile_(QFileInfo(mapFile).absoluteFilePath())
@@ -101,7 +93,7 @@ void DeviceWatcher::watchMapFile()
         files_->addPath(dir);
     if (QFileInfo::exists(mapFile_) && !files_->files().contains(mapFile_))
         files_->addPath(mapFile_);
-    mapContent_ = readSmall(mapFile_);
+    mapContent_ = SystemPortProbe::readMapFile(mapFile_);
 }
 
 void DeviceWatcher::mapFileTouched()

@@ -115,10 +115,7 @@ void setRunPortMapping(const QMap<int, QString>& mapping)
 
 int mapDeviceForThisRun(const QString& device)
 {
-    QMap<int, QString> mapped;
-    QFile file(portsMapFile());
-    if (file.open(QIODevice::ReadOnly))
-        mapped = SystemPortProbe::parseMapFile(file.read(1 << 20));
+    const QMap<int, QString> mapped = SystemPortProbe::parseMapFile(SystemPortProbe::readMapFile(portsMapFile()));
     const QString wanted = QFileInfo(device).canonicalFilePath();
     int number = 0;
     for (auto it = mapped.cbegin(); it != mapped.cend() && number == 0; ++it)
@@ -236,12 +233,26 @@ QStringList SystemPortProbe::discover() const
     return found;
 }
 
+QByteArray SystemPortProbe::readMapFile(const QString& path)
+{
+    // In pieces: QIODevice::read(limit) would reserve the whole limit for a file of a few lines.
+    QFile file(path);
+    QByteArray content;
+    if (!file.open(QIODevice::ReadOnly))
+        return content;
+    char piece[4096];
+    while (content.size() < kMapFileLimit) {
+        const qint64 n = file.read(piece, std::min<qint64>(sizeof piece, kMapFileLimit - content.size()));
+        if (n <= 0)
+            break;
+        content.append(piece, n);
+    }
+    return content;
+}
+
 void SystemPortProbe::refresh()
 {
-    QMap<int, QString> mapped;
-    QFile file(mapFile_);
-    if (file.open(QIODevice::ReadOnly))
-        mapped = parseMapFile(file.read(1 << 20));
+    QMap<int, QString> mapped = parseMapFile(readMapFile(mapFile_));
     for (auto it = runMapping().cbegin(); it != runMapping().cend(); ++it) {
         // The device named for this run takes its number; a line of the file for the same
         // device under another number would list it twice.

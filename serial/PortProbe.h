@@ -57,6 +57,10 @@ public:
 
     /// The map file's numbers and paths.
     static QMap<int, QString> parseMapFile(const QByteArray& content);
+    /// The map file's bytes, at most its first kMapFileLimit: a map is a few lines, and a huge
+    /// file there is a mistake not worth reading.
+    static QByteArray readMapFile(const QString& path);
+    static constexpr qint64 kMapFileLimit = 1 << 20;
     /// The numbering rule above: mapped numbers plus the discovered device paths. A device
     /// with a number remembered from earlier in this run (by its canonical path) gets it back
     /// while it is free, and the numbers in reserved (devices that went away) are given to

@@ -11,7 +11,7 @@
 #include "app/TForm1.h"
 #include "app/WaitNotices.h"
 #include "link/DriveLink.h"
-#include "manual/LivePlot.h"
+#include "app/LivePlotModule.h"
 #include "manual/ManualFeature.h"
 #include "app/LanguageSwitch.h"
 #include "app/wiring/HookChain.h"
@@ -27,7 +27,10 @@
 #include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
+
+#include <memory>
 
 namespace quex {
 
@@ -87,24 +90,41 @@ void wireManual(AppAssembly& app)
     poll.transmitPending = [&serial] { return serial.Active() ? serial.TrmCount() : 0; };
     poll.windowEnabled = [&form1] { return form1.interactionEnabled(); };
 
-    // The live plot of the poll's values, opened from the manual window.
-    LivePlot::Hooks ph;
+    // The live plot of the poll's values, opened from the manual window. It is made when it is
+    // first opened, from its module (app/LivePlotModule.h): the charts and the libraries they
+    // need take a good share of the program's memory and most sessions never look at them.
+    LivePlotHooks ph;
     auto english = [&app] { return app.ctx.texts.Sprachindex() == 2; };
     ph.english = english;
     ph.chooseFile = [&form2](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(&form2, title, QString(), filter);
     };
     ph.showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Warning); };
-    auto* plot = new LivePlot(feature.samples(), app.clock, std::move(ph), &form2);
+    auto plot = std::make_shared<QPointer<QDialog>>(); // a child of the manual window once made
     form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
     form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));
-    QObject::connect(form2.plotButton(), &QToolButton::clicked, plot, &LivePlot::open);
+    const LivePlotMaker make = app.makeLivePlot ? app.makeLivePlot : livePlotFromModule();
+    QObject::connect(form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph, make, english] {
+        if (!*plot) {
+            QString error;
+            *plot = make(feature.samples(), app.clock, ph, &form2, &error);
+            if (!*plot) {
+                app.ctx.view.showMessage(bilingual(english(), "Der Verlauf kann nicht gezeigt werden: %1",
+                                                   "The plot cannot be shown: %1")
+                                             .arg(error),
+                                         LinkView::Icon::Warning);
+                return;
+            }
+        }
+        (*plot)->open();
+    });
     if (app.language)
         chain(app.language->hooks().textsApplied, [&form2, plot, english] {
             const QString name = bilingual(english(), "Verlauf", "Plot");
             form2.plotButton()->setToolTip(name);
             form2.plotButton()->setAccessibleName(name);
-            plot->applyLanguage();
+            if (*plot)
+                QMetaObject::invokeMethod(*plot, "applyLanguage");
         });
 
     if (app.view) {

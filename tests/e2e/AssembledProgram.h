@@ -9,6 +9,7 @@
 #include "app/TForm1.h"
 #include "base/Clock.h"
 #include "link/DriveLink.h"
+#include "manual/LivePlot.h"
 #include "serial/MemorySerialPort.h"
 #include "serial/TCOMManager.h"
 #include "serial/TSerial.h"
@@ -87,6 +88,7 @@ public:
         quex::Program::Options options;
         options.splashPath = QStringLiteral(QUEX_SOURCE_DIR "/resources/splash.jpg");
         options.language = language;
+        options.makeLivePlot = quex::LivePlot::maker(); // built in, so the tests reach its type
         program = std::make_unique<quex::Program>(clock, options);
         program->view().setMessagePresenter([this](const QString& text, auto) { messages << text; });
     }

@@ -151,13 +151,13 @@ TEST(ProgramOnSimLine, ASearchFromTheMenuEndsInItsTableAndConnectsToTheDriveChos
                        "Hardwarehandshake=0\r\nAnzahl QUEX=2\r\nQUEXNr=3\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
     p.program->start();
     ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv; }, 40000));
-    auto* result = p.form().findChild<quex::SearchResultDialog*>();
-    ASSERT_NE(result, nullptr);
-    EXPECT_FALSE(result->isVisible()); // the start-up connect shows no table
+    auto result = [&p] { return p.form().findChild<quex::SearchResultDialog*>(); };
+    EXPECT_TRUE(!result() || !result()->isVisible()); // the start-up connect shows no table
 
     p.form().menu().AutomatischSuchen->trigger();
-    ASSERT_TRUE(p.runUntil([&] { return result->isVisible(); }, 40000));
-    const QTableWidget* t = result->table();
+    ASSERT_TRUE(p.runUntil([&] { return result() && result()->isVisible(); }, 40000));
+    quex::SearchResultDialog* dialog = result();
+    const QTableWidget* t = dialog->table();
     ASSERT_EQ(t->rowCount(), 2);
     for (int r = 0; r < 2; ++r) {
         SCOPED_TRACE(r);
@@ -167,15 +167,15 @@ TEST(ProgramOnSimLine, ASearchFromTheMenuEndsInItsTableAndConnectsToTheDriveChos
         EXPECT_EQ(t->item(r, 4)->text(), QStringLiteral("050612"));
         EXPECT_EQ(t->item(r, 5)->text(), QStringLiteral("QUEX gefunden"));
     }
-    EXPECT_EQ(result->summary()->text(), QStringLiteral("2 QUEX gefunden."));
+    EXPECT_EQ(dialog->summary()->text(), QStringLiteral("2 QUEX gefunden."));
     ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv && p.form().interactionEnabled(); }, 40000));
 
     // The second drive is chosen in the table: it is called, answers, and is polled.
     p.wire.clear();
-    result->table()->selectRow(1);
-    ASSERT_TRUE(result->connectButton()->isEnabled());
-    result->connectButton()->click();
-    EXPECT_FALSE(result->isVisible());
+    dialog->table()->selectRow(1);
+    ASSERT_TRUE(dialog->connectButton()->isEnabled());
+    dialog->connectButton()->click();
+    EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#9P51?"); }, 5000)) << p.wire.toStdString();
     EXPECT_TRUE(p.wire.startsWith("#9\r")) << p.wire.toStdString();
     EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("9"));

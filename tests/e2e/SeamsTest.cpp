@@ -212,11 +212,11 @@ TEST_F(Seams, ALanguageSwitchWhileTheProgramEditorIsShownKeepsEachTextBesideItsP
 
 TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
 {
-    auto* monitor = p.form().findChild<TrafficMonitor*>();
-    ASSERT_NE(monitor, nullptr);
     EXPECT_FALSE(p.program->link().traffic().watched());
     ASSERT_TRUE(menu().Traffic->isEnabled());
     menu().Traffic->trigger();
+    auto* monitor = p.form().findChild<TrafficMonitor*>();
+    ASSERT_NE(monitor, nullptr);
     ASSERT_TRUE(monitor->isVisible());
     p.clock.advance(1500);
 
@@ -279,9 +279,9 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
 // states; the suite runs five): the lines kept stay within the ring, and the memory is printed.
 TEST_F(Seams, PollingWithTheTrafficMonitorOpenKeepsItsLinesBounded)
 {
+    menu().Traffic->trigger();
     auto* monitor = p.form().findChild<TrafficMonitor*>();
     ASSERT_NE(monitor, nullptr);
-    menu().Traffic->trigger();
     const int minutes = qEnvironmentVariableIsSet("QUEX_TRAFFIC_MINUTES") ? qEnvironmentVariableIntValue("QUEX_TRAFFIC_MINUTES") : 5;
     for (int minute = 0; minute < minutes; ++minute)
         p.clock.advance(60 * 1000);
