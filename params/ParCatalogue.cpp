@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+#include <atomic>
+
 namespace quex {
 namespace {
 
@@ -55,6 +57,12 @@ QString cutText(const QString& text, int n)
     return text.left(end);
 }
 
+void ParCatalogue::textsChanged()
+{
+    static std::atomic<quint64> last{0};
+    texts_.revision = ++last;
+}
+
 bool ParCatalogue::inRange(int lang, int entry, int field)
 {
     return lang >= 1 && lang <= kLanguages && entry >= 1 && entry <= kEntries && field >= 1
@@ -63,13 +71,15 @@ bool ParCatalogue::inRange(int lang, int entry, int field)
 
 QString ParCatalogue::Par_Text(int lang, int entry, int field) const
 {
-    return inRange(lang, entry, field) ? texts_[lang - 1][entry - 1][field - 1] : QString();
+    return inRange(lang, entry, field) ? texts_.fields[lang - 1][entry - 1][field - 1] : QString();
 }
 
 void ParCatalogue::setPar_Text(int lang, int entry, int field, const QString& text)
 {
-    if (inRange(lang, entry, field))
-        texts_[lang - 1][entry - 1][field - 1] = cutText(text, kTextLength);
+    if (inRange(lang, entry, field)) {
+        texts_.fields[lang - 1][entry - 1][field - 1] = cutText(text, kTextLength);
+        textsChanged();
+    }
 }
 
 QString ParCatalogue::Zeilentext(int row, int lang) const
@@ -95,10 +105,11 @@ void ParCatalogue::Sprachauswahl(int lang, int mode, ParameterGridCells& grid)
 
 void ParCatalogue::loadTextFiles()
 {
-    for (auto& lang : texts_)
+    for (auto& lang : texts_.fields)
         for (int entry = 0; entry < kLoadedEntries; ++entry)
             for (int field = 0; field < Wert - 1; ++field)
                 lang[entry][field].clear();
+    textsChanged();
     const QDir dir(arbeitsverzeichnis_);
     for (int lang = 1; lang <= kLanguages; ++lang)
         loadTextFile(lang, dir.filePath(fileName(lang)));
@@ -205,6 +216,8 @@ QString ParCatalogue::Bitname(int entry) const
 
 void ParCatalogue::addBitname(const QString& name)
 {
+    if (bitnamen_.isEmpty())
+        bitnamen_.reserve(kBitnamen); // a listing brings them one by one, up to all of them
     if (bitnamen_.size() < kBitnamen)
         bitnamen_.append(cutText(name, kBitnameLength));
 }
