@@ -178,13 +178,20 @@ void ParCatalogue::setValueOf(const QString& name, const QString& value)
 void ParCatalogue::Parameter_Sichern(const ParameterGridCells& grid, int n)
 {
     for (int r = 1; r <= qMin(n, kEntries); ++r) {
+        // The row's cells are the same in every language: read once, cut once.
+        const QString name = cutText(grid.cell(r, ParameterGridCells::NameColumn), kTextLength);
+        const QString unit = cutText(grid.cell(r, ParameterGridCells::UnitColumn), kTextLength);
+        const QString value = cutText(grid.cell(r, ParameterGridCells::ValueColumn), kTextLength);
         for (int lang = 1; lang <= kLanguages; ++lang) {
-            setPar_Text(lang, r, Text, Zeilentext(r, lang));
-            setPar_Text(lang, r, Name, grid.cell(r, ParameterGridCells::NameColumn));
-            setPar_Text(lang, r, Einheit, grid.cell(r, ParameterGridCells::UnitColumn));
-            setPar_Text(lang, r, Wert, grid.cell(r, ParameterGridCells::ValueColumn));
+            auto& fields = texts_.fields[lang - 1][r - 1];
+            fields[Text - 1] = cutText(zeilentexte_[r - 1][lang - 1], kTextLength);
+            fields[Name - 1] = name;
+            fields[Einheit - 1] = unit;
+            fields[Wert - 1] = value;
         }
     }
+    if (n >= 1)
+        textsChanged();
 }
 
 void ParCatalogue::Sortieren_Parameter(const ParameterGridCells& grid, int n, int lang)
