@@ -19,8 +19,7 @@ namespace {
 /// either way.
 bool isUtf8Text(const QByteArray& bytes)
 {
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii)
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
         return false;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = utf8.decode(bytes); // decode() only converts when made a QString
@@ -35,7 +34,9 @@ std::optional<QStringList> readLines1252(const QString& path, QString* error, qs
     // of many long lines fast. Anything larger than this is not one of our files.
     constexpr qint64 kMaxFileBytes = qint64(256) << 20;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read in one piece, straight into the array: a read buffer of its own would be filled and
+    // copied for nothing.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return std::nullopt;
@@ -53,6 +54,7 @@ std::optional<QStringList> readLines1252(const QString& path, QString* error, qs
     }
     const bool utf8 = isUtf8Text(bytes);
     QStringList lines;
+    lines.reserve(bytes.count('\n') + 1);
     qsizetype pos = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // an editor's byte order mark
     const qsizetype n = bytes.size();
     while (pos < n) {
@@ -63,7 +65,7 @@ std::optional<QStringList> readLines1252(const QString& path, QString* error, qs
             --end;
         // A lone CR before the end of the file ends the last line as well.
         const qsizetype len = std::min(end - pos, maxLineBytes);
-        const QByteArray line = bytes.mid(pos, len);
+        const QByteArrayView line(bytes.constData() + pos, len);
         lines.append(utf8 ? QString::fromUtf8(line) : fromCp1252(line));
         pos = next;
     }

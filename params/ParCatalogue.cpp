@@ -13,31 +13,40 @@ namespace {
 constexpr int kGridWidth = 505;
 constexpr int kGridRows = 200;
 
-// One line of a parameter text file: "text:name" or "text:name,second name".
+// One line of a parameter text file: "text:name" or "text:name,second name". The parts are
+// views of the line; each is copied once, already cut, where it is stored.
 struct TextLine
 {
-    QString text;
-    QString name;
-    QString second;
+    QStringView text;
+    QStringView name;
+    QStringView second;
 };
 
 // Positions are the first ":" and the first "," of the whole line, as the files were always
 // read: a line without ":" is all name; a "," before the ":" leaves the name empty.
-TextLine splitLine(const QString& line)
+TextLine splitLine(QStringView line)
 {
     TextLine out;
     const qsizetype colon = line.indexOf(u':');
     const qsizetype comma = line.indexOf(u',');
     if (colon >= 0)
-        out.text = line.left(colon);
+        out.text = line.first(colon);
     const qsizetype nameStart = colon + 1; // 0 without a colon
     if (comma >= 0) {
-        out.name = line.mid(nameStart, qMax<qsizetype>(0, comma - nameStart));
-        out.second = line.mid(comma + 1);
+        out.name = line.sliced(nameStart, qMax<qsizetype>(0, comma - nameStart));
+        out.second = line.sliced(comma + 1);
     } else {
-        out.name = line.mid(nameStart);
+        out.name = line.sliced(nameStart);
     }
     return out;
+}
+
+/// The first n characters of text as a string, never ending inside a surrogate pair.
+QString cutView(QStringView text, int n)
+{
+    if (text.size() > n)
+        text = text.first(n > 0 && text.at(n - 1).isHighSurrogate() ? n - 1 : n);
+    return text.toString();
 }
 
 QString fileName(int lang)
@@ -133,10 +142,11 @@ void ParCatalogue::loadTextFile(int lang, const QString& path)
             continue;
         }
         const TextLine parts = splitLine(lines->at(i));
-        setPar_Text(lang, entry, Text, parts.text);
-        setPar_Text(lang, entry, Name, parts.name);
-        setPar_Text(lang, entry, Einheit, parts.second);
-        setZeilentext(entry, lang, parts.text);
+        const QString text = cutView(parts.text, kTextLength);
+        setPar_Text(lang, entry, Text, text);
+        setPar_Text(lang, entry, Name, cutView(parts.name, kTextLength));
+        setPar_Text(lang, entry, Einheit, cutView(parts.second, kTextLength));
+        setZeilentext(entry, lang, text);
     }
 }
 
@@ -147,8 +157,10 @@ int ParCatalogue::droppedLines(int lang) const
 
 void ParCatalogue::refreshTextColumn(ParameterGridCells& grid, int lang) const
 {
+    static const QString kNone;
+    const bool known = lang >= 1 && lang <= kLanguages;
     for (int row = 1; row <= kLoadedEntries; ++row)
-        grid.setCell(row, ParameterGridCells::TextColumn, Par_Text(lang, row, Text));
+        grid.setCell(row, ParameterGridCells::TextColumn, known ? texts_.fields[lang - 1][row - 1][Text - 1] : kNone);
 }
 
 void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang,
