@@ -130,23 +130,26 @@ void ParCatalogue::loadTextFile(int lang, const QString& path)
         return;
     dropped_[lang - 1] = 0;
     // A missing or unreadable file leaves the language empty, without a message.
-    const std::optional<QStringList> lines = readLines1252(path);
-    if (!lines)
+    TextLines1252 lines;
+    if (!lines.read(path))
         return;
     // Line 1 is a header; entry k is line k + 1; the first empty line ends the list. A file
-    // with more entries than the catalogue holds keeps its first 201; the rest is counted.
-    for (qsizetype i = 1; i < lines->size() && !lines->at(i).isEmpty(); ++i) {
-        const int entry = static_cast<int>(i);
+    // with more entries than the catalogue holds keeps its first 201; the rest is counted (and
+    // not converted), and nothing after the end of the list is converted either.
+    lines.next();
+    for (qsizetype entry = 1; lines.next() && !lines.isEmpty(); ++entry) {
         if (entry > kEntries) {
             ++dropped_[lang - 1];
             continue;
         }
-        const TextLine parts = splitLine(lines->at(i));
+        const QString line = lines.text();
+        const TextLine parts = splitLine(line);
         const QString text = cutView(parts.text, kTextLength);
-        setPar_Text(lang, entry, Text, text);
-        setPar_Text(lang, entry, Name, cutView(parts.name, kTextLength));
-        setPar_Text(lang, entry, Einheit, cutView(parts.second, kTextLength));
-        setZeilentext(entry, lang, text);
+        const int e = static_cast<int>(entry);
+        setPar_Text(lang, e, Text, text);
+        setPar_Text(lang, e, Name, cutView(parts.name, kTextLength));
+        setPar_Text(lang, e, Einheit, cutView(parts.second, kTextLength));
+        setZeilentext(e, lang, text);
     }
 }
 
