@@ -19,8 +19,7 @@ namespace {
 /// either way.
 bool isUtf8Text(const QByteArray& bytes)
 {
-    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
-    if (ascii)
+    if (QtPrivate::isAscii(QLatin1StringView(bytes)))
         return false;
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString decoded = utf8.decode(bytes); // decode() only converts when made a QString
@@ -29,44 +28,69 @@ bool isUtf8Text(const QByteArray& bytes)
 
 } // namespace
 
-std::optional<QStringList> readLines1252(const QString& path, QString* error, qsizetype maxLineBytes)
+bool TextLines1252::read(const QString& path, QString* error, qsizetype maxLineBytes)
 {
+    *this = TextLines1252();
+    maxLineBytes_ = maxLineBytes;
     // Files of this kind are small; one read and one pass over the bytes keeps even a junk file
     // of many long lines fast. Anything larger than this is not one of our files.
     constexpr qint64 kMaxFileBytes = qint64(256) << 20;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read in one piece, straight into the array: a read buffer of its own would be filled and
+    // copied for nothing.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
-        return std::nullopt;
+        return false;
     }
     if (file.size() > kMaxFileBytes) {
         if (error)
             *error = QStringLiteral("File too large");
-        return std::nullopt;
+        return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes_ = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
+        bytes_.clear();
+        return false;
+    }
+    utf8_ = isUtf8Text(bytes_);
+    next_ = utf8_ && bytes_.startsWith("\xEF\xBB\xBF") ? 3 : 0; // an editor's byte order mark
+    return true;
+}
+
+bool TextLines1252::next()
+{
+    const qsizetype n = bytes_.size();
+    if (next_ >= n)
+        return false;
+    const qsizetype pos = next_;
+    const qsizetype eol = bytes_.indexOf('\n', pos);
+    next_ = eol < 0 ? n : eol + 1;
+    qsizetype end = eol < 0 ? n : eol;
+    while (end > pos && (bytes_[end - 1] == '\r'))
+        --end;
+    // A lone CR before the end of the file ends the last line as well.
+    start_ = pos;
+    length_ = std::min(end - pos, maxLineBytes_);
+    return true;
+}
+
+QString TextLines1252::text() const
+{
+    const QByteArrayView line(bytes_.constData() + start_, length_);
+    return utf8_ ? QString::fromUtf8(line) : fromCp1252(line);
+}
+
+std::optional<QStringList> readLines1252(const QString& path, QString* error, qsizetype maxLineBytes)
+{
+    TextLines1252 file;
+    if (!file.read(path, error, maxLineBytes))
         return std::nullopt;
-    }
-    const bool utf8 = isUtf8Text(bytes);
     QStringList lines;
-    qsizetype pos = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0; // an editor's byte order mark
-    const qsizetype n = bytes.size();
-    while (pos < n) {
-        qsizetype eol = bytes.indexOf('\n', pos);
-        const qsizetype next = eol < 0 ? n : eol + 1;
-        qsizetype end = eol < 0 ? n : eol;
-        while (end > pos && (bytes[end - 1] == '\r'))
-            --end;
-        // A lone CR before the end of the file ends the last line as well.
-        const qsizetype len = std::min(end - pos, maxLineBytes);
-        const QByteArray line = bytes.mid(pos, len);
-        lines.append(utf8 ? QString::fromUtf8(line) : fromCp1252(line));
-        pos = next;
-    }
+    while (file.next())
+        lines.append(file.text());
     return lines;
 }
 

@@ -104,26 +104,30 @@ void Textliste::init_Texte(const QString& path)
     clear();
     sprachindex_ = 1;
     // A missing or unreadable file is not reported: every entry stays empty.
-    const std::optional<QStringList> lines = readLines1252(path);
-    if (!lines)
+    TextLines1252 lines;
+    if (!lines.read(path))
         return;
 
-    // The first line is a heading of free text.
-    qsizetype i = 1;
-    while (i < lines->size() && !endsLoading(lines->at(i))) {
-        const QString& line = lines->at(i);
+    // The first line is a heading of free text. Lines after the end of the texts are not
+    // converted.
+    lines.next();
+    bool more = lines.next();
+    QString line = more ? lines.text() : QString();
+    while (more && !endsLoading(line)) {
         const EntryHead head = readHead(line);
         // Entries outside the table are read through (with their continuation lines) but not
         // stored, so the loader never writes past the table whatever the file says.
         QString text;
         LineEnd end = takeQuotedTexts(line, text);
-        ++i;
-        while (end != LineEnd::Done && i < lines->size() && !endsLoading(lines->at(i))) {
+        more = lines.next();
+        line = more ? lines.text() : QString();
+        while (end != LineEnd::Done && more && !endsLoading(line)) {
             text += kBreak;
             if (end == LineEnd::Continue2)
                 text += kBreak;
-            end = takeQuotedTexts(lines->at(i), text);
-            ++i;
+            end = takeQuotedTexts(line, text);
+            more = lines.next();
+            line = more ? lines.text() : QString();
         }
         append(head.lang, head.number, text);
     }

@@ -11,11 +11,15 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace quexfuzz {
 
@@ -33,14 +37,34 @@ inline QString scratchPath(const char* suffix)
     return scratchDir() + QStringLiteral("/quex-fuzz-%1%2").arg(QCoreApplication::applicationPid()).arg(QLatin1StringView(suffix));
 }
 
-/// Writes the input to this process's scratch file and returns its path.
-inline QString scratchFile(const uint8_t* data, size_t size, const char* suffix)
+/// Writes the input to this process's scratch file and returns its path. The path is made once
+/// for a suffix (a target uses one) and the bytes go out by the system's own calls: QFile's
+/// buffer and path handling for every input cost more than the loader that reads them back.
+inline const QString& scratchFile(const uint8_t* data, size_t size, const char* suffix)
 {
-    const QString path = scratchPath(suffix);
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
-    return path;
+    struct Scratch
+    {
+        std::string suffix;
+        QString path;
+        QByteArray localPath;
+    };
+    static Scratch last;
+    if (last.path.isEmpty() || last.suffix != suffix) {
+        last.suffix = suffix;
+        last.path = scratchPath(suffix);
+        last.localPath = QFile::encodeName(last.path);
+    }
+    const int fd = ::open(last.localPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    }
+    return last.path;
 }
 
 /// A closed port for targets that only load files: nothing goes out, nothing comes in.

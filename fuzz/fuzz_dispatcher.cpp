@@ -44,6 +44,11 @@ struct Rig
 {
     FuzzPort port;
     quexfuzz::FeatureRig features{port, QStringLiteral(QUEX_RESOURCES)};
+    // The catalogue and table as built: a listing that completes rewrites both, and the next
+    // input starts from these again.
+    const quex::ParCatalogue startCatalogue = features.catalogue;
+    const quex::ParameterGrid startGrid = features.grid;
+
 };
 
 const QByteArray kCommands[] = {"#1P51?\r", "#1listp\r", "#1list\r", "#1ver\r", "#1new\r",
@@ -84,5 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         rig->port.receive(in.bytes(1 + (h & 0x3f)));
     }
     f.clock.advance(50);
+    // The catalogue and table are put back, and the queue and receive buffer emptied (as the
+    // next input's reset would), at the end rather than at the start, so that the input frees
+    // what it allocated there: libFuzzer runs an input again when it leaves more allocations
+    // than it freed, to look for a leak. Copying a catalogue whose texts are unchanged leaves
+    // them alone, and the listing's name index, built for these texts, stays valid.
+    f.catalogue = rig->startCatalogue;
+    f.grid = rig->startGrid;
+    ctx.queue.drop();
+    ctx.Empfangspuffer.clear();
     return 0;
 }

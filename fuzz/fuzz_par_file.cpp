@@ -45,13 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    // Every input starts from the catalogue and table of start-up: the rig is built so, and each
+    // input puts them back before it returns. (Back at the end rather than at the start, so that
+    // the input frees what it allocated: libFuzzer runs an input again when it leaves more
+    // allocations than it freed, to look for a leak.)
     static Rig* rig = new Rig;
     quexfuzz::ParamsRig& f = rig->features;
+    struct Restore
+    {
+        Rig& rig;
+        ~Restore()
+        {
+            rig.features.catalogue = rig.startCatalogue;
+            rig.features.grid = rig.startGrid;
+        }
+    } restore{*rig};
     f.ctx().texts.setSprachindex(1 + (data[0] & 1));
     f.ctx().Verbunden = data[0] & 2;
     f.ctx().Firmwarenummer = 60512;
-    f.catalogue = rig->startCatalogue;
-    f.grid = rig->startGrid;
 
     if (!rig->file.openFrom(quexfuzz::scratchFile(data + 1, size - 1, "-Parameter.txt")))
         return 0;
@@ -61,9 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         using Cells = quex::ParameterGridCells;
         const quex::ParameterFileRow row{f.grid.cell(r, Cells::TextColumn), f.grid.cell(r, Cells::NameColumn),
                                          f.grid.cell(r, Cells::UnitColumn), f.grid.cell(r, Cells::ValueColumn)};
-        const quex::ParameterFileRow again = quex::parseParameterFileLine(quex::parameterFileLine(row));
-        const quex::ParameterFileRow third = quex::parseParameterFileLine(quex::parameterFileLine(again));
-        if (again != third)
+        const QString line = quex::parameterFileLine(row);
+        const quex::ParameterFileRow again = quex::parseParameterFileLine(line);
+        // A line written again the same reads back the same (the parsing keeps nothing between
+        // lines), so the third reading is needed only where the second writing differs.
+        const QString lineAgain = quex::parameterFileLine(again);
+        if (lineAgain != line && again != quex::parseParameterFileLine(lineAgain))
             quexfuzz::fail("a row saved and opened twice changed the second time",
                            quex::parameterFileLine(row).toUtf8());
     }

@@ -16,6 +16,7 @@ namespace {
 std::optional<QByteArray> unescape(QByteArrayView text)
 {
     QByteArray out;
+    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\') {
@@ -32,7 +33,7 @@ std::optional<QByteArray> unescape(QByteArrayView text)
             if (i + 5 >= text.size() || text.sliced(i, 3) != "<0x" || text[i + 5] != '>')
                 return std::nullopt;
             bool ok = false;
-            const uint v = text.sliced(i + 3, 2).toByteArray().toUInt(&ok, 16);
+            const uint v = text.sliced(i + 3, 2).toUInt(&ok, 16);
             if (!ok)
                 return std::nullopt;
             out += char(v);
@@ -65,13 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const char c : line)
         if (c < 0x20 || c > 0x7e)
             quexfuzz::fail("a traffic log line holds a byte that is not printable", line);
-    const QList<QByteArray> fields = line.split(' ');
-    if (fields.size() < 6)
-        quexfuzz::fail("a traffic log line has fewer than six fields", line);
-    if (fields[1] != QByteArray::number(r.sinceConnectMs) || fields[2] != (r.sent ? "TX" : "RX"))
+    // The first five fields end at the first five blanks; the sixth, the bytes, may hold more.
+    qsizetype ends[5];
+    for (qsizetype f = 0, from = 0; f < 5; ++f) {
+        ends[f] = line.indexOf(' ', from);
+        if (ends[f] < 0)
+            quexfuzz::fail("a traffic log line has fewer than six fields", line);
+        from = ends[f] + 1;
+    }
+    const QByteArrayView view(line);
+    const QByteArrayView since = view.sliced(ends[0] + 1, ends[1] - ends[0] - 1);
+    const QByteArrayView direction = view.sliced(ends[1] + 1, ends[2] - ends[1] - 1);
+    if (since != QByteArray::number(r.sinceConnectMs) || direction != (r.sent ? "TX" : "RX"))
         quexfuzz::fail("a traffic log line's time or direction is not its record's", line);
-    const qsizetype bytesAt = fields[0].size() + fields[1].size() + fields[2].size() + fields[3].size() + fields[4].size() + 5;
-    if (unescape(QByteArrayView(line).sliced(bytesAt)) != r.bytes)
+    if (unescape(view.sliced(ends[4] + 1)) != r.bytes)
         quexfuzz::fail("a traffic log line does not read back as the bytes of the line", line);
     return 0;
 }

@@ -19,6 +19,22 @@ bool holdsDriveMessage(const QByteArray& puffer)
     return puffer.contains("**") && !puffer.contains("****");
 }
 
+// Whether the buffer holds the command's text followed by "ok\r", found without building that
+// text: every chunk received asks.
+bool holdsAcknowledgement(QByteArrayView puffer, QByteArrayView text)
+{
+    constexpr QByteArrayView kOk("ok\r");
+    for (qsizetype at = puffer.indexOf(kOk, text.size()); at >= 0; at = puffer.indexOf(kOk, at + 1))
+        if (puffer.sliced(at - text.size(), text.size()) == text)
+            return true;
+    return false;
+}
+
+bool isAcknowledgement(QByteArrayView puffer, QByteArrayView text)
+{
+    return puffer.size() == text.size() + 3 && puffer.startsWith(text) && puffer.endsWith("ok\r");
+}
+
 } // namespace
 
 ReceiveDispatcher::ReceiveDispatcher(LinkContext& ctx)
@@ -108,8 +124,11 @@ void ReceiveDispatcher::Serial1EventChar()
     if (!normalMode())
         return;
 
-    ctx_.Empfangspuffer.replace('\n', QByteArray());
-    chunk.replace('\n', QByteArray());
+    // Only where there is one: replacing copies a buffer that shares its bytes with the chunk.
+    if (ctx_.Empfangspuffer.contains('\n'))
+        ctx_.Empfangspuffer.replace('\n', QByteArray());
+    if (chunk.contains('\n'))
+        chunk.replace('\n', QByteArray());
     echoToTerminal(chunk);
     normaliseAcknowledgement();
     const bool driveMessage = holdsDriveMessage(ctx_.Empfangspuffer);
@@ -158,15 +177,22 @@ void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
 
 void ReceiveDispatcher::normaliseAcknowledgement()
 {
-    // Only the first form found, in the order ok0..ok4, is changed per call.
-    for (char digit = '0'; digit <= '4'; ++digit) {
-        const QByteArray form = QByteArray("ok") + digit + '\r';
-        const qsizetype at = ctx_.Empfangspuffer.indexOf(form);
-        if (at >= 0) {
-            ctx_.Empfangspuffer.remove(at + 2, 1);
-            return;
+    // Only the first form found, in the order ok0..ok4, is changed per call: the first place of
+    // the lowest digit, found in one pass over the buffer (it is looked at for every chunk).
+    const QByteArrayView puffer(ctx_.Empfangspuffer);
+    qsizetype best = -1;
+    char bestDigit = '5';
+    for (qsizetype at = puffer.indexOf("ok"); at >= 0 && bestDigit != '0'; at = puffer.indexOf("ok", at + 1)) {
+        if (at + 3 >= puffer.size())
+            break;
+        const char digit = puffer[at + 2];
+        if (digit >= '0' && digit < bestDigit && puffer[at + 3] == '\r') {
+            best = at;
+            bestDigit = digit;
         }
     }
+    if (best >= 0)
+        ctx_.Empfangspuffer.remove(best + 2, 1);
 }
 
 void ReceiveDispatcher::retire()
@@ -179,10 +205,9 @@ void ReceiveDispatcher::complete(const QByteArray& chunk)
 {
     const Senden_Zeichenliste head = *ctx_.queue.head(); // the head may be retired below
     const QByteArray& puffer = ctx_.Empfangspuffer;
-    const QByteArray acknowledged = head.text + "ok\r";
 
     const auto& ackCompletion = ackCompletions_[static_cast<size_t>(kindIndex(head.Kommandoart))];
-    if (puffer == acknowledged || (ctx_.RS485_Betrieb && puffer == "ok\r")) {
+    if (isAcknowledgement(puffer, head.text) || (ctx_.RS485_Betrieb && puffer == "ok\r")) {
         if (const auto& completion = exactCompletions_[static_cast<size_t>(kindIndex(head.Kommandoart))])
             completion();
         if (ackCompletion)
@@ -190,7 +215,7 @@ void ReceiveDispatcher::complete(const QByteArray& chunk)
         retire();
         return;
     }
-    if (puffer.contains(acknowledged)) {
+    if (holdsAcknowledgement(puffer, head.text)) {
         if (ackCompletion)
             ackCompletion();
         retire();

@@ -5,28 +5,61 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace quex {
+
+namespace {
+
+bool shownAsCode(unsigned char u)
+{
+    return u < 0x20 || u >= 0x7f || u == '<';
+}
+
+/// The length of the bytes as visibleBytes shows them.
+qsizetype visibleSize(const QByteArray& bytes)
+{
+    qsizetype n = 0;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        n += c == '\r' || c == '\n' || c == '\t' || c == '\\' ? 2 : shownAsCode(u) ? 6 : 1;
+    }
+    return n;
+}
+
+/// Appends the bytes as visibleBytes shows them. Every line of the traffic log goes through
+/// here, so a byte shown by its code costs six characters and nothing more.
+void appendVisible(QByteArray& out, const QByteArray& bytes)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\r': out.append("\\r", 2); break;
+        case '\n': out.append("\\n", 2); break;
+        case '\t': out.append("\\t", 2); break;
+        case '\\': out.append("\\\\", 2); break;
+        default:
+            if (shownAsCode(u)) {
+                const char code[] = {'<', '0', 'x', kHex[u >> 4], kHex[u & 0xF], '>'};
+                out.append(code, sizeof code);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+}
+
+} // namespace
 
 QByteArray visibleBytes(const QByteArray& bytes)
 {
     QByteArray out;
-    out.reserve(bytes.size() + 8);
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (u < 0x20 || u >= 0x7f || c == '<')
-                out += "<0x" + QByteArray::number(u, 16).toUpper().rightJustified(2, '0') + '>';
-            else
-                out += c;
-        }
-    }
+    out.reserve(visibleSize(bytes));
+    appendVisible(out, bytes);
     return out;
 }
 
@@ -94,18 +127,28 @@ QByteArray isoUtc(qint64 ms)
 
 QByteArray trafficLogLine(const TrafficRecord& r)
 {
-    QByteArray line = isoUtc(r.wallMs);
-    line += ' ' + QByteArray::number(r.sinceConnectMs);
-    line += r.sent ? " TX " : " RX ";
-    line += r.inFlight ? QByteArray(commandKindName(r.kind)) : QByteArray("-");
-    line += ' ';
+    // Built in one piece: one line per record on the line.
+    const QByteArray wall = isoUtc(r.wallMs);
+    char since[24];
+    const auto sinceEnd = std::to_chars(std::begin(since), std::end(since), r.sinceConnectMs).ptr;
+    const char* kind = r.inFlight ? commandKindName(r.kind) : "-";
+    char address[16];
+    char* addressEnd = address;
     if (r.address == TrafficRecord::kBroadcast)
-        line += '*';
+        *addressEnd++ = '*';
     else if (r.address == TrafficRecord::kNoAddress)
-        line += '-';
+        *addressEnd++ = '-';
     else
-        line += QByteArray::number(r.address);
-    line += ' ' + visibleBytes(r.bytes);
+        addressEnd = std::to_chars(std::begin(address), std::end(address), r.address).ptr;
+
+    const qsizetype kindLength = static_cast<qsizetype>(std::strlen(kind));
+    QByteArray line;
+    line.reserve(wall.size() + (sinceEnd - since) + 4 + kindLength + 1 + (addressEnd - address) + 2
+                 + visibleSize(r.bytes));
+    line.append(wall).append(' ').append(since, sinceEnd - since);
+    line.append(r.sent ? " TX " : " RX ", 4);
+    line.append(kind, kindLength).append(' ').append(address, addressEnd - address).append(' ');
+    appendVisible(line, r.bytes);
     return line;
 }
 

@@ -15,7 +15,7 @@ constexpr int kUnknownEntry = 200;  // the text of a name nobody knows
 
 bool startsWith(QStringView text, qsizetype pos, QLatin1StringView word)
 {
-    return text.size() - pos >= word.size() && text.mid(pos, word.size()) == word;
+    return text.sliced(pos).startsWith(word);
 }
 
 bool isValueChar(QChar c)
@@ -30,6 +30,8 @@ bool hasNoMaskBit(QStringView rest)
     static const QLatin1StringView kFollowers[] = {
         QLatin1StringView("R7"), QLatin1StringView("R8"), QLatin1StringView("R9"),
         QLatin1StringView("R10"), QLatin1StringView("R11"), QLatin1StringView("P1092")};
+    if (rest.isEmpty() || (rest.front() != u'R' && rest.front() != u'P'))
+        return false;
     for (QLatin1StringView f : kFollowers)
         if (rest.startsWith(f))
             return true;
@@ -49,7 +51,8 @@ void ListingParser::resetCounters()
     katalogzeiger_ = 1;
     bitnamenzaehler_ = 1;
     catalogue_.clearBitnamen();
-    indexLang_ = 0; // the catalogue may have been reloaded since the last table
+    if (catalogue_.textsRevision() != indexRevision_)
+        indexLang_ = 0; // the catalogue was reloaded or reordered since the last table
 }
 
 void ListingParser::advanceRow()
@@ -74,9 +77,13 @@ void ListingParser::fillTextFrom(int entry, int lang)
         const QString text = catalogue_.Par_Text(l, entry, ParCatalogue::Text);
         return text.isEmpty() ? name : text;
     };
-    grid_.setCell(row_, Cells::TextColumn, textIn(lang));
+    QString texts[ParCatalogue::kLanguages];
     for (int l = 1; l <= ParCatalogue::kLanguages; ++l)
-        catalogue_.setZeilentext(row_, l, textIn(l));
+        texts[l - 1] = textIn(l);
+    grid_.setCell(row_, Cells::TextColumn,
+                  lang >= 1 && lang <= ParCatalogue::kLanguages ? texts[lang - 1] : textIn(lang));
+    for (int l = 1; l <= ParCatalogue::kLanguages; ++l)
+        catalogue_.setZeilentext(row_, l, texts[l - 1]);
 }
 
 int ListingParser::catalogueEntry(const QString& name, int lang)
@@ -85,11 +92,13 @@ int ListingParser::catalogueEntry(const QString& name, int lang)
         // Filled from the last entry down, so the first entry whose name or second name
         // matches is the one kept.
         index_.clear();
+        index_.reserve(2 * ParCatalogue::kLoadedEntries);
         for (int k = ParCatalogue::kLoadedEntries; k >= 1; --k) {
             index_.insert(catalogue_.Par_Text(lang, k, ParCatalogue::Einheit), k);
             index_.insert(catalogue_.Par_Text(lang, k, ParCatalogue::Name), k);
         }
         indexLang_ = lang;
+        indexRevision_ = catalogue_.textsRevision();
     }
     return index_.value(name, kUnknownEntry);
 }
@@ -103,6 +112,11 @@ int ListingParser::stateWord(QStringView text, qsizetype pos, int lang)
         {QLatin1StringView("RF"), "P1031", "RF", 3},    {QLatin1StringView("LF"), "P1031", "LF", 3},
         {QLatin1StringView("POSR"), "P1043", "0", 5},   {QLatin1StringView("POS0"), "P1043", "0", 5},
     };
+    // Every word starts with one of these: most lines are passed over at the first character.
+    if (pos >= text.size())
+        return 0;
+    if (const QChar c = text[pos]; c != u'O' && c != u'R' && c != u'L' && c != u'P')
+        return 0;
     for (const Word& w : kWords) {
         if (!startsWith(text, pos, w.word))
             continue;
@@ -122,11 +136,13 @@ void ListingParser::parse(QStringView text, int lang)
 {
     qsizetype pos = 0;
     const qsizetype end = text.size();
+    // Whether "P336" follows a line start is known from its last place, so that a listing of
+    // many "P3" lines is not searched to its end for each of them.
+    const qsizetype lastP336 = text.lastIndexOf(QLatin1StringView("P336"));
     while (pos < end && !startsWith(text, pos, QLatin1StringView("ok"))) {
         if (const int taken = stateWord(text, pos, lang)) {
             pos = qMin(end, pos + taken);
-        } else if (startsWith(text, pos, QLatin1StringView("P3"))
-                   && !text.mid(pos).contains(QLatin1StringView("P336"))) {
+        } else if (startsWith(text, pos, QLatin1StringView("P3")) && lastP336 < pos) {
             pos = qMin(end, pos + 5); // the drive's counter P3 is not shown
         }
 
@@ -134,9 +150,9 @@ void ListingParser::parse(QStringView text, int lang)
         qsizetype cr = text.indexOf(u'\r', pos);
         if (cr < 0)
             cr = end;
-        const qsizetype eq = text.mid(pos, qMin<qsizetype>(kNameWithin, cr - pos)).indexOf(u'=');
+        const qsizetype eq = text.sliced(pos, qMin<qsizetype>(kNameWithin, cr - pos)).indexOf(u'=');
         if (eq >= 0) {
-            grid_.setCell(row_, Cells::NameColumn, text.mid(pos, eq).toString());
+            grid_.setCell(row_, Cells::NameColumn, text.sliced(pos, eq).toString());
             pos += eq + 1;
         }
 
@@ -146,10 +162,10 @@ void ListingParser::parse(QStringView text, int lang)
         while (pos + i < cr && isValueChar(text[pos + i]))
             ++i;
         if (i > 0) {
-            grid_.setCell(row_, Cells::ValueColumn, text.mid(pos, i).toString());
-            grid_.setCell(row_, Cells::UnitColumn, text.mid(pos + i, cr - pos - i).toString());
+            grid_.setCell(row_, Cells::ValueColumn, text.sliced(pos, i).toString());
+            grid_.setCell(row_, Cells::UnitColumn, text.sliced(pos + i, cr - pos - i).toString());
         } else {
-            grid_.setCell(row_, Cells::ValueColumn, text.mid(pos, cr - pos).toString());
+            grid_.setCell(row_, Cells::ValueColumn, text.sliced(pos, cr - pos).toString());
         }
         pos = qMin(end, cr + 1);
 
@@ -164,7 +180,7 @@ void ListingParser::parse(QStringView text, int lang)
         if (next != row_)
             advanceRow();
 
-        if (!hasNoMaskBit(text.mid(pos)))
+        if (!hasNoMaskBit(text.sliced(pos)))
             addBitname(name);
         katalogzeiger_ = qMin(k + 1, kUnknownEntry);
     }

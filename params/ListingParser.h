@@ -46,10 +46,13 @@ private:
     int row_ = 1;
     int katalogzeiger_ = 1;
     int bitnamenzaehler_ = 1;
-    // Names of the catalogue (field 2 or 3) to their first entry, per language. Built once per
-    // table: the catalogue does not change while the listing is read.
+    // Names of the catalogue (field 2 or 3) to their first entry, per language. Built at most
+    // once per table, as the catalogue does not change while the listing is read, and kept for
+    // the next table while the catalogue's texts stay the same (400 names hashed per table
+    // were most of the cost of a short listing).
     QHash<QString, int> index_;
     int indexLang_ = 0;
+    quint64 indexRevision_ = 0;
 };
 
 } // namespace quex

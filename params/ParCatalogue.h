@@ -58,6 +58,10 @@ public:
     /// Lines after the 201st entry of the last load of that language's file. They do not fit
     /// the catalogue and were not stored; a caller may warn about them.
     int droppedLines(int lang) const;
+    /// Changes whenever a text, name, unit or value is stored, and only then. Numbers are never
+    /// reused, and a copy carries its original's, so two catalogues with the same number hold
+    /// the same texts: what was derived from them (a name index) need not be derived again.
+    quint64 textsRevision() const { return texts_.revision; }
 
     // --- values -------------------------------------------------------------------------------
     /// Stores the value into field 4 of language lang of the first entry 1..200 whose name
@@ -105,8 +109,28 @@ public:
 
 private:
     static bool inRange(int lang, int entry, int field);
+    void textsChanged();
 
-    std::array<std::array<std::array<QString, kFields>, kEntries>, kLanguages> texts_{};
+    // The texts with their revision. Copying a catalogue over one of the same revision leaves
+    // its 1 600 texts alone: they are the same already.
+    struct Texts
+    {
+        std::array<std::array<std::array<QString, kFields>, kEntries>, kLanguages> fields{};
+        quint64 revision = 0; // 0: every text empty, as constructed
+
+        Texts() = default;
+        Texts(const Texts&) = default;
+        Texts& operator=(const Texts& other)
+        {
+            if (revision != other.revision) {
+                fields = other.fields;
+                revision = other.revision;
+            }
+            return *this;
+        }
+    };
+
+    Texts texts_;
     std::array<std::array<QString, kLanguages>, kEntries> zeilentexte_{};
     std::array<int, kLanguages> dropped_{};
     Parameterzeilen parameterzeilen_{};

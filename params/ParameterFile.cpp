@@ -32,27 +32,40 @@ QString truncatedNotice(int lang)
         : QStringLiteral("The file holds more than %1 parameter lines; only the first %1 were read.");
 }
 
-/// One line of the file without its line end, cut to kMaxLineBytes; nullopt at the end.
-std::optional<QString> readLine(QFile& file, bool& failed)
+/// Reads one line of the file into line, without its line end and cut after kMaxLineBytes + 1
+/// bytes; false at the end. The bytes go through buffer and the text into line, both kept by the
+/// caller for every line of the file: a new array of the longest line's size and a new string
+/// for each line were most of the cost of opening a file.
+bool readLine(QFile& file, QByteArray& buffer, QString& line, bool& failed)
 {
     if (file.atEnd())
-        return std::nullopt;
-    QByteArray line = file.readLine(kMaxLineBytes + 2);
-    if (line.isEmpty() && file.error() != QFileDevice::NoError) {
+        return false;
+    // Room for the kMaxLineBytes + 1 bytes a line has always been cut to, and the terminating
+    // zero the device writes after them.
+    constexpr qsizetype kLineRoom = kMaxLineBytes + 2;
+    buffer.resize(kLineRoom);
+    const qint64 read = file.readLine(buffer.data(), kLineRoom);
+    if (read <= 0 && file.error() != QFileDevice::NoError) {
         failed = true;
-        return std::nullopt;
+        return false;
     }
-    const bool complete = line.endsWith('\n');
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
+    qsizetype length = read > 0 ? static_cast<qsizetype>(read) : 0;
+    const bool complete = length > 0 && buffer[length - 1] == '\n';
+    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r'))
+        --length;
+    fromCp1252(QByteArrayView(buffer.constData(), length), line);
     // The rest of an over-long line is skipped in blocks, so a file without line breaks is
     // passed over at reading speed.
-    while (!complete && !file.atEnd()) {
-        const QByteArray rest = file.readLine(1 << 16);
-        if (rest.isEmpty() || rest.endsWith('\n'))
-            break;
+    if (!complete && !file.atEnd()) {
+        constexpr qsizetype kSkipRoom = 1 << 16;
+        buffer.resize(kSkipRoom);
+        while (!file.atEnd()) {
+            const qint64 skipped = file.readLine(buffer.data(), kSkipRoom);
+            if (skipped <= 0 || buffer[skipped - 1] == '\n')
+                break;
+        }
     }
-    return fromCp1252(line);
+    return true;
 }
 
 } // namespace
@@ -90,37 +103,43 @@ ParameterFileIdentity parseParameterFileHeader(const QString& line)
 
 QString parameterFileLine(const ParameterFileRow& row)
 {
-    QString line = row.text + u':' + row.name + u'=' + row.value;
-    if (!row.unit.isEmpty())
-        line += QStringLiteral(" [") + row.unit + u']';
+    // Built in one piece: a file of 200 rows is 200 of these.
+    const bool unit = !row.unit.isEmpty();
+    QString line;
+    line.reserve(row.text.size() + row.name.size() + row.value.size() + 2 + (unit ? row.unit.size() + 3 : 0));
+    line.append(row.text).append(u':').append(row.name).append(u'=').append(row.value);
+    if (unit)
+        line.append(QLatin1StringView(" [")).append(row.unit).append(u']');
     return line;
 }
 
 ParameterFileRow parseParameterFileLine(const QString& line)
 {
+    // Each field is copied out once; the rest of the line is only looked at.
     ParameterFileRow row;
-    QString rest = line;
+    QStringView rest = line;
     const qsizetype colon = rest.indexOf(u':');
     if (colon >= 0) {
-        row.text = rest.left(colon);
-        rest.remove(0, colon + 1);
+        row.text = rest.first(colon).toString();
+        rest = rest.sliced(colon + 1);
     }
     const qsizetype eq = rest.indexOf(u'=');
     if (eq >= 0) {
-        row.name = rest.left(eq);
-        rest.remove(0, eq + 1);
+        row.name = rest.first(eq).toString();
+        rest = rest.sliced(eq + 1);
     }
     const qsizetype open = rest.indexOf(u'[');
     if (open < 0) {
-        row.value = rest;
+        row.value = rest.toString();
         return row;
     }
     const qsizetype close = rest.indexOf(u']', open + 1);
-    row.unit = close < 0 ? rest.mid(open + 1) : rest.mid(open + 1, close - open - 1);
-    row.value = rest.left(open);
+    row.unit = (close < 0 ? rest.sliced(open + 1) : rest.sliced(open + 1, close - open - 1)).toString();
+    QStringView value = rest.first(open);
     // Only the separating blank goes; a value written without one keeps its last character.
-    if (row.value.endsWith(u' '))
-        row.value.chop(1);
+    if (value.endsWith(u' '))
+        value.chop(1);
+    row.value = value.toString();
     return row;
 }
 
@@ -214,22 +233,23 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
         return false;
     }
     bool failed = false;
-    const std::optional<QString> first = readLine(file, failed);
-    if (!failed && (!first || !first->startsWith(kHeader))) {
+    QByteArray buffer;
+    QString line;
+    const bool first = readLine(file, buffer, line, failed);
+    if (!failed && (!first || !line.startsWith(kHeader))) {
         dialogs_.showError(ctx_.text(77));
         return false;
     }
     if (first)
-        out.identity = parseParameterFileHeader(*first);
+        out.identity = parseParameterFileHeader(line);
     while (!failed) {
-        const std::optional<QString> line = readLine(file, failed);
-        if (!line)
+        if (!readLine(file, buffer, line, failed))
             break;
         if (out.rows.size() == kMaxRows) {
             out.truncated = true;
             break;
         }
-        out.rows << parseParameterFileLine(*line);
+        out.rows << parseParameterFileLine(line);
     }
     if (failed) {
         dialogs_.showError(path + QStringLiteral(":\n") + file.errorString());

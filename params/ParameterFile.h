@@ -122,3 +122,6 @@ private:
 };
 
 } // namespace quex
+
+// Four strings: a list of rows grows by moving its memory, not row by row.
+Q_DECLARE_TYPEINFO(quex::ParameterFileRow, Q_RELOCATABLE_TYPE);

@@ -2,6 +2,9 @@
 
 #include "params/ParameterGrid.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace quex {
 
 const std::array<ShortName, 45>& shortNames()
@@ -34,17 +37,40 @@ const std::array<const char*, kManualParameters>& manualParameterNames()
 
 void check_Parameter(QString& name, int row, Parameterzeilen& zeilen, ParameterGridCells& grid)
 {
-    const auto& manual = manualParameterNames();
-    for (int i = 0; i < kManualParameters; ++i) {
-        // The rows are kept as bytes; a row that does not fit is not recorded rather than
-        // recorded wrong.
-        if (name == QLatin1String(manual[i]) && row >= 0 && row <= 255)
-            zeilen[i] = static_cast<quint8>(row);
-    }
-    for (const ShortName& s : shortNames()) {
-        if (name == QLatin1String(s.kurz)) {
-            name = tableLabel(s);
-            break;
+    // The names as views, measured once: every line of a listing is compared with all of them.
+    static const auto manual = [] {
+        std::array<QLatin1StringView, kManualParameters> views;
+        for (size_t i = 0; i < views.size(); ++i)
+            views[i] = QLatin1StringView(manualParameterNames()[i]);
+        return views;
+    }();
+    static const auto kurz = [] {
+        std::array<QLatin1StringView, std::tuple_size_v<std::remove_cvref_t<decltype(shortNames())>>> views;
+        for (size_t i = 0; i < views.size(); ++i)
+            views[i] = QLatin1StringView(shortNames()[i].kurz);
+        return views;
+    }();
+    // Most names of a listing are longer than any of these, or empty.
+    static const qsizetype longest = [] {
+        qsizetype n = 0;
+        for (QLatin1StringView v : manual)
+            n = std::max(n, v.size());
+        for (QLatin1StringView v : kurz)
+            n = std::max(n, v.size());
+        return n;
+    }();
+    if (!name.isEmpty() && name.size() <= longest) {
+        for (int i = 0; i < kManualParameters; ++i) {
+            // The rows are kept as bytes; a row that does not fit is not recorded rather than
+            // recorded wrong.
+            if (name == manual[static_cast<size_t>(i)] && row >= 0 && row <= 255)
+                zeilen[i] = static_cast<quint8>(row);
+        }
+        for (size_t i = 0; i < kurz.size(); ++i) {
+            if (name == kurz[i]) {
+                name = tableLabel(shortNames()[i]);
+                break;
+            }
         }
     }
     grid.setCell(row, ParameterGridCells::NameColumn, name);
@@ -53,16 +79,23 @@ void check_Parameter(QString& name, int row, Parameterzeilen& zeilen, ParameterG
 void check2_Parameter(const QString& name, int& row)
 {
     // Names the table does not keep: the short ones exactly, the others wherever they occur.
-    static const char* const kDroppedShort[] = {"P2", "P3", "IN"};
-    static const char* const kDroppedAnywhere[] = {"WA", "WR", "WP", "P1099", "P1097",
-                                                   "P1128", "P1154", "J6", "Z"};
+    static constexpr QLatin1StringView kDroppedShort[] = {
+        QLatin1StringView("P2"), QLatin1StringView("P3"), QLatin1StringView("IN")};
+    static constexpr QLatin1StringView kDroppedAnywhere[] = {
+        QLatin1StringView("WA"),    QLatin1StringView("WR"),    QLatin1StringView("WP"),
+        QLatin1StringView("P1099"), QLatin1StringView("P1097"), QLatin1StringView("P1128"),
+        QLatin1StringView("P1154"), QLatin1StringView("J6"),    QLatin1StringView("Z")};
+    if (name.isEmpty()) {
+        ++row; // holds none of them
+        return;
+    }
     if (name.size() <= 2) {
-        for (const char* d : kDroppedShort)
-            if (name.contains(QLatin1String(d)))
+        for (QLatin1StringView d : kDroppedShort)
+            if (name.contains(d))
                 return;
     }
-    for (const char* d : kDroppedAnywhere)
-        if (name.contains(QLatin1String(d)))
+    for (QLatin1StringView d : kDroppedAnywhere)
+        if (name.contains(d))
             return;
     ++row;
 }

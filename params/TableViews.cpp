@@ -6,6 +6,10 @@
 #include "params/ParameterGrid.h"
 #include "params/ParamsView.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace quex {
@@ -63,6 +67,11 @@ void TableViews::stringgrid2_Parameter(const QString& name, int& row, bool keep)
             break;
         }
     }
+    fillParameterRow(entry, row, keep);
+}
+
+void TableViews::fillParameterRow(int entry, int& row, bool keep)
+{
     const int lang = ctx_.texts.Sprachindex();
     for (int c = 0; c < Cells::kColumns; ++c)
         grid_.setCell(row, c, catalogue_.Par_Text(lang, entry, c + 1));
@@ -88,18 +97,59 @@ void TableViews::Grundparameter_Anzeigen()
 
     const auto& groups = basicGroups();
     const Group& lastGroup = groups.back();
-    int row = 0;
-    for (const Group& g : groups) {
-        if (g.extendedOnly && !ctx_.Erweiterte_Variante)
+    // The entry of each name of the view (the first whose name in language 1 is that name), all
+    // found in one pass over the catalogue instead of one pass per name.
+    struct Names
+    {
+        QHash<QString, int> slotOf; // each name once
+        std::vector<size_t> slotAt; // per name of the groups, in their order
+        qsizetype shortest = 0;     // names of other lengths are not looked up
+        qsizetype longest = 0;
+    };
+    static const Names names = [] {
+        Names n;
+        n.shortest = std::numeric_limits<qsizetype>::max();
+        for (const Group& g : basicGroups()) {
+            for (const char* name : g.names) {
+                const QString key = QString::fromLatin1(name);
+                auto it = n.slotOf.constFind(key);
+                if (it == n.slotOf.cend())
+                    it = n.slotOf.insert(key, static_cast<int>(n.slotOf.size()));
+                n.slotAt.push_back(static_cast<size_t>(*it));
+                n.shortest = std::min(n.shortest, key.size());
+                n.longest = std::max(n.longest, key.size());
+            }
+        }
+        return n;
+    }();
+    std::vector<int> entryOfSlot(static_cast<size_t>(names.slotOf.size()), ParCatalogue::kEntries);
+    qsizetype missing = names.slotOf.size();
+    for (int k = 1; k <= kShownEntries && missing > 0; ++k) {
+        const QString name = catalogue_.Par_Text(1, k, ParCatalogue::Name);
+        if (name.size() < names.shortest || name.size() > names.longest)
             continue;
+        const auto slot = names.slotOf.constFind(name);
+        if (slot != names.slotOf.cend() && entryOfSlot[static_cast<size_t>(*slot)] == ParCatalogue::kEntries) {
+            entryOfSlot[static_cast<size_t>(*slot)] = k;
+            --missing;
+        }
+    }
+
+    int row = 0;
+    size_t position = 0; // of the name in all groups
+    for (const Group& g : groups) {
+        if (g.extendedOnly && !ctx_.Erweiterte_Variante) {
+            position += g.names.size();
+            continue;
+        }
         stringgrid2_Text(row, g.title);
         int i = 0;
         const int count = static_cast<int>(g.names.size());
-        for (const char* name : g.names) {
+        for (size_t n = 0; n < g.names.size(); ++n) {
             const bool lastOfGroup = i == count - 1;
             const bool first = &g == &groups.front() && i == 0;
             const bool keep = (!lastOfGroup && !first) || (&g == &lastGroup);
-            stringgrid2_Parameter(QLatin1StringView(name), row, keep);
+            fillParameterRow(entryOfSlot[names.slotAt[position++]], row, keep);
             ++i;
         }
     }

@@ -50,6 +50,8 @@ public:
 
 private:
     void recordBitmaskRows();
+    /// stringgrid2_Parameter for the catalogue entry already found.
+    void fillParameterRow(int entry, int& row, bool keep);
 
     LinkContext& ctx_;
     ParCatalogue& catalogue_;
