@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace quex {
@@ -18,8 +19,16 @@ MakeFunction loadModule(QString* error)
     static MakeFunction make = nullptr;
     if (make)
         return make;
-    if (!module)
-        module = new QLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-liveplot.so")));
+    if (!module) {
+        // Beside the program in a build, in the module folder of an installation; never a
+        // path from the environment or the working directory.
+        const QDir bin(QCoreApplication::applicationDirPath());
+        const QString name = QStringLiteral("libquex-liveplot.so");
+        QString path = bin.filePath(name);
+        if (!QFileInfo::exists(path))
+            path = QDir::cleanPath(bin.filePath(QStringLiteral(QUEX_MODULE_FROM_BIN "/") + name));
+        module = new QLibrary(path);
+    }
     if (module->load())
         make = reinterpret_cast<MakeFunction>(module->resolve("quex_make_live_plot"));
     if (!make && error)

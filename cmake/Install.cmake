@@ -3,14 +3,14 @@
 #   cpack -G DEB (in the build directory)          or scripts/build-deb.sh
 # The programs find the shipped files in ../share/quex beside their bin folder (base/UserFiles),
 # so a staged or relocated installation works as well as one in /usr.
-include(GNUInstallDirs)
-
 set(QUEX_APP_ID org.quex.Quex)
 # The date of the release that project(VERSION) names, for the AppStream release list.
 set(QUEX_RELEASE_DATE 2026-12-16)
 set(QUEX_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/quex)
 
 install(TARGETS quex quex-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Loaded by the program when the live plot is first opened (see QUEX_MODULE_FROM_BIN).
+install(TARGETS quex-liveplot LIBRARY DESTINATION ${QUEX_MODULE_DESTINATION})
 # The command-line tool comes with its own folder; installed whenever it is built.
 if(TARGET quex-cli)
   install(TARGETS quex-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -69,6 +69,7 @@ if(QUEX_BUILD_TESTS)
   add_test(NAME install_staging
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${QUEX_STAGE}
             -DHAS_CLI=$<TARGET_EXISTS:quex-cli> -DVERSION=${PROJECT_VERSION} -DAPP_ID=${QUEX_APP_ID}
+            -DMODULE_DIR=${QUEX_MODULE_DESTINATION} -DMODULE_FROM_BIN=${QUEX_MODULE_FROM_BIN}
             "-DICON_SIZES=${QUEX_ICON_SIZES}" -P ${PROJECT_SOURCE_DIR}/cmake/InstallCheck.cmake)
   set_tests_properties(install_staging PROPERTIES LABELS unit FIXTURES_SETUP quex_stage RESOURCE_LOCK quex_stage)
   add_test(NAME install_desktop_files_validate

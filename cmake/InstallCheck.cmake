@@ -1,7 +1,8 @@
 # Installs the build into a staging directory as a package would (prefix /usr, DESTDIR) and
 # checks what lands where: every file the installation needs is there, nothing goes outside
 # the standard folders, and the staged program runs and names its version.
-#   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=... -P InstallCheck.cmake
+#   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=...
+#         -DMODULE_DIR=lib/.../quex -DMODULE_FROM_BIN=../lib/.../quex -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}")
 execute_process(
@@ -24,7 +25,8 @@ set(expected
   usr/share/applications/${APP_ID}.desktop
   usr/share/metainfo/${APP_ID}.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
-  usr/share/doc/quex/README.md)
+  usr/share/doc/quex/README.md
+  usr/${MODULE_DIR}/libquex-liveplot.so)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
@@ -39,9 +41,14 @@ foreach(f IN LISTS expected)
     string(APPEND problems "missing: ${f}\n")
   endif()
 endforeach()
-# Programs only under bin, everything else under share: nothing in /etc, /var or the home.
+# Programs only under bin, the program's modules in their folder, everything else under share:
+# nothing in /etc, /var or the home.
 foreach(f IN LISTS installed)
-  if(f MATCHES "^usr/bin/")
+  if(f MATCHES "^usr/${MODULE_DIR}/")
+    if(NOT f STREQUAL "usr/${MODULE_DIR}/libquex-liveplot.so")
+      string(APPEND problems "unexpected module: ${f}\n")
+    endif()
+  elseif(f MATCHES "^usr/bin/")
     if(NOT f MATCHES "^usr/bin/quex(-sim|-cli)?$")
       string(APPEND problems "unexpected program: ${f}\n")
     endif()
@@ -57,6 +64,11 @@ foreach(program quex quex-sim)
     endif()
   endif()
 endforeach()
+
+# The program finds the module from its own folder.
+if(NOT EXISTS "${STAGE}/usr/bin/${MODULE_FROM_BIN}/libquex-liveplot.so")
+  string(APPEND problems "the program would not find its module at usr/bin/${MODULE_FROM_BIN}\n")
+endif()
 
 # The staged program starts without a display and names the project's version.
 execute_process(COMMAND ${STAGE}/usr/bin/quex --version
