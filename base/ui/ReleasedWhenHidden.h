@@ -8,7 +8,7 @@
 
 #include <QBackingStore>
 #include <QHideEvent>
-#include <QTimer>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace quex {
@@ -27,10 +27,13 @@ protected:
         if (event->spontaneous())
             return;
         // Once the hide has run its course; a window shown again meanwhile keeps everything.
-        QTimer::singleShot(0, this, [this] {
-            if (QBackingStore* store = this->backingStore(); store && !this->isVisible())
-                store->resize(QSize(0, 0));
-        });
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QBackingStore* store = this->backingStore(); store && !this->isVisible())
+                    store->resize(QSize(0, 0));
+            },
+            Qt::QueuedConnection);
     }
 };
 
