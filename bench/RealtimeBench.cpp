@@ -507,6 +507,22 @@ bool openEveryWindow(const QString& folder, Row& row)
     return true;
 }
 
+/// Sets the program's process up to run quietly in the working folder on the given platform, and
+/// returns its environment for the caller to add to and set.
+QProcessEnvironment programEnvironment(QProcess& quex, const QString& workDir, const QString& platform,
+                                       const Options& o)
+{
+    quex.setProcessChannelMode(QProcess::MergedChannels);
+    quex.setStandardOutputFile(QProcess::nullDevice());
+    quex.setWorkingDirectory(workDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (platform == QLatin1String("xcb"))
+        env.insert(QStringLiteral("DISPLAY"), o.display);
+    return env;
+}
+
 Row runProgram(const QString& program, const QString& label, const QString& platform, const QString& windowSet,
                int baud, const Options& o)
 {
@@ -522,14 +538,7 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
         return row;
     }
     QProcess quex;
-    quex.setProcessChannelMode(QProcess::MergedChannels);
-    quex.setStandardOutputFile(QProcess::nullDevice());
-    quex.setWorkingDirectory(work.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    if (platform == QLatin1String("xcb"))
-        env.insert(QStringLiteral("DISPLAY"), o.display);
+    QProcessEnvironment env = programEnvironment(quex, work.path(), platform, o);
     const bool allWindows = windowSet == QLatin1String("all") || windowSet == QLatin1String("each");
     const QString openerFolder = QDir(work.path()).filePath(QStringLiteral("bench-windows"));
     if (allWindows) {
@@ -586,14 +595,7 @@ Start startOnce(const QString& program, const Options& o)
     if (!drive.open() || !work.isValid() || !prepareWorkDir(work.path(), o, 115200, drive.slavePath()))
         return start;
     QProcess quex;
-    quex.setProcessChannelMode(QProcess::MergedChannels);
-    quex.setStandardOutputFile(QProcess::nullDevice());
-    quex.setWorkingDirectory(work.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), o.display);
-    quex.setProcessEnvironment(env);
+    quex.setProcessEnvironment(programEnvironment(quex, work.path(), QStringLiteral("xcb"), o));
     quexbench::XMapWatch windows;
     if (!windows.connect(o.display))
         return start;
