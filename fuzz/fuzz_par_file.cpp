@@ -66,20 +66,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!rig->file.openFrom(quexfuzz::scratchFile(data + 1, size - 1, "-Parameter.txt")))
         return 0;
-    // Each row as the table now holds it, as saving writes it and opening reads it again.
+    // Each row as the table now holds it, as saving writes it and opening reads it again. The
+    // lines are written into two strings kept between inputs and split into views of them, so
+    // checking a row costs no allocation.
+    static QString line;
+    static QString lineAgain;
     const int rows = f.catalogue.Zeilenanzahl - 1;
     for (int r = 1; r <= rows; ++r) {
         using Cells = quex::ParameterGridCells;
-        const quex::ParameterFileRow row{f.grid.cell(r, Cells::TextColumn), f.grid.cell(r, Cells::NameColumn),
-                                         f.grid.cell(r, Cells::UnitColumn), f.grid.cell(r, Cells::ValueColumn)};
-        const QString line = quex::parameterFileLine(row);
-        const quex::ParameterFileRow again = quex::parseParameterFileLine(line);
+        const QString text = f.grid.cell(r, Cells::TextColumn);
+        const QString name = f.grid.cell(r, Cells::NameColumn);
+        const QString unit = f.grid.cell(r, Cells::UnitColumn);
+        const QString value = f.grid.cell(r, Cells::ValueColumn);
+        line.resize(0);
+        quex::appendParameterFileLine(line, {text, name, unit, value});
+        const quex::ParameterFileFields again = quex::splitParameterFileLine(line);
         // A line written again the same reads back the same (the parsing keeps nothing between
         // lines), so the third reading is needed only where the second writing differs.
-        const QString lineAgain = quex::parameterFileLine(again);
-        if (lineAgain != line && again != quex::parseParameterFileLine(lineAgain))
-            quexfuzz::fail("a row saved and opened twice changed the second time",
-                           quex::parameterFileLine(row).toUtf8());
+        lineAgain.resize(0);
+        quex::appendParameterFileLine(lineAgain, again);
+        if (lineAgain != line && again != quex::splitParameterFileLine(lineAgain))
+            quexfuzz::fail("a row saved and opened twice changed the second time", line.toUtf8());
     }
     return 0;
 }

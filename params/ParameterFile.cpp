@@ -101,46 +101,57 @@ ParameterFileIdentity parseParameterFileHeader(const QString& line)
     return id;
 }
 
-QString parameterFileLine(const ParameterFileRow& row)
+void appendParameterFileLine(QString& out, const ParameterFileFields& row)
 {
     // Built in one piece: a file of 200 rows is 200 of these.
     const bool unit = !row.unit.isEmpty();
-    QString line;
-    line.reserve(row.text.size() + row.name.size() + row.value.size() + 2 + (unit ? row.unit.size() + 3 : 0));
-    line.append(row.text).append(u':').append(row.name).append(u'=').append(row.value);
+    out.reserve(out.size() + row.text.size() + row.name.size() + row.value.size() + 2
+                + (unit ? row.unit.size() + 3 : 0));
+    out.append(row.text).append(u':').append(row.name).append(u'=').append(row.value);
     if (unit)
-        line.append(QLatin1StringView(" [")).append(row.unit).append(u']');
+        out.append(QLatin1StringView(" [")).append(row.unit).append(u']');
+}
+
+QString parameterFileLine(const ParameterFileRow& row)
+{
+    QString line;
+    appendParameterFileLine(line, {row.text, row.name, row.unit, row.value});
     return line;
+}
+
+ParameterFileFields splitParameterFileLine(QStringView line)
+{
+    ParameterFileFields row;
+    QStringView rest = line;
+    const qsizetype colon = rest.indexOf(u':');
+    if (colon >= 0) {
+        row.text = rest.first(colon);
+        rest = rest.sliced(colon + 1);
+    }
+    const qsizetype eq = rest.indexOf(u'=');
+    if (eq >= 0) {
+        row.name = rest.first(eq);
+        rest = rest.sliced(eq + 1);
+    }
+    const qsizetype open = rest.indexOf(u'[');
+    if (open < 0) {
+        row.value = rest;
+        return row;
+    }
+    const qsizetype close = rest.indexOf(u']', open + 1);
+    row.unit = close < 0 ? rest.sliced(open + 1) : rest.sliced(open + 1, close - open - 1);
+    row.value = rest.first(open);
+    // Only the separating blank goes; a value written without one keeps its last character.
+    if (row.value.endsWith(u' '))
+        row.value.chop(1);
+    return row;
 }
 
 ParameterFileRow parseParameterFileLine(const QString& line)
 {
     // Each field is copied out once; the rest of the line is only looked at.
-    ParameterFileRow row;
-    QStringView rest = line;
-    const qsizetype colon = rest.indexOf(u':');
-    if (colon >= 0) {
-        row.text = rest.first(colon).toString();
-        rest = rest.sliced(colon + 1);
-    }
-    const qsizetype eq = rest.indexOf(u'=');
-    if (eq >= 0) {
-        row.name = rest.first(eq).toString();
-        rest = rest.sliced(eq + 1);
-    }
-    const qsizetype open = rest.indexOf(u'[');
-    if (open < 0) {
-        row.value = rest.toString();
-        return row;
-    }
-    const qsizetype close = rest.indexOf(u']', open + 1);
-    row.unit = (close < 0 ? rest.sliced(open + 1) : rest.sliced(open + 1, close - open - 1)).toString();
-    QStringView value = rest.first(open);
-    // Only the separating blank goes; a value written without one keeps its last character.
-    if (value.endsWith(u' '))
-        value.chop(1);
-    row.value = value.toString();
-    return row;
+    const ParameterFileFields f = splitParameterFileLine(line);
+    return {f.text.toString(), f.name.toString(), f.unit.toString(), f.value.toString()};
 }
 
 QString shortenedFileName(const QString& path)

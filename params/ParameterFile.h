@@ -31,6 +31,17 @@ struct ParameterFileRow
     bool operator==(const ParameterFileRow&) const = default;
 };
 
+/// A row's fields as views into a line of the file or into the table's cells, for reading and
+/// writing lines without a string for every field.
+struct ParameterFileFields
+{
+    QStringView text;
+    QStringView name;
+    QStringView unit;
+    QStringView value;
+    bool operator==(const ParameterFileFields&) const = default;
+};
+
 /// Where a parameter file came from, as its first line says; empty fields when it does not.
 struct ParameterFileIdentity
 {
@@ -47,10 +58,14 @@ ParameterFileIdentity parseParameterFileHeader(const QString& line);
 
 /// The line for a row: with " [unit]" when the row has a unit.
 QString parameterFileLine(const ParameterFileRow& row);
+/// The same line appended to out, whose room is kept from line to line.
+void appendParameterFileLine(QString& out, const ParameterFileFields& row);
 /// Splits a line: the text before the first ":", the name before the first "=", the value
 /// after it; with "[" the unit between "[" and "]" (to the end of the line without "]") and
 /// the value before "[", less the blank that separates them.
 ParameterFileRow parseParameterFileLine(const QString& line);
+/// The same split, as views into line.
+ParameterFileFields splitParameterFileLine(QStringView line);
 /// The file name as the title label shows it: whole below 27 characters, else "\..." and its
 /// last 26 characters.
 QString shortenedFileName(const QString& path);
