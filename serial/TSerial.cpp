@@ -164,12 +164,12 @@ bool TSerial::Open()
 
     thread_.reset();
     watch_.reset();
-    if (device_)
+    if (device_) {
         startEvents();
-    if (device_)
         bindOpen();
-    else
+    } else {
         bindClosed();
+    }
     active_ = device_ != nullptr;
     if (active_)
         COMManager().RegisterOwner(this);
