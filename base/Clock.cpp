@@ -146,10 +146,10 @@ void RealClock::disarm(Timer* timer)
 
 void RealClock::forget(Timer* timer)
 {
-    disarm(timer);
     auto it = qtimers_.find(timer);
     if (it == qtimers_.end())
         return;
+    it->second->stop();
     // The Timer may be destroyed inside its QTimer's own timeout signal: the QTimer goes later.
     it->second.release()->deleteLater();
     qtimers_.erase(it);
