@@ -166,25 +166,35 @@ VirtualClock::~VirtualClock()
 void VirtualClock::arm(Timer* timer, qint64 dueMs)
 {
     disarm(timer);
-    Key key{std::max(dueMs, now_), seq_++};
-    queue_.emplace(key, timer);
-    keys_[timer] = key;
+    armed_.push_back({std::max(dueMs, now_), seq_++, timer});
 }
 
 void VirtualClock::disarm(Timer* timer)
 {
-    auto it = keys_.find(timer);
-    if (it == keys_.end())
+    auto it = std::find_if(armed_.begin(), armed_.end(), [timer](const Armed& a) { return a.timer == timer; });
+    if (it == armed_.end())
         return;
-    queue_.erase(it->second);
-    keys_.erase(it);
+    *it = armed_.back(); // the list is unordered: the earliest is searched for when needed
+    armed_.pop_back();
+}
+
+std::vector<VirtualClock::Armed>::iterator VirtualClock::earliest()
+{
+    return std::min_element(armed_.begin(), armed_.end(),
+                            [](const Armed& a, const Armed& b) { return a.before(b); });
+}
+
+std::vector<VirtualClock::Armed>::const_iterator VirtualClock::earliest() const
+{
+    return std::min_element(armed_.begin(), armed_.end(),
+                            [](const Armed& a, const Armed& b) { return a.before(b); });
 }
 
 std::optional<qint64> VirtualClock::nextDueMs() const
 {
-    if (queue_.empty())
+    if (armed_.empty())
         return std::nullopt;
-    return queue_.begin()->first.first;
+    return earliest()->dueMs;
 }
 
 void VirtualClock::advance(qint64 ms)
@@ -197,12 +207,11 @@ void VirtualClock::advanceTo(qint64 t)
     t = std::max(t, now_);
     if (settle_)
         settle_();
-    while (!queue_.empty() && queue_.begin()->first.first <= t) {
-        auto it = queue_.begin();
-        Timer* timer = it->second;
-        now_ = it->first.first;
-        keys_.erase(timer);
-        queue_.erase(it);
+    for (auto it = earliest(); it != armed_.end() && it->dueMs <= t; it = earliest()) {
+        Timer* timer = it->timer;
+        now_ = it->dueMs;
+        *it = armed_.back();
+        armed_.pop_back();
         Clock::fire(timer);
         if (settle_)
             settle_();

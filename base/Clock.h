@@ -8,7 +8,6 @@
 #include <QPointer>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -119,7 +118,7 @@ public:
     /// Fires timers that are due now (interval 0) without moving time.
     void runDue() { advanceTo(now_); }
     /// Number of armed timers, and the instant of the earliest (nullopt when none is armed).
-    int armedCount() const { return static_cast<int>(queue_.size()); }
+    int armedCount() const { return static_cast<int>(armed_.size()); }
     std::optional<qint64> nextDueMs() const;
 
     /// Called after each timer has fired and once after advance() reaches its target, so that
@@ -131,11 +130,25 @@ protected:
     void disarm(Timer* timer) override;
 
 private:
-    using Key = std::pair<qint64, quint64>;
+    struct Armed
+    {
+        qint64 dueMs;
+        quint64 seq; // arming order, for ties
+        Timer* timer;
+        bool before(const Armed& other) const
+        {
+            return dueMs != other.dueMs ? dueMs < other.dueMs : seq < other.seq;
+        }
+    };
+    /// The earliest armed timer, or armed_.end().
+    std::vector<Armed>::iterator earliest();
+    std::vector<Armed>::const_iterator earliest() const;
+
     qint64 now_ = 0;
     quint64 seq_ = 0;
-    std::map<Key, Timer*> queue_;
-    std::unordered_map<Timer*, Key> keys_;
+    // A handful of timers are armed at a time, and they are armed and disarmed for every
+    // command: a flat list searched in full beats a sorted tree with a node per arming.
+    std::vector<Armed> armed_;
     std::function<void()> settle_;
 };
 
