@@ -14,22 +14,6 @@ namespace {
 constexpr int kTerminalLimitBusy = 200;
 constexpr int kTerminalLimitIdle = 500;
 
-bool holdsDriveMessage(const QByteArray& puffer)
-{
-    return puffer.contains("**") && !puffer.contains("****");
-}
-
-// Whether the buffer holds the command's text followed by "ok\r", found without building that
-// text: every chunk received asks.
-bool holdsAcknowledgement(QByteArrayView puffer, QByteArrayView text)
-{
-    constexpr QByteArrayView kOk("ok\r");
-    for (qsizetype at = puffer.indexOf(kOk, text.size()); at >= 0; at = puffer.indexOf(kOk, at + 1))
-        if (puffer.sliced(at - text.size(), text.size()) == text)
-            return true;
-    return false;
-}
-
 bool isAcknowledgement(QByteArrayView puffer, QByteArrayView text)
 {
     return puffer.size() == text.size() + 3 && puffer.startsWith(text) && puffer.endsWith("ok\r");
@@ -106,6 +90,7 @@ void ReceiveDispatcher::Serial1EventChar()
 {
     QByteArray chunk = ctx_.Serial1.RecString();
     if (ctx_.Mastermodus) {
+        scan_.reset();
         if (masterBegin_) // the reply to the program's own last command: never sent back
             masterQuiet_.start();
         else
@@ -113,32 +98,41 @@ void ReceiveDispatcher::Serial1EventChar()
         return;
     }
 
+    scan_.beforeAppend(ctx_.Empfangspuffer);
     ctx_.Empfangspuffer.append(chunk);
-    if (ctx_.Empfangspuffer.size() > kMaxPuffer)
+    if (ctx_.Empfangspuffer.size() > kMaxPuffer) {
         ctx_.Empfangspuffer.remove(0, ctx_.Empfangspuffer.size() - kMaxPuffer);
+        scan_.reset();
+    }
 
     if (ctx_.Verbindungszustand == 1 || ctx_.Verbindungszustand == 2) {
+        scan_.reset(); // the search reads and cuts the buffer its own way
         if (searchEvaluate_)
             searchEvaluate_();
     }
-    if (!normalMode())
+    if (!normalMode()) {
+        scan_.reset();
         return;
+    }
 
     // Only where there is one: replacing copies a buffer that shares its bytes with the chunk.
     if (ctx_.Empfangspuffer.contains('\n'))
         ctx_.Empfangspuffer.replace('\n', QByteArray());
     if (chunk.contains('\n'))
         chunk.replace('\n', QByteArray());
+    scan_.scanNew(ctx_.Empfangspuffer);
     echoToTerminal(chunk);
-    normaliseAcknowledgement();
-    const bool driveMessage = holdsDriveMessage(ctx_.Empfangspuffer);
+    scan_.normaliseAcknowledgement(ctx_.Empfangspuffer);
+    const bool driveMessage = scan_.holdsDriveMessage();
 
     if (ctx_.queue.head())
         complete(chunk);
     if (!normalMode())
         return;
-    if (!ctx_.queue.head() && !driveMessage)
+    if (!ctx_.queue.head() && !driveMessage) {
         ctx_.Empfangspuffer.clear(); // nobody asked for this text
+        scan_.reset();
+    }
     completeTerminalInput();
     if (driveMessage && normalMode())
         handleDriveMessage();
@@ -165,8 +159,7 @@ void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
 {
     if (!ctx_.Terminal_offen)
         return;
-    const QByteArray& puffer = ctx_.Empfangspuffer;
-    if (!puffer.contains("****") && puffer.contains("**"))
+    if (scan_.holdsDriveMessage())
         return; // part of a drive message: the notice shows it
     LinkView& view = ctx_.view;
     const int limit = ctx_.queue.head() ? kTerminalLimitBusy : kTerminalLimitIdle;
@@ -175,29 +168,10 @@ void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
     view.appendTerminalMemo(chunk);
 }
 
-void ReceiveDispatcher::normaliseAcknowledgement()
-{
-    // Only the first form found, in the order ok0..ok4, is changed per call: the first place of
-    // the lowest digit, found in one pass over the buffer (it is looked at for every chunk).
-    const QByteArrayView puffer(ctx_.Empfangspuffer);
-    qsizetype best = -1;
-    char bestDigit = '5';
-    for (qsizetype at = puffer.indexOf("ok"); at >= 0 && bestDigit != '0'; at = puffer.indexOf("ok", at + 1)) {
-        if (at + 3 >= puffer.size())
-            break;
-        const char digit = puffer[at + 2];
-        if (digit >= '0' && digit < bestDigit && puffer[at + 3] == '\r') {
-            best = at;
-            bestDigit = digit;
-        }
-    }
-    if (best >= 0)
-        ctx_.Empfangspuffer.remove(best + 2, 1);
-}
-
 void ReceiveDispatcher::retire()
 {
     ctx_.Empfangspuffer.clear();
+    scan_.reset();
     ctx_.queue.Liste_aktualisieren();
 }
 
@@ -215,7 +189,7 @@ void ReceiveDispatcher::complete(const QByteArray& chunk)
         retire();
         return;
     }
-    if (holdsAcknowledgement(puffer, head.text)) {
+    if (scan_.holdsAcknowledgement(puffer, head.text, head.id)) {
         if (ackCompletion)
             ackCompletion();
         retire();
@@ -251,13 +225,17 @@ void ReceiveDispatcher::handleDriveMessage()
     const qsizetype start = puffer.indexOf("**");
     if (start < 0)
         return; // the message went with a completed reply
-    puffer.remove(0, start);
+    if (start > 0) {
+        puffer.remove(0, start);
+        scan_.reset();
+    }
     if (!puffer.contains('\r'))
         return; // wait for the rest of the message
     // One notice per message: further chunks while it is open only collect.
     if (noticeOpen_)
         return;
     puffer.chop(1);
+    scan_.reset();
     ctx_.linkWatchdog.stop();
     noticeOpen_ = true;
     heldId_ = ctx_.queue.head() ? ctx_.queue.head()->id : 0;
@@ -267,6 +245,7 @@ void ReceiveDispatcher::handleDriveMessage()
 
 void ReceiveDispatcher::resetWorkingData()
 {
+    scan_.reset();
     noticeOpen_ = false;
     heldId_ = 0;
 }
@@ -275,6 +254,7 @@ void ReceiveDispatcher::confirmDriveMessage()
 {
     noticeOpen_ = false;
     ctx_.Empfangspuffer.clear();
+    scan_.reset();
     const auto* head = ctx_.queue.head();
     // Only the command the notice held is retired: a stop that went out meanwhile has moved
     // the queue on, and its successor waits for its own answer.

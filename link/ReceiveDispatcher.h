@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "link/Command.h"
+#include "link/ReceiveScan.h"
 #include "link/SendQueue.h"
 
 #include <QByteArray>
@@ -70,7 +71,6 @@ public:
 private:
     void relayInMasterMode(QByteArray chunk);
     void echoToTerminal(const QByteArray& chunk);
-    void normaliseAcknowledgement();
     void complete(const QByteArray& chunk);
     Reply evaluateKind(const Senden_Zeichenliste& head, const QByteArray& chunk);
     void retire();
@@ -79,6 +79,7 @@ private:
     bool normalMode() const;
 
     LinkContext& ctx_;
+    ReceiveScan scan_;
     std::array<KindHandler, kCommandKindCount> handlers_{};
     std::array<std::function<void()>, kCommandKindCount> exactCompletions_{};
     std::array<std::function<void()>, kCommandKindCount> ackCompletions_{};
