@@ -5,6 +5,7 @@
 // a listed name's text; after a read from the drive or an opened parameter file it is in the
 // table's order and every view, editor and the manual window take their texts from it.
 
+#include "base/StringTable.h"
 #include "params/ParameterNames.h"
 
 #include <QString>
@@ -115,7 +116,7 @@ private:
     // its 1 600 texts alone: they are the same already.
     struct Texts
     {
-        std::array<std::array<std::array<QString, kFields>, kEntries>, kLanguages> fields{};
+        StringTable<std::array<std::array<std::array<QString, kFields>, kEntries>, kLanguages>> fields{};
         quint64 revision = 0; // 0: every text empty, as constructed
 
         Texts() = default;
@@ -131,7 +132,7 @@ private:
     };
 
     Texts texts_;
-    std::array<std::array<QString, kLanguages>, kEntries> zeilentexte_{};
+    StringTable<std::array<std::array<QString, kLanguages>, kEntries>> zeilentexte_{};
     std::array<int, kLanguages> dropped_{};
     Parameterzeilen parameterzeilen_{};
     QStringList bitnamen_;

@@ -3,6 +3,8 @@
 // unit, value), row 0 the heading. The widget grid implements this interface; the in-memory
 // grid below holds the same cells for tests and for logic that runs before the window exists.
 
+#include "base/StringTable.h"
+
 #include <QString>
 
 #include <array>
@@ -48,7 +50,7 @@ public:
     bool shown() const { return shown_; }
 
 private:
-    std::array<std::array<QString, kColumns>, kMaxRow + 1> cells_{};
+    StringTable<std::array<std::array<QString, kColumns>, kMaxRow + 1>> cells_{};
     int currentRow_ = 1;
     int rowCount_ = 2;
     int width_ = 0;
