@@ -253,6 +253,9 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
     }
     if (first)
         out.identity = parseParameterFileHeader(line);
+    // Room for as many rows as a file of this size can hold, up to those the table takes (a row
+    // is three bytes at least), so that the list is made once instead of growing row by row.
+    out.rows.reserve(static_cast<qsizetype>(std::min<qint64>(kMaxRows, file.size() / 3 + 1)));
     while (!failed) {
         if (!readLine(file, buffer, line, failed))
             break;
