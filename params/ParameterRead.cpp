@@ -200,7 +200,7 @@ Reply ParameterRead::onListing(const QByteArray& Empfangspuffer, const Senden_Ze
     if (kind == CommandKind::ParameterListing || kind == CommandKind::ListingFirstPart)
         parser_.resetCounters();
     const bool last = kind == CommandKind::ParameterListing || kind == CommandKind::ListingLastPart;
-    parser_.parse(fromCp1252(listentext.toByteArray()), ctx_.texts.Sprachindex());
+    parser_.parse(fromCp1252(listentext), ctx_.texts.Sprachindex());
 
     loadTimeout_.stop();
     ctx_.linkWatchdog.start();
