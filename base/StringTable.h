@@ -37,6 +37,8 @@ struct StringTable : Array
 {
     StringTable() = default;
     StringTable(const StringTable&) = default;
+    StringTable(StringTable&&) noexcept = default;
+    StringTable& operator=(StringTable&&) noexcept = default;
     StringTable& operator=(const StringTable& other)
     {
         assignChanged(static_cast<Array&>(*this), static_cast<const Array&>(other));
