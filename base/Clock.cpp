@@ -178,23 +178,18 @@ void VirtualClock::disarm(Timer* timer)
     armed_.pop_back();
 }
 
-std::vector<VirtualClock::Armed>::iterator VirtualClock::earliest()
+size_t VirtualClock::earliest() const
 {
-    return std::min_element(armed_.begin(), armed_.end(),
-                            [](const Armed& a, const Armed& b) { return a.before(b); });
-}
-
-std::vector<VirtualClock::Armed>::const_iterator VirtualClock::earliest() const
-{
-    return std::min_element(armed_.begin(), armed_.end(),
-                            [](const Armed& a, const Armed& b) { return a.before(b); });
+    const auto it = std::min_element(armed_.begin(), armed_.end(),
+                                      [](const Armed& a, const Armed& b) { return a.before(b); });
+    return static_cast<size_t>(it - armed_.begin());
 }
 
 std::optional<qint64> VirtualClock::nextDueMs() const
 {
     if (armed_.empty())
         return std::nullopt;
-    return earliest()->dueMs;
+    return armed_[earliest()].dueMs;
 }
 
 void VirtualClock::advance(qint64 ms)
@@ -207,10 +202,10 @@ void VirtualClock::advanceTo(qint64 t)
     t = std::max(t, now_);
     if (settle_)
         settle_();
-    for (auto it = earliest(); it != armed_.end() && it->dueMs <= t; it = earliest()) {
-        Timer* timer = it->timer;
-        now_ = it->dueMs;
-        *it = armed_.back();
+    for (size_t i = earliest(); i < armed_.size() && armed_[i].dueMs <= t; i = earliest()) {
+        Timer* timer = armed_[i].timer;
+        now_ = armed_[i].dueMs;
+        armed_[i] = armed_.back();
         armed_.pop_back();
         Clock::fire(timer);
         if (settle_)

@@ -140,9 +140,8 @@ private:
             return dueMs != other.dueMs ? dueMs < other.dueMs : seq < other.seq;
         }
     };
-    /// The earliest armed timer, or armed_.end().
-    std::vector<Armed>::iterator earliest();
-    std::vector<Armed>::const_iterator earliest() const;
+    /// The index of the earliest armed timer, or armed_.size() when none is armed.
+    size_t earliest() const;
 
     qint64 now_ = 0;
     quint64 seq_ = 0;

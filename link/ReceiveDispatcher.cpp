@@ -105,15 +105,14 @@ void ReceiveDispatcher::Serial1EventChar()
         scan_.reset();
     }
 
-    if (ctx_.Verbindungszustand == 1 || ctx_.Verbindungszustand == 2) {
+    if (!normalMode())
         scan_.reset(); // the search reads and cuts the buffer its own way
+    if (ctx_.Verbindungszustand == 1 || ctx_.Verbindungszustand == 2) {
         if (searchEvaluate_)
             searchEvaluate_();
     }
-    if (!normalMode()) {
-        scan_.reset();
+    if (!normalMode())
         return;
-    }
 
     // Only where there is one: replacing copies a buffer that shares its bytes with the chunk.
     if (ctx_.Empfangspuffer.contains('\n'))

@@ -26,7 +26,7 @@ void ReceiveScan::beforeAppend(const QByteArray& puffer)
     newFrom_ = seen_;
     changedAt_ = kUnknown;
     // A chunk without a command in flight was not looked at for an acknowledgement.
-    ackKnown_ = ackKnown_ && ackChecked_;
+    ackKnown_ = ackChecked_;
     ackChecked_ = false;
 }
 
@@ -77,10 +77,8 @@ bool ReceiveScan::holdsAcknowledgement(QByteArrayView puffer, QByteArrayView tex
     for (qsizetype at = puffer.indexOf(kOk, std::max(from, text.size())); at >= 0; at = puffer.indexOf(kOk, at + 1))
         if (puffer.sliced(at - text.size(), text.size()) == text)
             return true;
-    ackKnown_ = true;
     ackChecked_ = true;
     ackHead_ = headId;
-    seen_ = puffer.size();
     return false;
 }
 
