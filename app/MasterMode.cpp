@@ -90,7 +90,7 @@ void MasterMode::setControlsEnabled(bool enabled)
 
 void MasterMode::on()
 {
-    ctx_.Mastermodus = true;
+    ctx_.mode.enterMasterRelay();
     engaged_ = true;
     setNoticeShown(true);
     ctx_.stopStatusPolling();
@@ -106,7 +106,7 @@ void MasterMode::on()
 
 void MasterMode::off()
 {
-    ctx_.Mastermodus = false;
+    ctx_.mode.leaveMasterRelay();
     engaged_ = false;
     dispatcher_.endMasterRelay();
     ctx_.Empfangspuffer.clear(); // nothing relayed earlier may start the next reply

@@ -26,13 +26,13 @@ Terminal::Terminal(LinkContext& ctx, TerminalPanel& panel) : QObject(&panel), ct
 void Terminal::open()
 {
     panel_.setShown(true);
-    ctx_.Terminal_offen = true;
+    ctx_.mode.openTerminal();
 }
 
 void Terminal::close()
 {
     panel_.setShown(false);
-    ctx_.Terminal_offen = false;
+    ctx_.mode.closeTerminal();
 }
 
 void Terminal::resetWorkingData()
@@ -52,7 +52,7 @@ void Terminal::inputFocusGained()
 void Terminal::inputFocusLost()
 {
     terminaleingabe_ = false;
-    if (!rs232Gestoppt_ && !ctx_.Mastermodus)
+    if (!rs232Gestoppt_ && !ctx_.mode.masterRelay())
         ctx_.startStatusPolling();
 }
 
@@ -80,13 +80,13 @@ void Terminal::pollButtonClicked()
 
 void Terminal::hideForPicture()
 {
-    if (ctx_.Terminal_offen)
+    if (ctx_.mode.terminalOpen())
         panel_.setShown(false);
 }
 
 void Terminal::revealAfterPicture()
 {
-    if (ctx_.Terminal_offen)
+    if (ctx_.mode.terminalOpen())
         panel_.setShown(true);
 }
 

@@ -53,7 +53,7 @@ void VersionDisplay::timeUp()
     if (c_.addressLabel)
         c_.addressLabel->show();
     timer_.stop();
-    if (!ask(c_.pollHeldByTerminal) && !ctx_.Mastermodus)
+    if (!ask(c_.pollHeldByTerminal) && !ctx_.mode.masterRelay())
         ctx_.startStatusPolling();
 }
 

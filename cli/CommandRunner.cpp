@@ -703,7 +703,8 @@ void CommandRunner::runProgramWrite()
         if (ok)
             finish(ExitCode::Ok);
         else
-            fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
+            fail(interrupted_ ? ExitCode::Interrupted : ExitCode::Refused,
+                 QStringLiteral("the program was not written completely"));
     });
 }
 

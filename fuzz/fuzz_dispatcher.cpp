@@ -71,10 +71,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     quexfuzz::Input in(data, size);
     const uint8_t settings = in.byte();
-    ctx.Verbindungszustand = settings % 3;
+    ctx.mode.reset();
+    if (settings % 3 == 1)
+        ctx.mode.enterScan();
+    else if (settings % 3 == 2)
+        ctx.mode.enterAddressQuery();
     ctx.RS485_Betrieb = settings & 0x04;
-    ctx.Mastermodus = settings & 0x08;
-    ctx.Terminal_offen = settings & 0x10;
+    if (settings & 0x08)
+        ctx.mode.enterMasterRelay();
+    if (settings & 0x10)
+        ctx.mode.openTerminal();
     ctx.Trace_Modus = settings & 0x20;
     ctx.Verbunden = settings & 0x40;
     ctx.Antriebsadresse = "1";

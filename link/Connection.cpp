@@ -52,6 +52,10 @@ Connection::Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSea
                               [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
                                   return onLanguageOrFormatAnswer(puffer);
                               });
+    dispatcher.setKindHandler(CommandKind::Reconnect,
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+                                  return onReconnectAnswer(puffer);
+                              });
     dispatcher.setKindHandler(CommandKind::ConnectQuit,
                               [](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
                                   return quitAnswered(puffer) ? Reply::Complete : Reply::Incomplete;
@@ -246,8 +250,11 @@ void Connection::onLinkWatchdog()
     if (ctx_.watchdogHeld)
         return;
     // Whatever the drive was told to do, it is stopped before the queue is given up: the stop
-    // goes out ahead of the commands that are dropped.
+    // goes out ahead of the commands that are dropped. The drive did not answer, so whether it
+    // heard the stop is unknown: it is owed one again when it answers the call back.
+    const QByteArrayList moving = ctx_.mode.moving();
     ctx_.stopMotion();
+    ctx_.mode.owe(moving);
     ctx_.Anzahl_QUEX = 0;
     loseDrive(ctx_.text(kTextLinkLost)); // drops the queue, which writes the stop queued above
     reconnectTimer_.start();
@@ -258,9 +265,10 @@ void Connection::onPortRemoved()
     // The adapter is gone: nothing can reach the drive (a stop neither), and nothing may be
     // kept for later. The reconnect waits for the adapter instead of calling into a closed port.
     // A port the search only probes is the search's: it goes on with the next one.
-    if (ctx_.Verbindungszustand != 0)
+    if (!ctx_.mode.normal())
         return;
     portRemoved_ = true;
+    ctx_.mode.owe(ctx_.mode.moving()); // nothing could stop them now: first thing on return
     ctx_.Verbunden = false;
     ctx_.addressAckTimer.stop();
     reconnectTimer_.stop();
@@ -319,10 +327,26 @@ void Connection::reconnectTick()
 {
     if (!ctx_.Serial1.Active() || ctx_.Letzte_Antriebsadresse.isEmpty())
         return; // a closed port takes nothing (the adapter's return starts the calls again), and "#" alone calls no drive
-    // Whatever waited is given up: the call to the last drive starts a fresh queue.
+    // Whatever waited is given up: the call to the last drive starts a fresh queue, behind
+    // what brings the drives back under control (program entry ended, owed stops).
     ctx_.queue.drop();
     ctx_.Empfangspuffer.clear();
+    ctx_.restoreControl();
     ctx_.queue.send(ctx_.Letzte_Antriebsadresse, "", CommandKind::Reconnect);
+}
+
+Reply Connection::onReconnectAnswer(const QByteArray& puffer)
+{
+    // The drive prompts for a program line: it is still in program entry (a write cut off by
+    // the lost link, or left so before the program started). Every further call would become a
+    // line of its program; the next call ends the entry first.
+    if (!puffer.contains("pgm\r"))
+        return Reply::Incomplete;
+    if (!ctx_.mode.driveInProgramEntry()) {
+        ctx_.mode.driveEntersProgramEntry(ctx_.Letzte_Antriebsadresse);
+        emit ctx_.events.programEntryStopped(true);
+    }
+    return Reply::Refused;
 }
 
 void Connection::onReconnected()

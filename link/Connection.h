@@ -47,6 +47,7 @@ private:
     Reply onLanguageOrFormatAnswer(const QByteArray& puffer);
     void onAddressAcknowledged();
     void onReconnected();
+    Reply onReconnectAnswer(const QByteArray& puffer);
     void onAddressAckTimeout();
     void onLinkWatchdog();
     void reconnectTick();

@@ -87,7 +87,7 @@ void DriveSearch::start()
     openFailures_.clear();
     result_ = SearchResult();
     portsOpened_.clear();
-    ctx_.Verbindungszustand = 1;
+    ctx_.mode.enterScan();
     suchschritt_ = 0;
     ctx_.Serial1.setActive(true);
     ctx_.view.setSearchStatus(true, QStringLiteral("QUEX werden gesucht"));
@@ -101,7 +101,7 @@ void DriveSearch::start()
 void DriveSearch::Button17Click()
 {
     ctx_.view.setCancelButtonVisible(false);
-    if (ctx_.Verbindungszustand == 1) {
+    if (ctx_.mode.line() == LineMode::Scan) {
         kurzprobe_ = false;
         suchschritt_ = kFailedStep;
         result_.cancelled = true;
@@ -111,9 +111,9 @@ void DriveSearch::Button17Click()
 
 void DriveSearch::onSearchStepTimer()
 {
-    if (ctx_.Verbindungszustand == 1)
+    if (ctx_.mode.line() == LineMode::Scan)
         scanTick();
-    else if (ctx_.Verbindungszustand == 2)
+    else if (ctx_.mode.line() == LineMode::AddressQuery)
         finish();
     else
         ctx_.searchStepTimer.stop();
@@ -208,7 +208,7 @@ void DriveSearch::conclude()
 
 void DriveSearch::evaluate()
 {
-    if (ctx_.Verbindungszustand == 1) {
+    if (ctx_.mode.line() == LineMode::Scan) {
         const QByteArray& puffer = ctx_.Empfangspuffer;
         // After the long probe only an echo proves a drive; after the short one "ok" does.
         if (puffer.contains("ok") && (puffer.contains('#') || kurzprobe_))
@@ -233,7 +233,7 @@ void DriveSearch::detect()
     ctx_.view.setLinkPictureVisible(true);
     result_.port(ctx_.Serial1.COMPort()).outcome = SearchPort::Outcome::DrivesFound;
     foundRate_ = group.rate;
-    ctx_.Verbindungszustand = 2;
+    ctx_.mode.enterAddressQuery();
     ctx_.Empfangspuffer.clear();
     busScanTimer_.start();
     ctx_.searchStepTimer.stop();
@@ -256,7 +256,7 @@ void DriveSearch::fail()
     port.setCOMPort(port.inventoryCount() > 0 ? ctx_.Portplatz[1].number : 0);
     view.setPositionDisplayVisible(false);
     view.setLinkPictureVisible(false);
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
     view.setBackgroundPictureVisible(false);
     view.setViewButtonsVisible(true);
     view.resetWindowSize();
@@ -313,7 +313,7 @@ void DriveSearch::evaluateAddresses()
     ctx_.view.setAddressLabel(QString::fromLatin1(ctx_.Antriebsadresse));
     ctx_.Empfangspuffer.clear();
     ctx_.view.setSearchAgainButtonVisible(false);
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
 
     ctx_.send("ver", CommandKind::SearchVersion);
     versionsindex_ = 1;
@@ -352,7 +352,7 @@ void DriveSearch::onVersionKinds()
 void DriveSearch::onVersionTimeout()
 {
     versionTimer_.stop();
-    if (!ctx_.queue.headIs(CommandKind::SearchVersion) || ctx_.Verbindungszustand != 0)
+    if (!ctx_.queue.headIs(CommandKind::SearchVersion) || !ctx_.mode.normal())
         return;
     // The drive never answered: keep it as unknown and go on with the next one.
     ctx_.Empfangspuffer.clear();
@@ -399,7 +399,7 @@ void DriveSearch::askNextOrConclude()
 void DriveSearch::closeAfterVersions()
 {
     ctx_.searchStepTimer.start();
-    ctx_.Verbindungszustand = 2;
+    ctx_.mode.enterAddressQuery();
     ctx_.queue.Liste_aktualisieren();
 }
 
@@ -409,7 +409,7 @@ void DriveSearch::finish()
 {
     LinkView& view = ctx_.view;
     const int n = ctx_.Anzahl_QUEX;
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
     view.setSearchStatus(false, QString());
     ctx_.searchStepTimer.stop();
     ctx_.Verbunden = n > 0;

@@ -5,6 +5,8 @@
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
 
+#include <utility>
+
 namespace quex {
 
 LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, LinkSettings& s)
@@ -18,6 +20,21 @@ LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, Li
     addressAckTimer.setInterval(s.timings.addressAckMs);
     searchStepTimer.setInterval(400);
     queue.setWaitingShown([this](int waiting) { view.setQueueLengthLabel(waiting); });
+    // What the drive is in follows from what went out and what it answered.
+    queue.setWritten([this](const Senden_Zeichenliste& e) {
+        if (e.Kommandoart != CommandKind::ProgramLine)
+            return;
+        if (mode.driveInProgramEntry())
+            mode.programLineSent();
+        else // "new": a program write goes to the selected drive
+            mode.driveEntersProgramEntry(Antriebsadresse);
+    });
+    queue.setRetired([this](const Senden_Zeichenliste& e) {
+        if (e.Kommandoart == CommandKind::ProgramQuit)
+            mode.driveLeftProgramEntry();
+        if (e.stop && e.text.endsWith("s\r") && e.text.startsWith('#'))
+            mode.stopAnswered(QByteArrayView(e.text).sliced(1, e.text.size() - 3));
+    });
 }
 
 void LinkContext::startStatusPolling()
@@ -40,12 +57,10 @@ void LinkContext::resetWorkingData()
 {
     queue.drop();
     Empfangspuffer.clear();
-    Verbindungszustand = 0;
+    mode.reset();
     Verbunden = false;
     Anzahl_QUEX = 0;
     Statusabfrage_aktiv = false; // the poll timer itself is left alone
-    Mastermodus = false;
-    Terminal_offen = false;
     Einstellungen_schreiben = false;
     Suche_aus_Menue = false;
     Firmwarenummer = 0;
@@ -58,15 +73,72 @@ bool LinkContext::sendMotion(QByteArrayView address, QByteArrayView text)
 {
     if (!queue.sendMotion(frame(address, text)))
         return false;
-    motionAddress_ = address.toByteArray();
+    mode.motionSent(address);
     return true;
 }
 
-void LinkContext::stopMotion()
+void LinkContext::stopMotion(QByteArrayView address)
+{
+    QByteArrayList targets = mode.moving();
+    QByteArray own = address.isEmpty() ? Antriebsadresse : address.toByteArray();
+    if (own.isEmpty())
+        own = Letzte_Antriebsadresse; // the link is lost, the drive may still move
+    if (!own.isEmpty() && !targets.contains(own) && !targets.contains("*"))
+        targets.append(own);
+    if (targets.isEmpty())
+        return;
+    if (!Serial1.Active()) {
+        // Nothing can reach the drives now: they are stopped first thing when the line is back.
+        mode.owe(targets);
+        emit events.stopNotSent(targets);
+        return;
+    }
+    // Drives moving elsewhere on the bus are stopped first: the drive in program entry
+    // takes its stop only after its "quit" is answered.
+    const QByteArray entry = mode.programEntryAddress();
+    for (const QByteArray& a : std::as_const(targets)) {
+        if (a != entry) {
+            queue.sendStop(frame(a, "s"));
+            mode.stopSent(a);
+        }
+    }
+    endProgramEntry();
+    if (targets.contains(entry)) {
+        queue.sendStop(frame(entry, "s"));
+        mode.stopSent(entry);
+    }
+    emit events.stopSent(targets);
+}
+
+void LinkContext::restoreControl()
 {
     if (!Serial1.Active())
         return;
-    queue.sendStop(frame(motionAddress_.isEmpty() ? Antriebsadresse : motionAddress_, "s"));
+    const QByteArray entry = mode.programEntryAddress();
+    const QByteArrayList owed = mode.owed();
+    for (const QByteArray& a : owed)
+        if (a != entry)
+            queue.sendStop(frame(a, "s"));
+    endProgramEntry();
+    if (owed.contains(entry))
+        queue.sendStop(frame(entry, "s"));
+    if (!owed.isEmpty())
+        emit events.stopSent(owed);
+}
+
+void LinkContext::endProgramEntry()
+{
+    // Program lines not yet on the wire are given up: the drive must not take a stop, or
+    // anything after it, as part of its program.
+    const bool takenBack = queue.takeBack(CommandKind::ProgramLine) + queue.takeBack(CommandKind::ProgramQuit) > 0;
+    if (mode.driveInProgramEntry()) {
+        // "quit" is the only way out of program entry; it does not move the axis. The drive
+        // keeps the lines it has taken, or its old program where it refuses the new one.
+        queue.sendStop(frame(mode.programEntryAddress(), "quit"), CommandKind::ProgramQuit);
+        emit events.programEntryStopped(true);
+    } else if (takenBack) {
+        emit events.programEntryStopped(false);
+    }
 }
 
 QString LinkContext::text(int n) const

@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "link/LinkEvents.h"
+#include "link/LinkMode.h"
 #include "link/LinkSettings.h"
 #include "link/SendQueue.h"
 
@@ -42,8 +43,8 @@ public:
 
     SendQueue queue;
     QByteArray Empfangspuffer;
-    /// 0 normal operation, 1 port and rate scan, 2 address query and finish of the search.
-    int Verbindungszustand = 0;
+    /// What the line is doing and what the drives are in; the only copy of either.
+    LinkMode mode;
 
     LinkSettings& settings;
     // The settings' fields under the names the link has always used (the same objects).
@@ -59,8 +60,6 @@ public:
     QByteArray Antriebsadresse;        // decimal address as text; empty while the link is lost
     QByteArray Letzte_Antriebsadresse;
     bool Verbunden = false;
-    bool Mastermodus = false;
-    bool Terminal_offen = false;
     bool Statusabfrage_aktiv = false;
     bool Trace_Modus = false;
     bool Gesamtliste = false;
@@ -111,14 +110,22 @@ public:
     }
 
     /// Queues a command that moves the axis of the drive at address ("*": every drive);
-    /// refused (false) while the port is closed. A later stop on loss of control goes there.
+    /// refused (false) while the port is closed. Every later stop goes there too.
     bool sendMotion(QByteArrayView address, QByteArrayView text);
-    /// Stops the drive(s) that were last told to move (else the selected drive), ahead of
-    /// everything queued. Nothing while the port is closed.
-    void stopMotion();
+    /// The one way to stop: every drive set moving since the last stop, and the drive at
+    /// address (the selected one when empty), ahead of everything queued. A drive taking a
+    /// program is first brought out of program entry, so that the stop is not stored as a
+    /// program line. While the port is closed the stops are owed and go out first when the
+    /// line is back; the events say which drives were stopped or could not be.
+    void stopMotion(QByteArrayView address = {});
+    /// The line is back: a drive still in program entry leaves it, then the stops owed since
+    /// the port closed or the link was lost go out, ahead of everything else.
+    void restoreControl();
 
 private:
-    QByteArray motionAddress_;
+    /// Ends the drive's program entry ahead of a stop, or takes back a program write that
+    /// has not reached the drive yet.
+    void endProgramEntry();
 };
 
 } // namespace quex

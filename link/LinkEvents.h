@@ -7,6 +7,7 @@
 #include "link/Command.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QObject>
 #include <QString>
 
@@ -55,6 +56,13 @@ signals:
     void driveMessage(const QByteArray& message, const quex::Senden_Zeichenliste* head);
     /// The user confirmed the notice of a drive message; the command it held was retired.
     void driveMessageConfirmed(quex::CommandKind heldKind);
+    /// A stop went out (or was queued ahead of everything) to these drives.
+    void stopSent(const QByteArrayList& addresses);
+    /// A stop could not be written (the port is closed): it goes out when the line is back.
+    void stopNotSent(const QByteArrayList& addresses);
+    /// A stop (or the line's return) ended a program write: entered, the drive was taking
+    /// lines and "quit" now ends its program entry; otherwise nothing had reached it yet.
+    void programEntryStopped(bool entered);
     /// The manual interface configuration needs the serial settings dialog now.
     void serialSettingsRequested();
 };

@@ -83,13 +83,13 @@ void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate,
 
 bool ReceiveDispatcher::normalMode() const
 {
-    return ctx_.Verbindungszustand == 0;
+    return ctx_.mode.normal();
 }
 
 void ReceiveDispatcher::Serial1EventChar()
 {
     QByteArray chunk = ctx_.Serial1.RecString();
-    if (ctx_.Mastermodus) {
+    if (ctx_.mode.masterRelay()) {
         scan_.reset();
         if (masterBegin_) // the reply to the program's own last command: never sent back
             masterQuiet_.start();
@@ -107,7 +107,7 @@ void ReceiveDispatcher::Serial1EventChar()
 
     if (!normalMode())
         scan_.reset(); // the search reads and cuts the buffer its own way
-    if (ctx_.Verbindungszustand == 1 || ctx_.Verbindungszustand == 2) {
+    if (ctx_.mode.line() == LineMode::Scan || ctx_.mode.line() == LineMode::AddressQuery) {
         if (searchEvaluate_)
             searchEvaluate_();
     }
@@ -156,7 +156,7 @@ void ReceiveDispatcher::relayInMasterMode(QByteArray chunk)
 
 void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
 {
-    if (!ctx_.Terminal_offen)
+    if (!ctx_.mode.terminalOpen())
         return;
     if (scan_.holdsDriveMessage())
         return; // part of a drive message: the notice shows it
@@ -265,7 +265,7 @@ void ReceiveDispatcher::confirmDriveMessage()
     // the link watchdog. If the message answered that last query, nothing would ever ask the
     // drive again: pick the cycle up here.
     if (held == CommandKind::StatusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv
-        && !ctx_.Terminal_offen)
+        && !ctx_.mode.terminalOpen())
         ctx_.startStatusPolling();
     emit ctx_.events.driveMessageConfirmed(held);
 }

@@ -33,6 +33,8 @@ void SendQueue::transmitHead()
     Senden_Zeichenliste& head = entries_.front();
     head.written = port_.Active();
     port_.TrmString(head.text);
+    if (head.written && written_)
+        written_(head);
 }
 
 void SendQueue::Senden_Zeichensatz(const QByteArray& text)
@@ -62,7 +64,24 @@ bool SendQueue::sendMotion(const QByteArray& text, CommandKind kind)
     return true;
 }
 
-void SendQueue::sendStop(const QByteArray& text)
+int SendQueue::takeBack(CommandKind kind)
+{
+    int taken = 0;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const bool inFlight = it == entries_.begin() && it->written;
+        if (it->Kommandoart == kind && !inFlight && !it->stop) {
+            it = entries_.erase(it);
+            ++taken;
+        } else {
+            ++it;
+        }
+    }
+    if (taken > 0 && waitingShown_)
+        waitingShown_(waitingCount());
+    return taken;
+}
+
+void SendQueue::sendStop(const QByteArray& text, CommandKind kind)
 {
     // A motion command queued before the stop must never go out after it. The head is on the
     // wire already (or held on a closed port, where it would go out when nobody expects it).
@@ -70,7 +89,7 @@ void SendQueue::sendStop(const QByteArray& text)
         const bool inFlight = it == entries_.begin() && it->written;
         it = (it->motion && !inFlight) ? entries_.erase(it) : std::next(it);
     }
-    Senden_Zeichenliste stop{text, CommandKind::Plain};
+    Senden_Zeichenliste stop{text, kind};
     stop.stop = true;
     stop.id = nextId_++;
     if (entries_.empty()) {
@@ -87,16 +106,24 @@ void SendQueue::sendStop(const QByteArray& text)
     if (waitingShown_)
         waitingShown_(waitingCount());
     if (!stopWait_.isActive())
-        stopWait_.start();
+        stopWait_.start(kStopWaitMs);
 }
 
 void SendQueue::onStopWait()
 {
     if (entries_.size() < 2 || !entries_[1].stop)
         return; // the command in flight was answered in time and the stop went out with it
+    Senden_Zeichenliste& head = entries_.front();
+    if (head.stop && head.Kommandoart == CommandKind::ProgramQuit && !head.waitedLong) {
+        head.waitedLong = true;
+        stopWait_.start(kEntryEndWaitMs - kStopWaitMs);
+        return;
+    }
     const Senden_Zeichenliste abandoned = entries_.front();
     entries_.pop_front();
     transmitHead();
+    if (entries_.size() >= 2 && entries_[1].stop)
+        stopWait_.start(kStopWaitMs); // the next stop waits for this one as long as it waited
     if (headAbandoned_)
         headAbandoned_(abandoned);
 }
@@ -105,7 +132,10 @@ void SendQueue::Liste_aktualisieren()
 {
     if (entries_.empty())
         return;
+    const Senden_Zeichenliste retired = std::move(entries_.front());
     entries_.pop_front();
+    if (retired_)
+        retired_(retired);
     if (entries_.empty())
         return;
     transmitHead();
@@ -119,9 +149,13 @@ void SendQueue::drop()
 {
     stopWait_.stop();
     // A stop must reach the drive even when everything else is given up.
-    for (const Senden_Zeichenliste& e : entries_)
-        if (e.stop && !e.written && port_.Active())
+    for (const Senden_Zeichenliste& e : entries_) {
+        if (e.stop && !e.written && port_.Active()) {
             port_.TrmString(e.text);
+            if (written_)
+                written_(e);
+        }
+    }
     entries_.clear();
 }
 

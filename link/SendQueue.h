@@ -28,6 +28,7 @@ struct Senden_Zeichenliste
     bool motion = false;  // moves the axis: removed by a stop, never kept for a closed port
     bool stop = false;    // a stop: ahead of everything, never dropped unwritten
     bool written = false; // on the wire
+    bool waitedLong = false; // a "quit" in the stop lane got its longer wait for an answer
     quint64 id = 0;       // tells entries apart after the queue moved
 };
 
@@ -36,6 +37,9 @@ class SendQueue
 public:
     /// How long a stop waits for the answer to the command in flight before it is written.
     static constexpr int kStopWaitMs = 50;
+    /// How long a stop waits behind a "quit" that ends program entry: the stop must not reach
+    /// the drive before it has left program entry, or it would be stored as a program line.
+    static constexpr int kEntryEndWaitMs = 500;
 
     SendQueue(LinkPort& port, Clock& clock);
 
@@ -54,7 +58,9 @@ public:
     /// Queues a stop ahead of every waiting command and removes the motion commands queued
     /// before it. With a command in flight it goes out on that command's answer, or after
     /// kStopWaitMs without one.
-    void sendStop(const QByteArray& text);
+    void sendStop(const QByteArray& text, CommandKind kind = CommandKind::Plain);
+    /// Removes every entry of kind that is not on the wire yet; returns how many went.
+    int takeBack(CommandKind kind);
 
     /// Retires the head and transmits its successor.
     void Liste_aktualisieren();
@@ -80,6 +86,10 @@ public:
     void setWaitingShown(std::function<void(int)> fn) { waitingShown_ = std::move(fn); }
     /// Called when an entry becomes head through Liste_aktualisieren.
     void setHeadAdvanced(std::function<void(const Senden_Zeichenliste&)> fn) { headAdvanced_ = std::move(fn); }
+    /// Called with every entry as it goes on the wire.
+    void setWritten(std::function<void(const Senden_Zeichenliste&)> fn) { written_ = std::move(fn); }
+    /// Called with every entry retired by its answer (Liste_aktualisieren).
+    void setRetired(std::function<void(const Senden_Zeichenliste&)> fn) { retired_ = std::move(fn); }
     /// Called with the command in flight that a stop went out without waiting for; its late
     /// answer ends up in the stop's reply, where the acknowledgement of the stop retires both.
     void setHeadAbandoned(std::function<void(const Senden_Zeichenliste&)> fn) { headAbandoned_ = std::move(fn); }
@@ -96,6 +106,8 @@ private:
     std::function<void(int)> waitingShown_;
     std::function<void(const Senden_Zeichenliste&)> headAdvanced_;
     std::function<void(const Senden_Zeichenliste&)> headAbandoned_;
+    std::function<void(const Senden_Zeichenliste&)> written_;
+    std::function<void(const Senden_Zeichenliste&)> retired_;
 };
 
 } // namespace quex

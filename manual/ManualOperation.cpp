@@ -157,9 +157,9 @@ void ManualOperation::releaseJog()
 
 void ManualOperation::stop()
 {
-    // Ahead of everything queued; a closed port has nothing in motion to stop.
-    if (portOpen())
-        ctx_.queue.sendStop(frame(manuellAdresse_, "s"));
+    // Every drive set moving, this window's among them, ahead of everything queued; with the
+    // port closed the link owes the stop and sends it first when the line is back.
+    ctx_.stopMotion(manuellAdresse_);
     motionSinceStop_ = false;
 }
 

@@ -157,7 +157,7 @@ void ParameterEditor::chooseRow()
         return;
     }
     if (number == 1004) {
-        if (ctx_.Terminal_offen)
+        if (ctx_.mode.terminalOpen())
             return;
         if (view_.confirm(ctx_.text(kResetQuestion)) && view_.warnOkCancel(ctx_.text(kResetWarning)))
             ctx_.send("P1004=3", CommandKind::Plain);
@@ -216,7 +216,7 @@ void ParameterEditor::cancel()
 
 void ParameterEditor::valueBoxKey(bool enter)
 {
-    if (ctx_.Terminal_offen)
+    if (ctx_.mode.terminalOpen())
         return;
     if (enter)
         ok();

@@ -148,7 +148,7 @@ void ParameterRead::QUEX_Parameter_Neu_Lesen()
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
     ctx_.view.setWindowEnabled(false);
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
 
     view_.setProgramLampsVisible(false);
     view_.setTransferButtonVisible(false);

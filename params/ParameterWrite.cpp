@@ -92,7 +92,7 @@ void ParameterWrite::run(WritePlan plan, const QByteArray& address)
     }
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
     if (!ctx_.Serial1.Active())
         return;
     writeView_.setWritingNoticeVisible(true);
@@ -198,7 +198,7 @@ void ParameterWrite::storeConfirmed(const QList<NamedValue>& values)
 
 void ParameterWrite::reset()
 {
-    if (!ctx_.Terminal_offen && view_.confirm(ctx_.text(kResetQuestion))
+    if (!ctx_.mode.terminalOpen() && view_.confirm(ctx_.text(kResetQuestion))
         && view_.warnOkCancel(ctx_.text(kResetWarning)))
         ctx_.send("P1004=3", CommandKind::Plain);
     if (fullRead_)

@@ -169,7 +169,7 @@ void TableViews::recordBitmaskRows()
 
 void TableViews::Alle_Parameter_Anzeigen()
 {
-    ctx_.Verbindungszustand = 0;
+    ctx_.mode.enterNormal();
     view_.setTransferButtonVisible(false);
     view_.showParameterView();
     if (!Bitmaskenzeilen_erfasst) {

@@ -18,6 +18,7 @@ void ProgramCore::connectLink(DriveLink& link)
     LinkEvents& events = link.context().events;
     connect(&events, &LinkEvents::rememberedDriveAddressed, this, [this] { transfer_.startDelayedRead(); });
     connect(&events, &LinkEvents::connecting, this, [this] { session_.Programm_schreiben = false; });
+    connect(&events, &LinkEvents::programEntryStopped, this, [this](bool entered) { transfer_.onProgramEntryStopped(entered); });
     connect(&events, &LinkEvents::headAdvanced, this, [this](CommandKind kind) { transfer_.onHeadAdvanced(kind); });
     connect(&events, &LinkEvents::driveMessage, this,
             [this](const QByteArray& message, const Senden_Zeichenliste* head) {
@@ -37,7 +38,8 @@ void ProgramCore::connectLink(DriveLink& link)
                      [this](const QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
                          return trace_.onListDot(puffer, head);
                      });
-    d.setExactAckCompletion(CommandKind::ProgramQuit, [this] { transfer_.onQuitAcknowledged(); });
+    // Also when the answer of a line cut off by a stop arrives with it.
+    d.setAckCompletion(CommandKind::ProgramQuit, [this] { transfer_.onQuitAcknowledged(); });
 }
 
 } // namespace quex

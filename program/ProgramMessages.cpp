@@ -35,6 +35,29 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
         .arg(character, consequence);
 }
 
+QString writeStoppedMessage(const Textliste& texts, bool entered, int held, int sent)
+{
+    if (!entered)
+        return say(texts, "Schreiben gestoppt, bevor die QUEX eine Zeile erhielt: Sie behält ihr bisheriges Programm.",
+                   "Write stopped before the drive received a line: it keeps its previous program.");
+    return say(texts, "Schreiben gestoppt: Die QUEX hat die Programmeingabe mit \"quit\" verlassen und hält jetzt "
+                      "die ersten %1 von %2 Zeilen, nicht das ganze Programm. Bitte das Programm erneut schreiben.",
+               "Write stopped: the drive left program entry with \"quit\" and now holds the first %1 of %2 lines, "
+               "not the whole program. Please write the program again.")
+        .arg(held)
+        .arg(sent);
+}
+
+QString programEntryFoundMessage(const Textliste& texts, int held)
+{
+    const QString lines = held > 0 ? QString::number(held) : say(texts, "die bis dahin erhaltenen", "the lines received until then");
+    return say(texts, "Die QUEX war noch in der Programmeingabe, als die Verbindung zurückkam. Sie wurde mit \"quit\" "
+                      "beendet; die QUEX hält jetzt %1 Zeilen, nicht das ganze Programm. Bitte das Programm erneut schreiben.",
+               "The drive was still in program entry when the link came back. It was ended with \"quit\"; the drive "
+               "now holds %1 lines, not the whole program. Please write the program again.")
+        .arg(lines);
+}
+
 QString readInProgressMessage(const Textliste& texts)
 {
     return say(texts, "Das Programm wird noch aus der QUEX gelesen. Bitte warten, bis es vollständig im Editor steht. %1",

@@ -31,6 +31,13 @@ QString verifyBoxText(const Textliste& texts);
 QString verifyFailedMessage(const Textliste& texts, int line, const QString& sent, const QString& listed,
                             bool missing);
 
+/// A stop ended a program write. entered: the drive was taking lines and "quit" ended its
+/// program entry, so it now holds the first `held` of `sent` lines; otherwise no line had
+/// reached it and it keeps its program.
+QString writeStoppedMessage(const Textliste& texts, bool entered, int held, int sent);
+/// The drive was found still taking a program when the link came back; "quit" ended that.
+QString programEntryFoundMessage(const Textliste& texts, int held);
+
 /// Asked before the editor's text, kept neither in a file nor in the drive, is replaced.
 QString discardQuestion(const Textliste& texts);
 

@@ -45,7 +45,10 @@ bool ProgramSession::startProgram(QByteArrayView text)
 
 void ProgramSession::stopProgram(QByteArrayView text)
 {
-    ctx.queue.sendStop(ctx.command(text));
+    if (text == "s")
+        ctx.stopMotion(); // the stop of every mode, which also reaches every drive set moving
+    else
+        ctx.queue.sendStop(ctx.command(text));
     programStarted = false;
 }
 

@@ -21,8 +21,14 @@ using WaitNotice = ProgramScreen::WaitNotice;
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
     : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
       readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock),
-      resultDelay_(session.ctx.clock)
+      messageDelay_(session.ctx.clock), resultDelay_(session.ctx.clock)
 {
+    messageDelay_.setSingleShot(true);
+    messageDelay_.setInterval(0);
+    messageDelay_.setCallback([this] {
+        messageDelay_.stop();
+        s_.ctx.view.showMessage(std::exchange(pendingMessage_, QString()), LinkView::Icon::Warning);
+    });
     quitWatch_.setSingleShot(true);
     quitWatch_.setInterval(0);
     quitWatch_.setCallback([this] {
@@ -117,6 +123,9 @@ void ProgramTransfer::writeButtonClick()
 
 void ProgramTransfer::QUEX_Programm_Speichern()
 {
+    // A moving axis is stopped first: in program entry a stop would only be stored as a line.
+    if (!s_.ctx.mode.moving().isEmpty())
+        s_.ctx.stopMotion();
     s_.Programm_schreiben = true;
     s_.writeFailed = false;
     s_.switchTraceOffInDrive();
@@ -124,7 +133,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     s_.Programm_neu = false;
     s_.ctx.stopStatusPolling();
     s_.ctx.linkWatchdog.stop();
-    s_.ctx.Verbindungszustand = 0;
+    s_.ctx.mode.enterNormal();
     s_.queue("new", CommandKind::ProgramLine);
 
     ProgramDocument& document = s_.document;
@@ -232,6 +241,10 @@ void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Ze
     if (head)
         message = addProgramLine(message, *head); // names the failing line of a program write
     // A refused "quit" ends the write as a missing label does: the drive took no new program.
+    if (head && head->Kommandoart == CommandKind::ProgramQuit && entryEnd_ != EntryEnd::None) {
+        entryEnd_ = EntryEnd::None; // the drive refused the cut-off program: it kept its old one
+        s_.ctx.startStatusPolling();
+    }
     const bool quitRefused = head && head->Kommandoart == CommandKind::ProgramQuit && s_.Programm_schreiben;
     if (message.contains("label") || quitRefused)
         programWriteEnded();
@@ -239,8 +252,47 @@ void ProgramTransfer::onDriveMessage(const QByteArray& received, const Senden_Ze
     noticeDelay_.start();
 }
 
+void ProgramTransfer::showWarningSoon(const QString& text)
+{
+    pendingMessage_ = text;
+    messageDelay_.start();
+}
+
+void ProgramTransfer::onProgramEntryStopped(bool entered)
+{
+    const bool writing = s_.Programm_schreiben;
+    endOfWrite_.stop();
+    writeTimeout_.stop();
+    quitWatch_.stop();
+    s_.Programm_schreiben = false;
+    s_.writeFailed = true;
+    s_.stopNoticeBlink();
+    s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
+    s_.screen.setLamp(Lamp::Drive, false);
+    if (!s_.dialog.driveMessageOpen())
+        s_.setMainWindowEnabled(true);
+    if (!entered) {
+        s_.ctx.startStatusPolling();
+        if (writing)
+            showWarningSoon(writeStoppedMessage(s_.ctx.texts, false, 0, 0));
+        return;
+    }
+    // The drive stores what it took when "quit" ends the entry; its answer tells the rest.
+    entryEnd_ = writing ? EntryEnd::Stopped : EntryEnd::FoundOnReturn;
+}
+
 void ProgramTransfer::onQuitAcknowledged()
 {
+    if (const EntryEnd end = std::exchange(entryEnd_, EntryEnd::None); end != EntryEnd::None) {
+        const int held = s_.ctx.mode.programLinesSent();
+        s_.screen.setLamp(Lamp::Drive, false);
+        s_.ctx.startStatusPolling();
+        s_.setMainWindowEnabled(true);
+        showWarningSoon(end == EntryEnd::Stopped
+                            ? writeStoppedMessage(s_.ctx.texts, true, held, static_cast<int>(sent_.size()))
+                            : programEntryFoundMessage(s_.ctx.texts, held));
+        return;
+    }
     s_.stopNoticeBlink();
     s_.screen.hideWaitNotice(WaitNotice::ProgramWriting);
     setDriveLampAfterWrite();
@@ -266,9 +318,9 @@ void ProgramTransfer::onWriteTimeout()
     writeTimeout_.stop();
     if (!writeInFlight())
         return; // the write ended by a reply that ran no completion
-    s_.ctx.Serial1.TrmString(s_.ctx.command("quit"));
     // Everything is put back before the message box opens, so that replies arriving while it
-    // is open meet an empty queue.
+    // is open meet an empty queue but for "quit", which ends the drive's program entry. A
+    // silent drive gets it again when the link comes back (the link knows it is in entry).
     s_.writeFailed = true;
     s_.Programm_schreiben = false;
     s_.screen.setLamp(Lamp::Drive, false);
@@ -278,6 +330,8 @@ void ProgramTransfer::onWriteTimeout()
     s_.ctx.startStatusPolling();
     s_.setMainWindowEnabled(true);
     s_.ctx.queue.drop();
+    const QByteArray entry = s_.ctx.mode.programEntryAddress();
+    s_.ctx.queue.send(frame(entry.isEmpty() ? s_.ctx.Antriebsadresse : entry, "quit"), CommandKind::ProgramQuit);
     s_.showError(QStringLiteral("Fehler beim Übertragen des Programm in die QUEX"));
 }
 
@@ -376,7 +430,7 @@ void ProgramTransfer::requestListing(ListingUse use)
     s_.Programm_lesen = true;
     s_.ctx.stopStatusPolling();
     s_.ctx.linkWatchdog.stop();
-    s_.ctx.Verbindungszustand = 0;
+    s_.ctx.mode.enterNormal();
     if (!s_.ctx.Serial1.Active())
         s_.ctx.Serial1.setActive(true);
 
@@ -517,6 +571,8 @@ void ProgramTransfer::reset()
     readDelay_.stop();
     quitWatch_.stop();
     noticeDelay_.stop();
+    messageDelay_.stop();
+    entryEnd_ = EntryEnd::None;
     s_.writeFailed = false;
 }
 

@@ -62,6 +62,9 @@ public:
     Reply onListing(const QByteArray& puffer, const Senden_Zeichenliste& head);
     Reply onProgramLineReply(const QByteArray& puffer);
     void onQuitAcknowledged();
+    /// A stop, or the line's return, ended the drive's program entry (entered) or took back a
+    /// write that had not reached it.
+    void onProgramEntryStopped(bool entered);
     void onHeadAdvanced(CommandKind kind);
     /// A drive message: the failing program line is added and the notice opens shortly.
     void onDriveMessage(const QByteArray& message, const Senden_Zeichenliste* head);
@@ -109,6 +112,12 @@ private:
     ProgramListing listing_;
     std::function<void()> startStepTimer_;
     bool readForConnection_ = false; // the read 100 ms after a connection
+    // "quit" ends a cut-off program entry: its answer says what the drive holds.
+    enum class EntryEnd { None, Stopped, FoundOnReturn };
+    EntryEnd entryEnd_ = EntryEnd::None;
+    Timer messageDelay_; // a message box never opens inside the receive handler
+    QString pendingMessage_;
+    void showWarningSoon(const QString& text);
     ListingUse listingUse_ = ListingUse::Editor;
     bool verifyAfterWrite_ = false;
     bool readAfterConnection_ = true;

@@ -110,7 +110,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             app.ctx.view.showMessage(app.ctx.text(74), LinkView::Icon::Error);
             return false;
         }
-        if (app.ctx.Terminal_offen) {
+        if (app.ctx.mode.terminalOpen()) {
             app.ctx.view.showMessage(bilingual(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
                                      LinkView::Icon::Warning);
             return false;

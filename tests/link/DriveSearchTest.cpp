@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace linktest;
+using quex::LineMode;
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(SearchTest, NoDriveAnywhereFailsAfter64TicksOverAllPortsAndRates)
 {
     ports(2);
     startFromMenu();
-    EXPECT_EQ(ctx.Verbindungszustand, 1);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Scan);
     EXPECT_EQ(rig.view.searchStatus, "QUEX werden gesucht");
     EXPECT_FALSE(rig.port.rtsCts);
 
@@ -73,7 +74,7 @@ TEST_F(SearchTest, NoDriveAnywhereFailsAfter64TicksOverAllPortsAndRates)
     EXPECT_EQ(rig.view.messages, QStringList{QStringLiteral("Kein QUEX gefunden")});
     EXPECT_EQ(rig.view.baudLabel, "keine Verbindung");
     EXPECT_EQ(rig.view.baudColour, quex::LinkView::Colour::Red);
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_TRUE(rig.view.menusEnabled);
     EXPECT_FALSE(ctx.Verbunden);
     EXPECT_EQ(rig.port.com, 1);
@@ -177,7 +178,7 @@ TEST_F(SearchTest, CancelEndsTheScanAtTheNextTick)
     EXPECT_TRUE(rig.view.messages.isEmpty());
     rig.clock.advance(400);
     EXPECT_EQ(rig.view.messages.size(), 1);
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_TRUE(search.result().cancelled);
     EXPECT_TRUE(search.result().ended);
     rig.clock.advance(10000);
@@ -192,7 +193,7 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
 
     rig.clock.advanceTo(32 * 400 + 5); // the long probe of step 16 and its answer
     EXPECT_EQ(search.Suchschritt(), 16);
-    EXPECT_EQ(ctx.Verbindungszustand, 2);
+    EXPECT_EQ(ctx.mode.line(), LineMode::AddressQuery);
     EXPECT_EQ(ctx.Verbindungstext, "COM1:9600 Baud - address ");
     EXPECT_EQ(rig.view.baudLabel, ctx.Verbindungstext);
     EXPECT_EQ(ctx.timings.statusPollMs, 250);
@@ -209,7 +210,7 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
     EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 10000);
 
     rig.clock.advance(500); // version answer, then the finish tick
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_TRUE(ctx.Gesamtliste);
     // The parameter read takes over, with one listing and its load time-out.
     EXPECT_EQ(rig.events.searchesFinished, 1);
@@ -229,7 +230,7 @@ TEST_F(SearchTest, ThreeDrivesAreSortedAndTimedByTheirNumber)
     drives(19200, {{5, "050612"}, {200, "050612"}, {3, "050612"}});
     startFromMenu();
     rig.clock.advance(5); // the start text already reaches the drives
-    ASSERT_EQ(ctx.Verbindungszustand, 2);
+    ASSERT_EQ(ctx.mode.line(), LineMode::AddressQuery);
     rig.port.writes.clear();
 
     rig.clock.advance(1000); // query, then evaluation of the answers 5, 200, 3
@@ -239,7 +240,7 @@ TEST_F(SearchTest, ThreeDrivesAreSortedAndTimedByTheirNumber)
     EXPECT_EQ(ctx.addressAckTimer.interval(), 1500);
 
     rig.clock.advance(1000); // versions, then the finish tick
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_FALSE(ctx.Gesamtliste);
     EXPECT_EQ(ctx.Antriebsadresse, "3");
     EXPECT_EQ(ctx.timings.parameterLoadTimeoutMs, 6000);
@@ -267,11 +268,11 @@ TEST_F(SearchTest, MixedFirmwareTellsOnlyTheNewerDrivesAndClosesOnTheLastOfThem)
     EXPECT_TRUE(search.Altfirmware());
     EXPECT_EQ(search.Versionsliste(1), 30201);
     EXPECT_EQ(search.Versionsliste(2), 60512);
-    EXPECT_EQ(ctx.Verbindungszustand, 2);
+    EXPECT_EQ(ctx.mode.line(), LineMode::AddressQuery);
     EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#*P1050?", "#1ver", "#2ver", "#2P1127=1", "#2"}));
     EXPECT_TRUE(rig.link.queue().isEmpty());
     rig.clock.advance(400);
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_EQ(rig.writtenLines().value(0), "#1ver");
 }
 
@@ -281,13 +282,13 @@ TEST_F(SearchTest, DriveThatNeverGivesItsVersionDoesNotStopTheSearch)
     drives(19200, {{1, "050612"}, {2, "050612"}}, {2});
     startFromMenu();
     rig.clock.advance(5 + 1000 + 20);
-    ASSERT_EQ(ctx.Verbindungszustand, 0);
+    ASSERT_EQ(ctx.mode.line(), LineMode::Normal);
     rig.clock.advance(quex::DriveSearch::kVersionAnswerTimeoutMs);
     EXPECT_EQ(search.Versionsliste(2), 0);
     EXPECT_FALSE(search.Altfirmware());
-    EXPECT_EQ(ctx.Verbindungszustand, 2);
+    EXPECT_EQ(ctx.mode.line(), LineMode::AddressQuery);
     rig.clock.advance(400);
-    EXPECT_EQ(ctx.Verbindungszustand, 0);
+    EXPECT_EQ(ctx.mode.line(), LineMode::Normal);
     EXPECT_EQ(rig.events.searchesFinished, 1);
 }
 

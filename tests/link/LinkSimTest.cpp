@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace linktest;
+using quex::LineMode;
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(LinkSim, SearchFindsTheDriveAt9600AtStep16AndConnectsIt)
     int detectedAt = -1;
     for (int t = 0; t < 30000 && detectedAt < 0; t += 10) {
         rig.clock.advance(10);
-        if (rig.ctx().Verbindungszustand == 2)
+        if (rig.ctx().mode.line() == LineMode::AddressQuery)
             detectedAt = rig.link.search().Suchschritt();
     }
     EXPECT_EQ(detectedAt, 16);
@@ -84,7 +85,7 @@ TEST(LinkSim, ThreeDrivesWithMixedFirmwareAreSortedAndOnlyNewerOnesGetCompatibil
     EXPECT_EQ(rig.line.driveAt(200)->params().value("P1127"), 1);
     EXPECT_EQ(rig.line.driveAt(5)->params().value("P1127"), 0);
     EXPECT_EQ(rig.ctx().Antriebsadresse, "3");
-    EXPECT_EQ(rig.ctx().Verbindungszustand, 0);
+    EXPECT_EQ(rig.ctx().mode.line(), LineMode::Normal);
     EXPECT_EQ(rig.ctx().timings.parameterLoadTimeoutMs, 6000);
 }
 

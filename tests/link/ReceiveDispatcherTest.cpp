@@ -165,7 +165,7 @@ TEST_F(DispatcherTest, DriveMessageOnTheLastStatusQueryResumesThePollWhenConfirm
 
 TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
 {
-    rig.ctx().Mastermodus = true;
+    rig.ctx().mode.enterMasterRelay();
     struct Row { QByteArray in; QByteArray relayed; QByteArray shown; };
     const Row rows[] = {
         {"#0R", "", "#0R"},
@@ -182,7 +182,7 @@ TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
 
 TEST_F(DispatcherTest, TerminalEchoLeavesOutDriveMessages)
 {
-    rig.ctx().Terminal_offen = true;
+    rig.ctx().mode.openTerminal();
     rig.reply("hello\n\r");
     EXPECT_EQ(rig.view.memo, "hello\r");
     rig.reply("**fault");

@@ -272,7 +272,7 @@ TEST(ParameterEditor, EscapeAndCancelSendNothingAndKeepTheTable)
     EXPECT_FALSE(rig.feature.editor().isOpen());
     EXPECT_EQ(rig.table.cell(1, C::ValueColumn), QStringLiteral("30"));
     // While the terminal is open the keys do nothing.
-    rig.link.ctx().Terminal_offen = true;
+    rig.link.ctx().mode.openTerminal();
     rig.choose(QStringLiteral("P1019"), QStringLiteral("30"));
     press(rig.feature.panel().valueEdit(), Qt::Key_Escape);
     EXPECT_TRUE(rig.feature.editor().isOpen());

@@ -231,7 +231,10 @@ TEST(ParameterWrite, StoreAndReset)
                           {false, true, false, 2, false}, {true, true, true, 0, false}};
     for (const Case& c : cases) {
         WriteRig r;
-        r.ctx().Terminal_offen = c.terminal;
+        if (c.terminal)
+            r.ctx().mode.openTerminal();
+        else
+            r.ctx().mode.closeTerminal();
         r.view.answerYes = c.yes;
         r.view.answerOk = c.ok;
         r.write.reset();

@@ -121,7 +121,11 @@ TEST(ProgramWrite, WatchdogEndsAStalledWrite)
         rig.settle(300);
         EXPECT_EQ(rig.writtenLines(), QByteArrayList{"#1quit"});
         EXPECT_EQ(rig.view.messages, QStringList{"Fehler beim Übertragen des Programm in die QUEX"});
-        EXPECT_TRUE(rig.ctx().queue.isEmpty());
+        // Nothing waits but a "quit" the drive has not answered: the link keeps it until the
+        // drive does (or gives it up), so that it knows the drive left program entry.
+        const auto* head = rig.ctx().queue.head();
+        EXPECT_TRUE(!head || (head->Kommandoart == quex::CommandKind::ProgramQuit && rig.ctx().queue.waitingCount() == 0));
+        EXPECT_EQ(rig.ctx().mode.driveInProgramEntry(), silent == "#1quit");
         EXPECT_TRUE(rig.view.windowEnabled);
         EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
         EXPECT_EQ(rig.pview().lampState(Lamp::Drive), 0);

@@ -51,7 +51,7 @@ TEST(MasterMode, OnSendsRunPastTheQueueAndOffSendsItsFourCommands)
     EXPECT_TRUE(rig.port.takeWritten().isEmpty());
     rig.clock.advance(1);
     EXPECT_EQ(rig.port.takeWritten(), QByteArray("#0RUN\r"));
-    EXPECT_TRUE(rig.ctx().Mastermodus);
+    EXPECT_TRUE(rig.ctx().mode.masterRelay());
     EXPECT_FALSE(rig.ctx().Statusabfrage_aktiv);
     EXPECT_FALSE(rig.address.isEnabled());
     EXPECT_FALSE(rig.on.isVisible());
@@ -61,7 +61,7 @@ TEST(MasterMode, OnSendsRunPastTheQueueAndOffSendsItsFourCommands)
 
     rig.off.trigger();
     EXPECT_EQ(rig.port.takeWritten(), QByteArray("#200S\r#200\r#*s\r#200\r"));
-    EXPECT_FALSE(rig.ctx().Mastermodus);
+    EXPECT_FALSE(rig.ctx().mode.masterRelay());
     EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
     EXPECT_TRUE(rig.address.isEnabled());
     EXPECT_TRUE(rig.notice.isHidden());
@@ -182,7 +182,10 @@ TEST(VersionDisplay, LeavesAHeldPollOff)
     for (int which = 0; which < 2; ++which) {
         VersionRig rig;
         rig.held = which == 0;
-        rig.ctx().Mastermodus = which == 1;
+        if (which == 1)
+            rig.ctx().mode.enterMasterRelay();
+        else
+            rig.ctx().mode.leaveMasterRelay();
         rig.display->show();
         rig.clock.advance(4000);
         EXPECT_FALSE(rig.ctx().Statusabfrage_aktiv) << which;

@@ -120,7 +120,7 @@ TEST(Terminal, LeavingTheFieldInMasterModeKeepsThePollOff)
 {
     TerminalRig rig;
     rig.focus(QEvent::FocusIn);
-    rig.ctx().Mastermodus = true;
+    rig.ctx().mode.enterMasterRelay();
     rig.focus(QEvent::FocusOut);
     EXPECT_FALSE(rig.ctx().Statusabfrage_aktiv);
 }
@@ -128,10 +128,10 @@ TEST(Terminal, LeavingTheFieldInMasterModeKeepsThePollOff)
 TEST(Terminal, OpenAndCloseShowAndHideEverything)
 {
     TerminalRig rig;
-    EXPECT_TRUE(rig.ctx().Terminal_offen);
+    EXPECT_TRUE(rig.ctx().mode.terminalOpen());
     EXPECT_TRUE(rig.panel.isShown());
     rig.panel.closeButton()->click();
-    EXPECT_FALSE(rig.ctx().Terminal_offen);
+    EXPECT_FALSE(rig.ctx().mode.terminalOpen());
     for (QWidget* w : {static_cast<QWidget*>(rig.panel.input()), static_cast<QWidget*>(rig.panel.output()),
                        static_cast<QWidget*>(rig.panel.closeButton()), static_cast<QWidget*>(rig.panel.pollButton())})
         EXPECT_TRUE(w->isHidden());
