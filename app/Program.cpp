@@ -183,13 +183,22 @@ void Program::fillStartupHooks()
         link_->connection().stopTimers();
         ctx.stopStatusPolling();
     };
-    h.dropQueue = [&ctx] {
-        // The drive is stopped before the port closes; the queue writes the stop at once.
+    // Leaving the program stops every drive it set moving, and those still owed a stop from a
+    // lost link, while the port is open: dropping the queue writes the stops at once, and the
+    // port closes only once they have left it.
+    auto stopDrives = [&ctx] {
+        ctx.restoreControl();
         ctx.stopMotion();
         ctx.queue.drop();
     };
+    h.dropQueue = stopDrives;
     h.releaseComponents = [this] { linkPort_->setActive(false); };
-    h.deactivatePorts = [this] { linkPort_->setActive(false); };
+    // "Beenden" closes the port before the window's close sequence runs, which would find it
+    // closed and reach no drive: the drives are stopped here first.
+    h.deactivatePorts = [this, stopDrives] {
+        stopDrives();
+        linkPort_->setActive(false);
+    };
 }
 
 void Program::connectLinkEvents()

@@ -42,12 +42,14 @@ struct StartupHooks
     Step hideTerminal;
     /// The other subsystems' timers stopped and the status poll switched off.
     Step stopTimers;
+    /// Every drive set moving is told to stop, then the queue is dropped (which writes the stops).
     Step dropQueue;
-    /// Serial1 and SerPort1 deactivated and released, editor and terminal memos released.
+    /// Serial1 and SerPort1 deactivated (once what was written has left the port) and
+    /// released, editor and terminal memos released.
     Step releaseComponents;
 
     // ---- menu "B&eenden"
-    /// Serial1 and SerPort1 deactivated.
+    /// The drives stopped as in dropQueue, then Serial1 and SerPort1 deactivated.
     Step deactivatePorts;
 
     /// Asked before what the user has in the program editor is thrown away (closing the

@@ -71,7 +71,7 @@ inline const QString& scratchFile(const uint8_t* data, size_t size, const char* 
 class NullPort final : public quex::LinkPort
 {
 public:
-    void transmit(const QByteArray&) override {}
+    qint64 transmit(const QByteArray&) override { return 0; }
     QByteArray receiveAll() override { return {}; }
     bool Active() const override { return false; }
     void setActive(bool) override {}

@@ -14,7 +14,7 @@ namespace {
 class FuzzPort final : public quex::LinkPort
 {
 public:
-    void transmit(const QByteArray&) override {}
+    qint64 transmit(const QByteArray& text) override { return active_ ? text.size() : 0; }
     QByteArray receiveAll() override
     {
         QByteArray out;

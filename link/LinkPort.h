@@ -16,12 +16,14 @@ class LinkPort
 public:
     virtual ~LinkPort() = default;
 
-    /// Writes the bytes; the number written is of no interest to the link.
-    void TrmString(const QByteArray& text)
+    /// Writes the bytes; returns how many the port took (0 while it is closed).
+    qint64 TrmString(const QByteArray& text)
     {
-        transmit(text);
-        if (tap_)
-            tap_(true, text);
+        const qint64 written = transmit(text);
+        // The traffic shows what went out: nothing for a closed port, the start of a short write.
+        if (tap_ && written > 0)
+            tap_(true, written < text.size() ? text.first(written) : text);
+        return written;
     }
     /// Everything waiting in the receive queue now; empty when nothing waits or closed.
     QByteArray RecString()
@@ -31,8 +33,8 @@ public:
             tap_(false, bytes);
         return bytes;
     }
-    /// Sees every byte written (sent true) and read, as it passes; none is installed while
-    /// nobody watches the line, so watching costs nothing then.
+    /// Sees every byte the port took (sent true) and every byte read, as it passes; none is
+    /// installed while nobody watches the line, so watching costs nothing then.
     using Tap = std::function<void(bool sent, const QByteArray& bytes)>;
     void setTap(Tap tap) { tap_ = std::move(tap); }
 
@@ -71,7 +73,8 @@ public:
     void setInventoryHandler(std::function<void()> handler) { onInventory_ = std::move(handler); }
 
 protected:
-    virtual void transmit(const QByteArray& text) = 0;
+    /// Writes the bytes; the number the port took, 0 when it took none (closed, failed).
+    virtual qint64 transmit(const QByteArray& text) = 0;
     virtual QByteArray receiveAll() = 0;
 
     void notifyReceived()

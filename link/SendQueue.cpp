@@ -31,8 +31,7 @@ void SendQueue::push(Senden_Zeichenliste entry)
 void SendQueue::transmitHead()
 {
     Senden_Zeichenliste& head = entries_.front();
-    head.written = port_.Active();
-    port_.TrmString(head.text);
+    head.written = port_.TrmString(head.text) > 0;
     if (head.written && written_)
         written_(head);
 }
@@ -89,6 +88,12 @@ void SendQueue::sendStop(const QByteArray& text, CommandKind kind)
         const bool inFlight = it == entries_.begin() && it->written;
         it = (it->motion && !inFlight) ? entries_.erase(it) : std::next(it);
     }
+    // The same stop still queued (the manual window's, then the program's own on leaving):
+    // only the command in flight and other stops lie ahead of it, so nothing can set the axis
+    // moving between the two, and the drive would only read it twice.
+    if (std::any_of(entries_.begin(), entries_.end(),
+                    [&text](const Senden_Zeichenliste& e) { return e.stop && e.text == text; }))
+        return;
     Senden_Zeichenliste stop{text, kind};
     stop.stop = true;
     stop.id = nextId_++;

@@ -57,7 +57,8 @@ public:
     bool sendMotion(const QByteArray& text, CommandKind kind = CommandKind::Plain);
     /// Queues a stop ahead of every waiting command and removes the motion commands queued
     /// before it. With a command in flight it goes out on that command's answer, or after
-    /// kStopWaitMs without one.
+    /// kStopWaitMs without one. The same stop still queued (waiting or in flight) is not
+    /// queued a second time.
     void sendStop(const QByteArray& text, CommandKind kind = CommandKind::Plain);
     /// Removes every entry of kind that is not on the wire yet; returns how many went.
     int takeBack(CommandKind kind);

@@ -43,9 +43,9 @@ bool TSerialLinkPort::present() const
     return ports.devicePath(number) == openedPath_ || ports.isMapped(number);
 }
 
-void TSerialLinkPort::transmit(const QByteArray& text)
+qint64 TSerialLinkPort::transmit(const QByteArray& text)
 {
-    serial_.TrmString(text);
+    return serial_.TrmString(text);
 }
 
 QByteArray TSerialLinkPort::receiveAll()

@@ -23,7 +23,7 @@ public:
     explicit TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl = nullptr);
     ~TSerialLinkPort() override;
 
-    void transmit(const QByteArray& text) override;
+    qint64 transmit(const QByteArray& text) override;
     QByteArray receiveAll() override;
     bool Active() const override;
     void setActive(bool active) override;

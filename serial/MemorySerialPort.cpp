@@ -73,6 +73,13 @@ public:
         return true;
     }
 
+    // A write hands its bytes to the far end before it returns: nothing is ever left to send.
+    bool drain(int /*waitMs*/) override
+    {
+        std::lock_guard lock(port_->mutex_);
+        return live() && !port_->removed_;
+    }
+
     int modemLines() override
     {
         std::lock_guard lock(port_->mutex_);

@@ -110,7 +110,14 @@ public:
 
     ~PosixSerialDevice() override
     {
-        drainBriefly();
+        // The owner has drained what it wrote (TSerial::Close). Whatever is still queued could
+        // not leave in that time (a line held by flow control) and is dropped, so that closing
+        // does not wait for the line where the driver ignores "closing_wait none". Nothing is
+        // flushed otherwise: on a pseudo terminal, whose count is always 0, a flush throws away
+        // what the far end has not read yet.
+        int queued = 0;
+        if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0)
+            ::tcflush(fd_, TCOFLUSH);
         // Leave the tty shareable again for whoever opens it next.
         ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
@@ -122,6 +129,7 @@ public:
     qint64 read(char* buffer, qint64 count, int waitMs) override;
     qint64 write(const char* buffer, qint64 count, int waitMs) override;
     bool queueCounts(int& received, int& toSend) override;
+    bool drain(int waitMs) override;
     QByteArray readAvailable() override;
     int modemLines() override;
     bool setRts(bool on) override { return setLine(TIOCM_RTS, on); }
@@ -157,21 +165,12 @@ private:
     }
     bool setLine(int bit, bool on) { return check(::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit)); }
 
-    /// What was written last (a stop just before closing) gets the time its bytes need on the
-    /// line, but never more than kCloseDrainMs: a line held by flow control or a pulled cable
-    /// must not hold the window. The rest is dropped, so close() returns at once.
-    void drainBriefly()
+    /// True unless the driver reports bytes still in the UART's FIFO or shift register. A
+    /// driver that cannot tell (pseudo terminals, many USB adapters) has only its queue count.
+    bool transmitterEmpty() const
     {
-        static constexpr int kCloseDrainMs = 100;
-        const int rate = std::max(baud_, 300);
-        int queued = 0;
-        if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0) {
-            const int needMs = std::min(kCloseDrainMs, queued * 10000 / rate + 5);
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(needMs);
-            while (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 && std::chrono::steady_clock::now() < end)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ::tcflush(fd_, TCOFLUSH);
+        int status = 0;
+        return ::ioctl(fd_, TIOCSERGETLSR, &status) != 0 || (status & TIOCSER_TEMT) != 0;
     }
     void drainLocked(qint64 limit = std::numeric_limits<qint64>::max());
     quint32 waitForWakeOnly();
@@ -180,7 +179,7 @@ private:
     quint32 takeInput(bool& full);
 
     const int fd_;
-    int baud_ = 9600; // the rate last configured, for the drain before closing
+    int charTimeUs_ = 1042; // one character's time on the wire at the configured settings
     const int wakeFd_;
     const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
     mutable std::mutex mutex_;
@@ -250,7 +249,8 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
         return lastError_;
     }
 
-    baud_ = s.baudrate;
+    const int frameBits = 1 + s.dataBits + (s.parity == TParityBit::none ? 0 : 1) + ((t.c_cflag & CSTOPB) ? 2 : 1);
+    charTimeUs_ = int(std::min<qint64>(qint64(frameBits) * 1000000 / std::max(s.baudrate, 1), INT_MAX));
     lineGapMs_ = std::max(1, (3 * 10 * 1000 + s.baudrate - 1) / std::max(s.baudrate, 1)); // three characters
     // Modem lines: pseudo terminals have none, so failures here are not failures of the port.
     if (!s.rtsCts)
@@ -366,6 +366,25 @@ bool PosixSerialDevice::queueCounts(int& received, int& toSend)
     received = int(std::min<qsizetype>(buffered_.size() + in, INT_MAX));
     toSend = out;
     return true;
+}
+
+bool PosixSerialDevice::drain(int waitMs)
+{
+    // tcdrain() would wait for as long as flow control holds the line; the count of queued
+    // bytes is looked at instead, sleeping in between for the time those bytes need.
+    QDeadlineTimer deadline(std::max(waitMs, 0));
+    for (;;) {
+        int queued = 0;
+        if (!check(::ioctl(fd_, TIOCOUTQ, &queued)))
+            return false;
+        if (queued <= 0 && transmitterEmpty())
+            return true;
+        if (gone_ || deadline.hasExpired())
+            return false;
+        const qint64 needMs = qint64(std::max(queued, 1)) * charTimeUs_ / 1000;
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::clamp<qint64>(needMs, 1, std::max<qint64>(deadline.remainingTime(), 1))));
+    }
 }
 
 QByteArray PosixSerialDevice::readAvailable()

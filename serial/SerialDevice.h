@@ -32,6 +32,10 @@ public:
 
     /// Bytes waiting to be read and bytes still to be sent; false on failure.
     virtual bool queueCounts(int& received, int& toSend) = 0;
+    /// Waits until every byte written has left the port, but no longer than waitMs. True when
+    /// nothing is left to send, false when the time ran out (a line held by flow control) or
+    /// the device failed. Never flushes: what is still queued stays queued.
+    virtual bool drain(int waitMs) = 0;
     /// Every received byte there is now, without waiting; empty when there is none or the
     /// device failed (see gone()).
     virtual QByteArray readAvailable();

@@ -27,6 +27,11 @@ constexpr int kMinQueue = 4096;
 // margin plus the bytes' own transmission time, so a line held by flow control cannot freeze
 // the program for ever.
 constexpr int kDefaultWaitMs = 2000;
+// Closing waits for what is queued beyond its own wire time: the bytes a UART's FIFO or an
+// adapter holds are not in the driver's count, and a USB adapter takes a few milliseconds to
+// pass them on.
+constexpr int kHardwareFifoBytes = 64;
+constexpr int kDrainMarginMs = 20;
 
 } // namespace
 
@@ -240,6 +245,8 @@ void TSerial::Close()
 {
     if (!active_)
         return;
+    // The last bytes written are often a stop: the drive must read them before the port goes.
+    drainOutput();
     stopEvents();
     device_.reset();
     bindClosed();
@@ -305,6 +312,26 @@ int TSerial::transferWaitMs(int count, int timeOut) const
     const int perByte = std::max(1, 12000 / baudrate_);
     const qint64 total = qint64(timeOut > 0 ? timeOut : kDefaultWaitMs) + qint64(count) * perByte;
     return int(std::min<qint64>(total, INT_MAX));
+}
+
+int TSerial::wireTimeMs(qint64 count) const
+{
+    const int frameBits = 1 + (int(dataBits_) + 4) + (parityBit_ == TParityBit::none ? 0 : 1)
+                          + (stopBits_ == TStopBits::sb_1 ? 1 : 2);
+    const qint64 ms = (count * frameBits * 1000 + baudrate_ - 1) / baudrate_;
+    return int(std::min<qint64>(ms, INT_MAX));
+}
+
+void TSerial::drainOutput()
+{
+    if (!device_ || device_->gone())
+        return;
+    int received = 0;
+    int toSend = 0;
+    if (!device_->queueCounts(received, toSend))
+        return;
+    const qint64 queued = qint64(std::max(toSend, 0)) + kHardwareFifoBytes;
+    device_->drain(int(std::min<qint64>(qint64(wireTimeMs(queued)) + kDrainMarginMs, INT_MAX)));
 }
 
 int TSerial::trmBufferWait(const char* buffer, int count)

@@ -117,6 +117,7 @@ public:
     int TrmCount();
 
     bool Open() override;
+    /// Closes the port once what was written has left it (see drainOutput).
     void Close() override;
     void COMRemoved() override;
     bool deviceGone() const override;
@@ -244,6 +245,11 @@ private:
     void startEvents();
     void stopEvents();
     int transferWaitMs(int count, int timeOut) const;
+    /// How long count characters take on the wire at the current rate and frame.
+    int wireTimeMs(qint64 count) const;
+    /// Waits until the bytes still queued have left the port, no longer than they need on the
+    /// wire plus a margin (the device drops what is left when it closes).
+    void drainOutput();
     bool queueCounts(int& received, int& toSend);
     /// Queues onDeviceHangup() on this component's thread when the device has gone.
     void noticeHangup();

@@ -29,10 +29,10 @@ public:
     SimPort(const SimPort&) = delete;
     SimPort& operator=(const SimPort&) = delete;
 
-    void transmit(const QByteArray& text) override
+    qint64 transmit(const QByteArray& text) override
     {
         if (!active_ || !present_)
-            return;
+            return 0;
         ++writes;
         bytesOut += text.size();
         if (keepWritten)
@@ -41,6 +41,7 @@ public:
             onWrite(text);
         if (com_ == simCom_)
             line_.hostWrite(text);
+        return text.size();
     }
     QByteArray receiveAll() override
     {

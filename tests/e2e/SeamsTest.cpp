@@ -498,17 +498,34 @@ TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
     EXPECT_TRUE(p.form().interactionEnabled());
 }
 
-TEST_F(Seams, ClosingTheMainWindowStopsTheJoggingAxisBeforeThePortCloses)
+/// The program left by the window's frame (false) or by the menu's "B&eenden" (true).
+class LeavingTheProgram : public Seams, public ::testing::WithParamInterface<bool>
+{
+};
+
+// Either way out stops the jogging axis before the port closes, with one stop: the manual
+// window closing and the program ending both stop the same drive.
+TEST_P(LeavingTheProgram, StopsTheJoggingAxisOnceBeforeThePortCloses)
 {
     startJog(CmdRightSlow);
     p.clock.advance(1000);
     ASSERT_TRUE(p.line().drive(0).axis().moving());
     p.wire.clear();
-    p.form().close();
+    if (GetParam())
+        menu().Beenden2->trigger();
+    else
+        p.form().close();
+    EXPECT_FALSE(p.ctx().Serial1.Active());
     EXPECT_TRUE(p.wire.startsWith("#7s\r")) << p.wire.toStdString();
+    EXPECT_EQ(p.wire.count("#7s\r"), 1) << p.wire.toStdString();
     p.clock.advance(5000);
     EXPECT_FALSE(p.line().drive(0).axis().moving());
 }
+
+INSTANTIATE_TEST_SUITE_P(Seams, LeavingTheProgram, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ByTheMenu" : "ByTheWindowFrame");
+                         });
 
 TEST_F(Seams, TheLivePlotHoldsThePositionsTheDriveReportedAtTheirTimesAndLeavesThePollAlone)
 {

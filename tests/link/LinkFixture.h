@@ -37,13 +37,14 @@ public:
 
     explicit ScriptedPort(quex::Clock& clock) : clock_(clock) {}
 
-    void transmit(const QByteArray& text) override
+    qint64 transmit(const QByteArray& text) override
     {
         if (!active)
-            return; // a closed port writes nothing
+            return 0; // a closed port writes nothing
         writes.push_back({text, com, baud, clock_.nowMs()});
         if (onWrite)
             onWrite(text);
+        return text.size();
     }
     QByteArray receiveAll() override
     {

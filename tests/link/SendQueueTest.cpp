@@ -152,6 +152,32 @@ TEST_F(StopTest, IsWrittenEvenWhenTheQueueIsDroppedBeforeItsTurn)
     EXPECT_EQ(writtenAt("#1s\r"), 0);
 }
 
+// Two parts of the program stopping the same drive at once (the manual window as it closes,
+// then the program as it ends) put one stop on the wire, whether the line is idle or busy;
+// another drive's stop goes out, and so does the same stop once the first was answered.
+TEST_F(StopTest, TheSameStopStillQueuedGoesOutOnce)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "busy line" : "idle line");
+        LinkRig fresh;
+        fresh.port.active = true;
+        quex::SendQueue& queue = fresh.link.queue();
+        if (busy)
+            queue.send("#1P99=1\r", CommandKind::Plain); // never answered
+        queue.sendStop("#1s\r");
+        queue.sendStop("#2s\r");
+        ASSERT_TRUE(queue.sendMotion("#1rs\r"));
+        queue.sendStop("#1s\r");
+        queue.drop();
+        const QByteArrayList stops{"#1s", "#2s"};
+        EXPECT_EQ(fresh.writtenLines(), busy ? QByteArrayList{"#1P99=1"} + stops : stops);
+    }
+    q.sendStop("#1s\r");
+    rig.reply("#1s\r\nok\n\r");
+    q.sendStop("#1s\r");
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1s", "#1s"}));
+}
+
 TEST_F(StopTest, PassesADriveMessageNoticeAndTheConfirmationRetiresNothingElse)
 {
     q.send("#1P1=99\r", CommandKind::ParameterWrite);

@@ -113,6 +113,22 @@ TEST(Traffic, TheFeedTapsThePortOnlyWhileWatchedAndNamesTheCommandInFlight)
     EXPECT_EQ(seen.size(), 3);
 }
 
+// The log says what went out: a stop handed to a port that has closed meanwhile was not sent.
+TEST(Traffic, AWriteThePortDidNotTakeIsNotShownAsSent)
+{
+    linktest::LinkRig rig;
+    quex::TrafficFeed& feed = rig.link.traffic();
+    QList<TrafficRecord> seen;
+    feed.watch([&](const TrafficRecord& r) { seen << r; });
+    rig.ctx().Serial1.TrmString("#3s\r"); // the port is closed
+    rig.port.active = true;
+    rig.ctx().Serial1.TrmString("#3\r");
+    feed.flush();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].sent);
+    EXPECT_EQ(seen[0].bytes, "#3\r");
+}
+
 TEST(Traffic, TheRingKeepsTheNewestRecordsOnly)
 {
     quex::TrafficRing ring(3);

@@ -266,6 +266,21 @@ TEST_F(PtyPort, ClosingWithOutputTheLineNeverTakesReturnsAtOnceAndLeavesTheLines
     EXPECT_EQ(t.c_cflag & HUPCL, 0u);
 }
 
+// A stop written just before the port closes must reach the drive. Closing waits for the bytes
+// to leave and throws none away that the line took: flushing a pseudo terminal's output
+// discards what its far end has not read yet, so most rounds would lose the line.
+TEST_F(PtyPort, WhatWasWrittenJustBeforeClosingReachesTheFarEnd)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(serial.Open()) << round;
+        ASSERT_EQ(serial.TrmString("#1s\r"), 4) << round;
+        serial.Close();
+        EXPECT_EQ(readMaster(a.master, 4), "#1s\r") << round;
+    }
+}
+
 TEST_F(PtyPort, CloseWakesTheWaitingThreadAndFreesThePort)
 {
     TSerial serial;

@@ -57,6 +57,7 @@ public:
     qint64 read(char*, qint64, int) override { return 0; }
     qint64 write(const char*, qint64 count, int) override { return count; }
     bool queueCounts(int& r, int& t) override { r = t = 0; return true; }
+    bool drain(int) override { return true; }
     int modemLines() override
     {
         std::lock_guard lock(l_.mutex);
