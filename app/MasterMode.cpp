@@ -109,6 +109,9 @@ void MasterMode::off()
     ctx_.mode.leaveMasterRelay();
     engaged_ = false;
     dispatcher_.endMasterRelay();
+    // A stop written while relaying may still wait for the quiet that retires it; its answer
+    // went by unread, and the poll must not queue behind it.
+    ctx_.queue.drop();
     ctx_.Empfangspuffer.clear(); // nothing relayed earlier may start the next reply
     setNoticeShown(false);
     setControlsEnabled(true);

@@ -35,13 +35,22 @@ void ReceiveDispatcher::beginMasterRelay(bool replyPending, std::function<void()
         masterRelayReady();
         return;
     }
+    masterSettleMax_.stop();
+    holdMasterRelay();
+}
+
+void ReceiveDispatcher::holdMasterRelay()
+{
     // Twenty characters' time at the line's rate with a little turnaround: a gap that long
     // ends any reply of the drive.
     const int baud = std::max(1, ctx_.Serial1.Baudrate());
     masterQuiet_.setInterval(std::max(30, 200000 / baud + 10));
     masterQuiet_.start();
-    masterSettleMax_.setInterval(kMasterSettleMaxMs);
-    masterSettleMax_.start();
+    // Chatter that never pauses holds the relay back no longer than this.
+    if (!masterSettleMax_.isActive()) {
+        masterSettleMax_.setInterval(kMasterSettleMaxMs);
+        masterSettleMax_.start();
+    }
 }
 
 void ReceiveDispatcher::endMasterRelay()
@@ -55,6 +64,17 @@ void ReceiveDispatcher::masterRelayReady()
 {
     masterQuiet_.stop();
     masterSettleMax_.stop();
+    // The line has been quiet: the command of the program's own on the wire (a stop) has had
+    // its answer. Nothing else retires it while the relay runs; a second stop waiting behind
+    // it goes out now and is waited for in the same way.
+    if (ctx_.mode.masterRelay() && ctx_.queue.head()) {
+        ctx_.Empfangspuffer.clear();
+        ctx_.queue.Liste_aktualisieren();
+        if (ctx_.queue.head()) {
+            holdMasterRelay();
+            return;
+        }
+    }
     if (auto begin = std::exchange(masterBegin_, nullptr))
         begin();
 }
@@ -91,8 +111,11 @@ void ReceiveDispatcher::Serial1EventChar()
     QByteArray chunk = ctx_.Serial1.RecString();
     if (ctx_.mode.masterRelay()) {
         scan_.reset();
-        if (masterBegin_) // the reply to the program's own last command: never sent back
-            masterQuiet_.start();
+        // The reply to a command of the program's own (the one on the line when the master was
+        // started, or a stop written since) is never sent back: a relayed stop's echo is a
+        // command line again, which the drive would run and echo once more, for ever.
+        if (masterBegin_ || ctx_.queue.head())
+            holdMasterRelay();
         else
             relayInMasterMode(std::move(chunk));
         return;

@@ -62,7 +62,9 @@ public:
     /// Master mode begins (Mastermodus is set). When the reply to a command of the program's
     /// own may still be on its way, it is discarded, not relayed: relaying starts, and begin()
     /// runs, once the line has been quiet for a while (or after kMasterSettleMaxMs of chatter).
-    /// Otherwise both happen at once.
+    /// Otherwise both happen at once. A command the program writes while the relay runs (a
+    /// stop) is treated alike: its reply is not relayed, and once the line has been quiet the
+    /// command is retired and relaying goes on.
     void beginMasterRelay(bool replyPending, std::function<void()> begin);
     /// Master mode ends: a relay still waiting for quiet is called off.
     void endMasterRelay();
@@ -86,6 +88,8 @@ private:
     std::function<void()> searchEvaluate_;
     std::function<void()> searchKinds_;
     void masterRelayReady();
+    /// Holds the relay back until the line has been quiet (restarted by every chunk).
+    void holdMasterRelay();
 
     Timer masterQuiet_;      // the line has been quiet long enough for a reply to be over
     Timer masterSettleMax_;

@@ -1,6 +1,7 @@
 #include "manual/LivePlot.h"
 
 #include "base/Bilingual.h"
+#include "base/ui/WindowPlacement.h"
 
 #include <QChart>
 #include <QChartView>
@@ -8,6 +9,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -159,8 +161,30 @@ void LivePlot::open()
     drawnRevision_ = ~0ULL;
     draw();
     frame_.start();
+    placeBesideOwner();
     show();
     raise();
+}
+
+void LivePlot::placeBesideOwner()
+{
+    // Centred over the window it was opened from, as a dialog opens by default, the plot would
+    // hide that window's controls, the manual window's "Stop" among them. Where the user moved
+    // it clear of that window, it stays.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : nullptr;
+    if (!owner || !owner->isVisible() || !screen)
+        return;
+    const QRect ownerFrame = owner->frameGeometry();
+    if (placed_ && !frameGeometry().intersects(ownerFrame))
+        return;
+    // This window gets the frame the owner has (its own is not known before it is first shown).
+    const QRect inner = owner->geometry();
+    const QMargins frame(inner.left() - ownerFrame.left(), inner.top() - ownerFrame.top(),
+                         ownerFrame.right() - inner.right(), ownerFrame.bottom() - inner.bottom());
+    setGeometry(besideWindow(ownerFrame, size(), minimumSizeHint().expandedTo(minimumSize()),
+                             screen->availableGeometry(), frame));
+    placed_ = true;
 }
 
 void LivePlot::hideEvent(QHideEvent* event)

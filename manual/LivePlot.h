@@ -60,12 +60,15 @@ protected:
 
 private:
     void draw();
+    /// Beside the window it was opened from, never over that window's controls.
+    void placeBesideOwner();
 
     StatusSamples& samples_;
     Hooks hooks_;
     Timer frame_;
     quint64 drawnRevision_ = ~0ULL;
     int frames_ = 0;
+    bool placed_ = false;
     QChartView* valuesView_;
     QChartView* bitsView_;
     QLineSeries* position_;

@@ -69,6 +69,16 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
             sendOverride(pendingOverride_);
     });
     overrideTimer_.start();
+    // The bar shows the override the drive is to run at. One the drive may not have (the port
+    // was closed, or the link failed after it went out) is sent when the drive answers again.
+    connect(&ctx.events, &LinkEvents::linkLost, this, [this] {
+        if (sentOverride_ >= 0)
+            overrideOwed_ = true;
+    });
+    connect(&ctx.events, &LinkEvents::driveAddressed, this, [this] {
+        if (overrideOwed_)
+            sendOverride(form_.overrideBar()->value());
+    });
 
     for (int c = 0; c < kManualCommands; ++c) {
         QPushButton* b = form.commandButton(static_cast<ManualCommand>(c));
@@ -254,8 +264,14 @@ void ManualOperation::overrideChanged(int position)
 
 void ManualOperation::sendOverride(int position)
 {
-    if (sendMotion("P108=" + QByteArray::number(position), false))
+    overrideOwed_ = !sendMotion("P108=" + QByteArray::number(position), false);
+    if (!overrideOwed_) {
         sentOverride_ = position;
+    } else {
+        const bool german = ctx_.texts.Sprachindex() != 2;
+        form_.errorLabel()->setText(german ? QStringLiteral("Port geschlossen: Override wird nachgesendet")
+                                           : QStringLiteral("Port closed: override sent on reconnect"));
+    }
     pendingOverride_ = -1;
     overrideTimer_.start();
 }

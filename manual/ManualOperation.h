@@ -58,7 +58,8 @@ private:
     bool portOpen() const;
     void send(const QByteArray& command);
     /// Queues a command that moves the axis (starts: it sets the axis going, unlike the
-    /// override); refused with a notice while the port is closed.
+    /// override); refused with a notice while the port is closed. A refused override is sent
+    /// once the drive answers again, so that it runs at what the bar shows.
     bool sendMotion(const QByteArray& command, bool starts = true);
     void sendOverride(int position);
     bool holdToJog() const;
@@ -80,6 +81,7 @@ private:
     bool jogHeld_ = false;         // a jog button is held down with "hold to jog"
     int pendingOverride_ = -1; // a position not yet sent
     int sentOverride_ = -1;
+    bool overrideOwed_ = false; // the bar's override may not be on the drive: sent when it answers
     bool addressListPending_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/ReceiveDispatcher.h"
+#include "params/ParameterBatch.h"
 #include "params/ParameterGrid.h"
 
 #include <array>
@@ -19,6 +20,8 @@ using Cells = ParameterGridCells;
 
 constexpr double kTestMove = 360.0;
 constexpr double kLinesPerFactor = 50.0;
+const QStringList kCurrents = {QStringLiteral("P44"), QStringLiteral("P76"), QStringLiteral("P160")};
+const QString kTestCurrent = QStringLiteral("2"); // each of them during the test move
 
 struct KnownEncoder
 {
@@ -95,13 +98,16 @@ std::optional<double> measuredPosition(const QByteArray& valueText)
     return m;
 }
 
-EncoderSetup::EncoderSetup(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
-                           EncoderWindow& window)
-    : ctx_(ctx), catalogue_(catalogue), grid_(grid), window_(window), encoderTimer_(ctx.clock), giveUpTimer_(ctx.clock)
+EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterBatch& batch, ParCatalogue& catalogue,
+                           ParameterGridCells& grid, EncoderWindow& window)
+    : ctx_(ctx), batch_(batch), catalogue_(catalogue), grid_(grid), window_(window), encoderTimer_(ctx.clock),
+      giveUpTimer_(ctx.clock)
 {
     encoderTimer_.setCallback([this] { onEncoderTimer(); });
     giveUpTimer_.setInterval(kGiveUpMs);
     giveUpTimer_.setCallback([this] { giveUp(); });
+    // The drive that was in use answers again (the link's call back, or its address chosen).
+    QObject::connect(&ctx.events, &LinkEvents::driveAddressed, &linkEvents_, [this] { writeBackOwedCurrents(); });
 }
 
 void EncoderSetup::registerKinds(ReceiveDispatcher& dispatcher)
@@ -144,14 +150,17 @@ void EncoderSetup::start()
     if (Encoder_Setup || !ctx_.Verbunden || !ctx_.Serial1.Active())
         return;
     // The test move changes P44, P76 and P160; without their values the set-up could not
-    // put them back, so it does not start.
-    if (!saveSettings()) {
+    // put them back, so it does not start. Where a set-up on this drive could not put them
+    // back, the table shows the test currents: the values kept then are the drive's own.
+    const bool owedHere = currentsOwed_ && drive_ == ctx_.Antriebsadresse;
+    if (!owedHere && !saveSettings()) {
         if (warn_)
             warn_(notice(ctx_.texts.Sprachindex(),
                          "P44, P76 und P160 fehlen in der Parametertabelle. Bitte zuerst die Parameter aus der QUEX lesen.",
                          "P44, P76 and P160 are missing from the parameter table. Please read the parameters from the QUEX first."));
         return;
     }
+    drive_ = ctx_.Antriebsadresse;
     ctx_.linkWatchdog.stop();
     ctx_.linkWatchdog.setInterval(kWatchdogMs);
     setRunning(true);
@@ -164,6 +173,7 @@ void EncoderSetup::EncoderAutoset_Strings()
     for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
                              "V=100 W=360 E"})
         ctx_.send(text, CommandKind::Plain);
+    currentsOwed_ = true; // until the drive confirms its own currents back
     // The encoder settings stay in the drive after the set-up: the table shows them at once.
     showValue(QStringLiteral("P1029"), QStringLiteral("2"));
     showValue(QStringLiteral("P1053"), QStringLiteral("8"));
@@ -240,18 +250,87 @@ void EncoderSetup::showValue(const QString& name, const QString& value)
     catalogue_.setValueOf(name, value);
 }
 
-void EncoderSetup::restoreSettings()
+QString EncoderSetup::ownValues(const QStringList& names) const
 {
-    ctx_.send("P44=" + savedP44.toLatin1() + "P76=" + savedP76.toLatin1() + "P160=" + savedP160.toLatin1(),
-              CommandKind::Plain);
+    QStringList parts;
+    for (const QString& name : names)
+        parts << name + u'=' + (name == kCurrents[0] ? savedP44 : name == kCurrents[1] ? savedP76 : savedP160);
+    return parts.join(u' ');
+}
+
+void EncoderSetup::writeCurrentsBack(std::function<void(const QStringList&)> report)
+{
+    if (!currentsOwed_) { // the test currents never went out
+        report({});
+        return;
+    }
+    auto answered = [this, report](const QList<BatchOutcome>& outcomes) {
+        QStringList notTaken;
+        for (const BatchOutcome& o : outcomes) {
+            // The table shows what the drive runs with: its own value once it took it, else the
+            // test current it may still have.
+            const bool taken = o.kind == BatchOutcome::Acknowledged;
+            showValue(o.name, taken ? o.value : kTestCurrent);
+            if (!taken)
+                notTaken << o.name;
+        }
+        currentsOwed_ = !notTaken.isEmpty();
+        report(notTaken);
+    };
+    const QList<NamedValue> own = {{kCurrents[0], savedP44}, {kCurrents[1], savedP76}, {kCurrents[2], savedP160}};
+    if (!batch_.write(own, drive_, answered)) {
+        // The port is closed (or another checked run holds the line): nothing went out.
+        QList<BatchOutcome> none;
+        for (const NamedValue& v : own) {
+            BatchOutcome o;
+            o.name = v.name;
+            o.value = v.value;
+            none << o; // NoAnswer
+        }
+        answered(none);
+    }
+}
+
+void EncoderSetup::writeBackOwedCurrents()
+{
+    if (!currentsOwed_ || Encoder_Setup)
+        return;
+    const int lang = ctx_.texts.Sprachindex();
+    writeCurrentsBack([this, lang](const QStringList& notTaken) {
+        if (notTaken.isEmpty())
+            window_.showEncoderMessage(
+                notice(lang, "Encoder: %1 in der QUEX wiederhergestellt", "Encoder: %1 restored in the drive")
+                    .arg(ownValues(kCurrents)));
+    });
+}
+
+void EncoderSetup::restoreSettings(std::function<void(const QStringList&)> report)
+{
+    writeCurrentsBack(std::move(report));
     if (!Position_vorher.isEmpty())
         ctx_.send("P51=" + Position_vorher.toLatin1(), CommandKind::Plain);
 }
 
+namespace {
+
+/// What the encoder window says of currents the drive did not take back.
+QString notTakenText(int lang, const QString& ownValues)
+{
+    return notice(lang, "noch Teststrom 2 statt %1 – wird geschrieben, sobald die QUEX wieder antwortet",
+                  "still test current 2 instead of %1 – written as soon as the drive answers again")
+        .arg(ownValues);
+}
+
+} // namespace
+
 void EncoderSetup::finish(const QString& message)
 {
-    restoreSettings();
     window_.showEncoderMessage(message);
+    const int lang = ctx_.texts.Sprachindex();
+    restoreSettings([this, message, lang](const QStringList& notTaken) {
+        if (!notTaken.isEmpty())
+            window_.showEncoderMessage(message + QStringLiteral(" – ") + notTakenText(lang, ownValues(notTaken)));
+    });
 
     setRunning(false);
     giveUpTimer_.stop();
@@ -277,13 +356,19 @@ void EncoderSetup::giveUp()
     encoderTimer_.stop();
     ctx_.queue.drop();
     ctx_.stopMotion();
-    restoreSettings();
     const int lang = ctx_.texts.Sprachindex();
-    window_.showEncoderMessage(
-        notice(lang, "Encoder: keine Antwort", "Encoder: no answer") + QStringLiteral(" – ")
-        + (lang == 2 ? QStringLiteral("set-up stopped; P44=%1 P76=%2 P160=%3 written back")
-                     : QStringLiteral("Einrichtung abgebrochen; P44=%1 P76=%2 P160=%3 zurückgeschrieben"))
-              .arg(savedP44, savedP76, savedP160));
+    const QString stopped = notice(lang, "Encoder: keine Antwort – Einrichtung abgebrochen",
+                                   "Encoder: no answer – set-up stopped");
+    // Said once the drive took its currents back, or did not: never before.
+    const bool changed = currentsOwed_;
+    restoreSettings([this, lang, stopped, changed](const QStringList& notTaken) {
+        QString text = stopped;
+        if (!notTaken.isEmpty())
+            text += QStringLiteral("; ") + notTakenText(lang, ownValues(notTaken));
+        else if (changed)
+            text += QStringLiteral("; ") + notice(lang, "%1 zurückgeschrieben", "%1 written back").arg(ownValues(kCurrents));
+        window_.showEncoderMessage(text);
+    });
     ctx_.startStatusPolling();
     ctx_.linkWatchdog.setInterval(kWatchdogMs);
     ctx_.linkWatchdog.start();
@@ -296,6 +381,9 @@ void EncoderSetup::init_daten()
     setRunning(false);
     Encoder_gestartet = false;
     Encoder_Schritt = 0;
+    // A new connection may reach another drive under the same address: nothing is written
+    // into it unasked. The parameter read shows what the drive runs with.
+    currentsOwed_ = false;
 }
 
 } // namespace quex

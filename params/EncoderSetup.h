@@ -4,6 +4,10 @@
 // scaling factor written into P1054, the changed settings and the position restored, and the
 // encoder's resolution shown in the encoder window.
 //
+// The test move runs with test currents (P44, P76, P160 at 2). Writing the drive's own back is
+// a checked run: the table and the encoder window say a current is back only when the drive
+// took it. One it did not take stays owed and is written when the drive answers again.
+//
 // The status poll starts the commands on its first completed cycle after the start (it calls
 // EncoderAutoset_Strings); while the set-up runs, the poll does not restart itself and the
 // link watchdog ignores its expiry.
@@ -12,7 +16,9 @@
 #include "link/ReceiveDispatcher.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -20,6 +26,7 @@
 namespace quex {
 
 class LinkContext;
+class ParameterBatch;
 class ParCatalogue;
 class ParameterGridCells;
 struct Senden_Zeichenliste;
@@ -56,7 +63,9 @@ public:
     /// A set-up that has not ended this long after its start is given up (drive silent).
     static constexpr int kGiveUpMs = 20000;
 
-    EncoderSetup(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, EncoderWindow& window);
+    /// batch: the checked run that writes the drive's own currents back.
+    EncoderSetup(LinkContext& ctx, ParameterBatch& batch, ParCatalogue& catalogue, ParameterGridCells& grid,
+                 EncoderWindow& window);
 
     /// Registers the answers of kind 23.
     void registerKinds(ReceiveDispatcher& dispatcher);
@@ -75,7 +84,7 @@ public:
     void EncoderAutoset_Strings();
     /// The encoder window closed itself.
     void windowClosed() { Encoder_gestartet = false; }
-    /// Start-up: nothing running.
+    /// Start-up and a new search: nothing running, nothing owed to the drive.
     void init_daten();
 
     /// Kind 23: the answers to "P12?" and "P51?".
@@ -93,14 +102,21 @@ private:
     Reply onP12(const QByteArray& puffer);
     Reply onP51(const QByteArray& puffer);
     void finish(const QString& message);
-    /// The drive's own settings back: currents and, when it was read, the position.
-    void restoreSettings();
+    /// The drive's own settings back: currents and, when it was read, the position. report
+    /// gets the currents the drive did not take (empty: all back, or never changed).
+    void restoreSettings(std::function<void(const QStringList& notTaken)> report);
+    void writeCurrentsBack(std::function<void(const QStringList& notTaken)> report);
+    /// The drive answers again: currents it still owes are written back.
+    void writeBackOwedCurrents();
+    /// "P44=50 P76=80" for the named currents, with the drive's own values.
+    QString ownValues(const QStringList& names) const;
     /// The table row and the catalogue entry of a parameter the set-up wrote.
     void showValue(const QString& name, const QString& value);
     void setRunning(bool running);
     void giveUp();
 
     LinkContext& ctx_;
+    ParameterBatch& batch_;
     ParCatalogue& catalogue_;
     ParameterGridCells& grid_;
     EncoderWindow& window_;
@@ -109,6 +125,9 @@ private:
     std::function<bool()> userWait_;
     Timer encoderTimer_;
     Timer giveUpTimer_;
+    QByteArray drive_;          // the drive the set-up runs on
+    bool currentsOwed_ = false; // the drive may still run with the test currents
+    QObject linkEvents_;        // scope of the link-event subscriptions
 };
 
 } // namespace quex

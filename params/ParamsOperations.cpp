@@ -12,7 +12,7 @@ ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatch
       compare_(batch_),
       file_(ctx, catalogue, grid, views.view, feature.views(), views.dialogs),
       write_(ctx, catalogue, grid, views.view, views.writeView, batch_),
-      encoder_(ctx, catalogue, grid, views.encoderWindow)
+      encoder_(ctx, batch_, catalogue, grid, views.encoderWindow)
 {
     batch_.registerKinds(dispatcher);
     batch_.setUserWait([&writeView = views.writeView] { return writeView.driveNoticeOpen(); });

@@ -527,6 +527,33 @@ INSTANTIATE_TEST_SUITE_P(Seams, LeavingTheProgram, ::testing::Values(false, true
                              return std::string(info.param ? "ByTheMenu" : "ByTheWindowFrame");
                          });
 
+TEST_F(Seams, TheLivePlotOpensBesideTheManualWindowNotOverItsStopButton)
+{
+    TForm2& form2 = startJog(CmdRightSlow);
+    form2.plotButton()->click();
+    auto* plot = form2.findChild<LivePlot*>();
+    ASSERT_NE(plot, nullptr);
+    auto clear = [&] {
+        const QPushButton* stop = form2.commandButton(CmdStop);
+        const QRect stopOnScreen(stop->mapToGlobal(QPoint(0, 0)), stop->size());
+        return !plot->frameGeometry().intersects(form2.frameGeometry()) && !plot->frameGeometry().intersects(stopOnScreen);
+    };
+    EXPECT_TRUE(clear()) << "plot " << plot->frameGeometry().top() << " manual window bottom " << form2.frameGeometry().bottom();
+
+    // A plot the user moved, clear of the manual window, opens again where it was put.
+    plot->close();
+    const QPoint put(plot->x() + 30, form2.frameGeometry().bottom() + 11);
+    plot->move(put);
+    form2.plotButton()->click();
+    EXPECT_EQ(plot->pos(), put);
+
+    // The manual window moved over it: the plot opens beside it again.
+    plot->close();
+    form2.move(put);
+    form2.plotButton()->click();
+    EXPECT_TRUE(clear());
+}
+
 TEST_F(Seams, TheLivePlotHoldsThePositionsTheDriveReportedAtTheirTimesAndLeavesThePollAlone)
 {
     // The poll's pace with the plot closed, then open: the same number of queries.

@@ -310,6 +310,44 @@ TEST(ManualWindow, OverrideSendsAtMostOnceEvery150Ms)
     EXPECT_EQ(w.catalogue.Par_Text(1, 20, ParCatalogue::Wert), QStringLiteral("150"));
 }
 
+TEST(ManualWindow, AnOverrideTheDriveMayNotHaveGoesOutWhenItAnswersAgain)
+{
+    struct Case { const char* what; std::function<void(WindowRig&)> loseLink; };
+    const Case cases[] = {
+        // The adapter is pulled, then the bar moved: the port refuses the override.
+        {"changed with the adapter out", [](WindowRig& w) {
+             w.rig.port.unplug();
+             w.form.overrideBar()->setValue(20);
+             EXPECT_TRUE(w.form.errorLabel()->text().contains(QStringLiteral("Port")));
+         }},
+        // The override went out, but the drive had stopped answering and the link was given up.
+        {"sent into a link that failed", [](WindowRig& w) {
+             w.rig.port.onWrite = nullptr;
+             w.form.overrideBar()->setValue(20);
+             w.ctx().linkWatchdog.start();
+             w.rig.clock.advance(w.ctx().linkWatchdog.interval());
+             ASSERT_TRUE(w.ctx().linkLost());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRig w;
+        w.activate();
+        w.sent();
+        c.loseLink(w);
+        EXPECT_EQ(w.form.overrideValue()->text(), QStringLiteral("20%"));
+        w.rig.answerWith([](const QByteArray&) { return QByteArray("ok"); });
+        w.rig.writtenLines();
+
+        w.rig.port.plugBack(); // the adapter's return; without a removal the reconnect call does it
+        w.rig.clock.advance(1500);
+        const QByteArrayList lines = w.rig.writtenLines();
+        ASSERT_TRUE(w.ctx().Verbunden);
+        EXPECT_EQ(lines.count("#1P108=20"), 1) << lines.join('|').toStdString();
+        EXPECT_EQ(lines.indexOf("#1P108=20"), lines.size() - 1) << "after the call that brought the drive back";
+    }
+}
+
 TEST(ManualWindow, ActivationFillsTheAddressChoiceOnce)
 {
     struct Case { int drives; int mainSelection; QStringList items; bool shown; QByteArray address; bool handbetrieb; };

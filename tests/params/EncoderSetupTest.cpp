@@ -5,9 +5,12 @@
 #include "link/LinkFixture.h"
 #include "params/EncoderSetup.h"
 #include "params/ParCatalogue.h"
+#include "params/ParameterBatch.h"
 #include "params/ParameterGrid.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quex;
 using paramstest::RecordingOperationsView;
@@ -61,6 +64,7 @@ struct EncoderRig
             grid.setCell(r, C::NameColumn, QString::fromLatin1(row[0]));
             grid.setCell(r, C::ValueColumn, QString::fromLatin1(row[1]));
         }
+        batch.registerKinds(rig.link.dispatcher());
         setup.registerKinds(rig.link.dispatcher());
         setup.setPositionText([this] { return position; });
         setup.setWarning([this](const QString& t) { view.warnings << t; });
@@ -90,7 +94,8 @@ struct EncoderRig
     ParameterGrid grid;
     RecordingOperationsView view;
     ParCatalogue catalogue;
-    EncoderSetup setup{rig.ctx(), catalogue, grid, view};
+    ParameterBatch batch{rig.ctx()};
+    EncoderSetup setup{rig.ctx(), batch, catalogue, grid, view};
     QString position = QStringLiteral("123.5 ");
 };
 
@@ -102,7 +107,7 @@ TEST(EncoderSetup, MeasuresWritesTheFactorAndRestoresTheSettings)
     EXPECT_EQ(e.rig.writtenLines(),
               QByteArrayList({"#1ON P12=0", "#1P51=0", "#1P1029=2 P1053=8 P1054=1", "#1P44=2 P76=2 P160=2",
                               "#1V=100 W=360 E", "#1P12?", "#1P12=0", "#1P51?", "#1P1054=0.10000",
-                              "#1P44=3P76=1P160=4", "#1P51=123.5"}));
+                              "#1P44=3", "#1P76=1", "#1P160=4", "#1P51=123.5"}));
     EXPECT_EQ(e.grid.cell(4, C::ValueColumn), QStringLiteral("0.10000"));
     EXPECT_EQ(e.view.encoderMessages, QStringList{QStringLiteral("Encoder mit  500 Strichen")});
     EXPECT_FALSE(e.setup.Encoder_Setup);
@@ -119,7 +124,7 @@ TEST(EncoderSetup, AnAnswerThatIsNoNumberWritesNoFactor)
     const QByteArrayList lines = e.rig.writtenLines();
     EXPECT_FALSE(lines.contains("#1P12=0"));
     EXPECT_FALSE(lines.join().contains("P1054=0"));
-    EXPECT_TRUE(lines.contains("#1P44=3P76=1P160=4")); // the settings still go back
+    EXPECT_TRUE(lines.contains("#1P44=3")); // the settings still go back
     EXPECT_EQ(e.grid.cell(4, C::ValueColumn), QStringLiteral("1"));
     ASSERT_EQ(e.view.encoderMessages.size(), 1);
     EXPECT_FALSE(e.setup.Encoder_Setup);
@@ -149,8 +154,7 @@ TEST(EncoderSetup, ASilentDriveEndsTheSetUpWithoutLeavingItsTestMoveOrItsCurrent
     e.rig.clock.advance(EncoderSetup::kGiveUpMs);
     EXPECT_FALSE(e.setup.Encoder_Setup);
     EXPECT_TRUE(e.ctx().linkWatchdog.isActive());
-    ASSERT_EQ(e.view.encoderMessages.size(), 1);
-    EXPECT_TRUE(e.view.encoderMessages.constFirst().contains(QStringLiteral("P44=3 P76=1 P160=4")));
+    EXPECT_TRUE(e.view.encoderMessages.isEmpty()) << "nothing is said of the currents before the drive answers";
     // The test move queued by the set-up is gone; a stop and the drive's own settings go out.
     QByteArrayList waiting;
     for (const QByteArray& line : e.rig.writtenLines())
@@ -161,7 +165,43 @@ TEST(EncoderSetup, ASilentDriveEndsTheSetUpWithoutLeavingItsTestMoveOrItsCurrent
     }
     EXPECT_FALSE(waiting.contains("#1V=100 W=360 E")) << waiting.join('|').toStdString();
     EXPECT_TRUE(waiting.contains("#1s")) << waiting.join('|').toStdString();
-    EXPECT_TRUE(waiting.contains("#1P44=3P76=1P160=4")) << waiting.join('|').toStdString();
+    EXPECT_TRUE(waiting.contains("#1P44=3")) << waiting.join('|').toStdString();
+}
+
+// The link fails while the set-up measures. Until the drive takes its own currents back, the
+// table shows the test currents and the window says they are still in the drive; when it
+// answers again they are written back, and only then is that said.
+TEST(EncoderSetup, CurrentsTheDriveDidNotTakeBackAreShownAndWrittenWhenItAnswersAgain)
+{
+    struct Case { const char* what; std::function<void(EncoderRig&)> lose, back; };
+    const Case cases[] = {
+        {"adapter pulled", [](EncoderRig& e) { e.rig.port.unplug(); }, [](EncoderRig& e) { e.rig.port.plugBack(); }},
+        {"drive silent", [](EncoderRig& e) { e.rig.port.onWrite = nullptr; },
+         [](EncoderRig& e) { e.drive("P12=0", "P51=3600 "); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EncoderRig e;
+        e.drive(QByteArray(), "P51=3600 "); // the test currents and the move are taken; "P12?" waits
+        e.run();
+        c.lose(e);
+        e.rig.clock.advance(EncoderSetup::kGiveUpMs + ParameterBatch::kStallMs);
+        EXPECT_FALSE(e.setup.Encoder_Setup);
+        ASSERT_EQ(e.view.encoderMessages.size(), 1);
+        EXPECT_TRUE(e.view.encoderMessages.last().contains(QStringLiteral("noch Teststrom 2 statt P44=3 P76=1 P160=4")))
+            << e.view.encoderMessages.last().toStdString();
+        EXPECT_FALSE(e.view.encoderMessages.last().contains(QStringLiteral("zurückgeschrieben")));
+        for (int row : {1, 2, 3}) // P76, P44, P160
+            EXPECT_EQ(e.grid.cell(row, C::ValueColumn), QStringLiteral("2")) << row;
+
+        c.back(e);
+        e.rig.clock.advance(EncoderSetup::kWatchdogMs + 2000); // time for the link's call back
+        ASSERT_EQ(e.view.encoderMessages.size(), 2);
+        EXPECT_EQ(e.view.encoderMessages.last(), QStringLiteral("Encoder: P44=3 P76=1 P160=4 in der QUEX wiederhergestellt"));
+        EXPECT_EQ(e.grid.cell(1, C::ValueColumn), QStringLiteral("1"));
+        EXPECT_EQ(e.grid.cell(2, C::ValueColumn), QStringLiteral("3"));
+        EXPECT_EQ(e.grid.cell(3, C::ValueColumn), QStringLiteral("4"));
+    }
 }
 
 TEST(EncoderSetup, ADriveMessageWaitingForTheUserIsNoReasonToGiveUp)

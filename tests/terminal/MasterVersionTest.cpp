@@ -89,6 +89,37 @@ TEST(MasterMode, RelaysEverythingButTheRunCommandItself)
     EXPECT_EQ(rig.port.takeWritten(), QByteArray("#0RUN\r#5P1=2\r"));
 }
 
+TEST(MasterMode, AStopWhileRelayingGoesOutOnceAndItsAnswerIsNotRelayed)
+{
+    MasterRig rig;
+    rig.ctx().Antriebsadresse = "1";
+    // Drive 1 echoes the stop and acknowledges it. Relayed back, that echo would be a stop
+    // again, answered again: the program would write it hundreds of times a second.
+    rig.answerWith([](const QByteArray& line) { return line == "#1s" ? QByteArray("ok2") : QByteArray(); });
+    rig.on.trigger();
+    rig.port.takeWritten();
+
+    rig.ctx().stopMotion(); // F12
+    rig.clock.advance(3000);
+    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#1s\r"));
+    EXPECT_TRUE(rig.ctx().queue.isEmpty());
+    // Once the answer is over the master's traffic is relayed again.
+    rig.reply("#5P1=2\r");
+    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#5P1=2\r"));
+
+    // Two stops in a row: the second, the same as one still waiting, is not queued again;
+    // no answer comes back.
+    rig.ctx().stopMotion();
+    rig.ctx().stopMotion();
+    rig.clock.advance(3000);
+    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#1s\r"));
+
+    // "OFF" while a stop still waits for its quiet: the poll does not queue behind it.
+    rig.ctx().stopMotion();
+    rig.off.trigger();
+    EXPECT_TRUE(rig.ctx().queue.isEmpty());
+}
+
 TEST(MasterMode, RestartWhileOnGivesTheControlsBack)
 {
     MasterRig rig;
