@@ -257,12 +257,23 @@ void DriveSearch::fail()
     view.setPositionDisplayVisible(false);
     view.setLinkPictureVisible(false);
     ctx_.mode.enterNormal();
+    handBackLine();
     view.setBackgroundPictureVisible(false);
     view.setViewButtonsVisible(true);
     view.resetWindowSize();
     view.setWindowEnabled(true);
     view.setMainMenusEnabled(true);
     conclude();
+}
+
+void DriveSearch::handBackLine()
+{
+    // While the search holds the line the dispatcher completes no command, so whatever the
+    // queue took meanwhile (above all a stop pressed during the search, which went out at
+    // once) can never be answered through it: its answer went to the search, and everything
+    // queued behind it would wait for good. The queue starts afresh; a stop not yet written
+    // still goes out.
+    ctx_.queue.drop();
 }
 
 // ------------------------------------------------------------------ address query
@@ -314,6 +325,7 @@ void DriveSearch::evaluateAddresses()
     ctx_.Empfangspuffer.clear();
     ctx_.view.setSearchAgainButtonVisible(false);
     ctx_.mode.enterNormal();
+    handBackLine();
 
     ctx_.send("ver", CommandKind::SearchVersion);
     versionsindex_ = 1;
@@ -410,6 +422,7 @@ void DriveSearch::finish()
     LinkView& view = ctx_.view;
     const int n = ctx_.Anzahl_QUEX;
     ctx_.mode.enterNormal();
+    handBackLine();
     view.setSearchStatus(false, QString());
     ctx_.searchStepTimer.stop();
     ctx_.Verbunden = n > 0;

@@ -68,6 +68,7 @@ private:
     void onVersionTimeout();
     void finish();
     void fail();
+    void handBackLine();
     QString slotName(int slot) const;
     bool stepWanted(int step) const;
     void recordPortTried();

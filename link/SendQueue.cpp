@@ -3,8 +3,31 @@
 #include "link/LinkPort.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quex {
+
+namespace {
+
+// Queries that change nothing in the drive and whose owner cannot go on without their answer:
+// the parameter read holds the windows until its listing is in, and the search takes its next
+// step only on the answer to the version query in flight. A stop that goes out past one of
+// them must not cost that answer.
+bool askedAgainAfterStop(CommandKind kind)
+{
+    switch (kind) {
+    case CommandKind::ParameterListing:
+    case CommandKind::ListingFirstPart:
+    case CommandKind::ListingMiddlePart:
+    case CommandKind::ListingLastPart:
+    case CommandKind::SearchVersion:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 SendQueue::SendQueue(LinkPort& port, Clock& clock) : port_(port), stopWait_(clock)
 {
@@ -124,11 +147,22 @@ void SendQueue::onStopWait()
         stopWait_.start(kEntryEndWaitMs - kStopWaitMs);
         return;
     }
-    const Senden_Zeichenliste abandoned = entries_.front();
+    Senden_Zeichenliste abandoned = std::move(entries_.front());
     entries_.pop_front();
     transmitHead();
     if (entries_.size() >= 2 && entries_[1].stop)
         stopWait_.start(kStopWaitMs); // the next stop waits for this one as long as it waited
+    if (askedAgainAfterStop(abandoned.Kommandoart)) {
+        // Its late answer goes with the stop's reply and is cleared with it. The question goes
+        // out again right after the stops, still ahead of everything queued behind it.
+        abandoned.written = false;
+        abandoned.id = nextId_++;
+        auto at = entries_.begin();
+        while (at != entries_.end() && at->stop)
+            ++at;
+        entries_.insert(at, std::move(abandoned));
+        return;
+    }
     if (headAbandoned_)
         headAbandoned_(abandoned);
 }

@@ -4,8 +4,10 @@
 //
 // A stop has a lane of its own: it goes out ahead of everything waiting, takes every motion
 // command queued before it out of the queue, and waits at most kStopWaitMs for the command in
-// flight to be answered before it is written anyway. A motion command is refused while the
-// port is closed, so nothing moves the axis later than the user asked.
+// flight to be answered before it is written anyway. A listing or the search's version query
+// that it goes out past is asked again after it, as their owners wait for the answer. A motion
+// command is refused while the port is closed, so nothing moves the axis later than the user
+// asked.
 
 #include "base/Clock.h"
 #include "link/Command.h"
@@ -91,8 +93,9 @@ public:
     void setWritten(std::function<void(const Senden_Zeichenliste&)> fn) { written_ = std::move(fn); }
     /// Called with every entry retired by its answer (Liste_aktualisieren).
     void setRetired(std::function<void(const Senden_Zeichenliste&)> fn) { retired_ = std::move(fn); }
-    /// Called with the command in flight that a stop went out without waiting for; its late
-    /// answer ends up in the stop's reply, where the acknowledgement of the stop retires both.
+    /// Called with the command in flight that a stop went out without waiting for and that is
+    /// given up (one asked again after the stop is not); its late answer ends up in the stop's
+    /// reply, where the acknowledgement of the stop retires both.
     void setHeadAbandoned(std::function<void(const Senden_Zeichenliste&)> fn) { headAbandoned_ = std::move(fn); }
 
 private:

@@ -126,6 +126,7 @@ void ParameterRead::queueListingRequests()
 
 void ParameterRead::startLoadTimeout()
 {
+    waiting_ = true; // until the listing is in or the time-out gives the read up
     loadTimeout_.start(ctx_.timings.parameterLoadTimeoutMs);
 }
 
@@ -171,8 +172,13 @@ void ParameterRead::QUEX_Parameter_Neu_Lesen()
 
 void ParameterRead::restartLoadTimeout()
 {
+    // Every chunk gives the drive the whole time again, for as long as the read waits: the
+    // time-out is the one way out of a read whose listing never completes, and the read holds
+    // the windows until then. Whether the poll is wanted says nothing about that: the manual
+    // window asks for it as soon as it is activated, a status query queued before the read
+    // when it is answered.
     loadTimeout_.stop();
-    if (!ctx_.Statusabfrage_aktiv)
+    if (waiting_)
         startLoadTimeout();
 }
 
@@ -215,6 +221,7 @@ void ParameterRead::finish()
     view_.setParameterLoadingNoticeVisible(false);
     view_.setProgress(100);
     blinkTimer_.start();
+    waiting_ = false;
     loadTimeout_.stop();
     ctx_.view.setPositionDisplayVisible(true);
     ctx_.Verbunden = true;
@@ -245,6 +252,7 @@ void ParameterRead::finish()
 void ParameterRead::onLoadTimeout()
 {
     LinkView& view = ctx_.view;
+    waiting_ = false; // a listing that still arrives must not arm the time-out again
     loadTimeout_.stop();
     blinkTimer_.stop();
     view.hideWaitNotices();

@@ -77,6 +77,7 @@ private:
     Timer singleListingTimer_;
     Timer blinkTimer_;
     Timer loadTimeout_;
+    bool waiting_ = false; // a read waits for the drive's listing: its time-out stays armed
     bool ersterZeitablauf_ = true;
     std::function<void()> firstTimeout_;
     QObject linkEvents_; // scope of the link-event subscriptions

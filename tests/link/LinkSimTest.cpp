@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace linktest;
 using quex::LineMode;
 
@@ -87,6 +89,60 @@ TEST(LinkSim, ThreeDrivesWithMixedFirmwareAreSortedAndOnlyNewerOnesGetCompatibil
     EXPECT_EQ(rig.ctx().Antriebsadresse, "3");
     EXPECT_EQ(rig.ctx().mode.line(), LineMode::Normal);
     EXPECT_EQ(rig.ctx().timings.parameterLoadTimeoutMs, 6000);
+}
+
+TEST(LinkSim, AStopDuringTheSearchNeitherHoldsItNorCostsItAnAnswer)
+{
+    // The axis jogs when the user starts the search from the menu and then presses F12.
+    struct Case
+    {
+        const char* when;
+        int baud;
+        std::function<bool(SimRig&, qint64 started)> pressNow;
+    };
+    const Case cases[] = {
+        {"0.3 s after the menu, the search holding the line", 19200,
+         [](SimRig& r, qint64 started) { return r.clock.nowMs() >= started + 300; }},
+        {"just after the bus was asked for its addresses", 19200,
+         [](SimRig& r, qint64) { return r.port.written.contains("#*P1050?\r"); }},
+        {"while the version query is in flight, slower than the stop waits", 1200,
+         [](SimRig& r, qint64) { return r.link.queue().headIs(quex::CommandKind::SearchVersion); }},
+        {"after the versions, before the search's closing tick", 19200,
+         [](SimRig& r, qint64) { return r.link.search().Versionsliste(1) != 0 && r.link.queue().isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        quexsim::LineConfig config;
+        config.drives = {drive(1, c.baud)};
+        SimRig rig(config);
+        EventLog events(rig.ctx().events);
+        rig.link.Automatisch1Click();
+        rig.clock.advance(40000);
+        ASSERT_EQ(events.searchesFinished, 1);
+        rig.ctx().send("ON", quex::CommandKind::Plain);
+        ASSERT_TRUE(rig.ctx().sendMotion("1", "rs"));
+        rig.clock.advance(2000);
+        ASSERT_TRUE(rig.line.drive(0).axis().moving());
+
+        rig.port.written.clear();
+        rig.link.Automatisch1Click();
+        const qint64 started = rig.clock.nowMs();
+        bool pressed = false;
+        for (int t = 0; t < 40000 && !pressed; ++t) {
+            rig.clock.advance(1);
+            pressed = c.pressNow(rig, started);
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_EQ(events.searchesFinished, 1);
+        rig.ctx().stopMotion();
+        rig.clock.advance(15000);
+
+        EXPECT_FALSE(rig.line.drive(0).axis().moving());
+        EXPECT_EQ(events.searchesFinished, 2) << "the search ends after the stop";
+        EXPECT_EQ(rig.link.search().Versionsliste(1), 60512) << "the version answer is not lost to the stop";
+        EXPECT_TRUE(rig.link.queue().isEmpty()) << rig.link.queue().head()->text.constData();
+        EXPECT_TRUE(rig.view.messages.isEmpty());
+    }
 }
 
 TEST(LinkSim, RememberedDriveConnectsAndALostLinkIsRegained)

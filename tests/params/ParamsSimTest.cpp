@@ -131,4 +131,63 @@ TEST(ParamsSim, SeveralDrivesAreReadInBlocks)
     EXPECT_TRUE(rig.view.windowEnabled);
 }
 
+TEST(ParamsSim, AStopDuringTheReadNeverLeavesTheWindowsHeld)
+{
+    // The manual window's Stop while the listing arrives: the click activates that window,
+    // which asks for the poll, and the stop goes out past the listing in flight.
+    struct Case
+    {
+        const char* what;
+        int drives; // more than one: the read goes in blocks
+        CommandKind pressDuring;
+        bool driveFallsSilent; // from the stop on, the drive neither hears nor answers
+    };
+    const Case cases[] = {
+        {"one listing", 1, CommandKind::ParameterListing, false},
+        {"in blocks", 2, CommandKind::ListingMiddlePart, false},
+        {"the drive falls silent", 1, CommandKind::ParameterListing, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimParamsRig rig;
+        rig.ctx().Anzahl_QUEX = c.drives;
+        rig.ctx().Gesamtliste = c.drives < 2;
+        rig.ctx().Antriebsadresse = "1";
+        rig.ctx().Verbunden = true;
+        rig.port.setCOMPort(1);
+        rig.port.setBaudrate(19200);
+        rig.port.setActive(true);
+        rig.feature.read().readAll();
+        rig.clock.advance(10000);
+        const int rows = rig.catalogue.Zeilenanzahl;
+        ASSERT_GT(rows, 150);
+
+        rig.line.drive(0).params().set("P1019", 45);
+        rig.ctx().Anzahl_QUEX = c.drives; // the watchdog's call back (no poll here) counted one drive
+        rig.feature.read().readAll();
+        bool pressed = false;
+        for (int t = 0; t < 5000 && !pressed; ++t) {
+            rig.clock.advance(1);
+            const Senden_Zeichenliste* head = rig.ctx().queue.head();
+            pressed = head && head->Kommandoart == c.pressDuring && rig.ctx().Empfangspuffer.size() > 100;
+        }
+        ASSERT_TRUE(pressed);
+        ASSERT_FALSE(rig.view.windowEnabled);
+        rig.ctx().startStatusPolling();
+        rig.ctx().queue.sendStop("#1s\r");
+        rig.line.faults().linkLoss = c.driveFallsSilent;
+        rig.clock.advance(rig.ctx().timings.parameterLoadTimeoutMs + 1000);
+
+        EXPECT_TRUE(rig.view.windowEnabled);
+        if (c.driveFallsSilent) {
+            EXPECT_FALSE(rig.feature.read().Erster_Zeitablauf()) << "the read ends by its time-out";
+            continue;
+        }
+        EXPECT_TRUE(rig.feature.read().Erster_Zeitablauf()) << "the read goes on, no time-out";
+        EXPECT_EQ(rig.catalogue.Zeilenanzahl, rows);
+        EXPECT_EQ(rig.table.cell(rig.rowOf(QStringLiteral("P1019")), C::ValueColumn), QStringLiteral("45"));
+        EXPECT_TRUE(rig.ctx().queue.isEmpty()) << rig.ctx().queue.head()->text.constData();
+    }
+}
+
 } // namespace
