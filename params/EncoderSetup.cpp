@@ -108,6 +108,9 @@ EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterBatch& batch, ParCatalogue
     giveUpTimer_.setCallback([this] { giveUp(); });
     // The drive that was in use answers again (the link's call back, or its address chosen).
     QObject::connect(&ctx.events, &LinkEvents::driveAddressed, &linkEvents_, [this] { writeBackOwedCurrents(); });
+    // Stop ends the set-up in every way it can be pressed, also where it could not be sent.
+    QObject::connect(&ctx.events, &LinkEvents::stopSent, &linkEvents_, [this] { onStop(); });
+    QObject::connect(&ctx.events, &LinkEvents::stopNotSent, &linkEvents_, [this] { onStop(); });
 }
 
 void EncoderSetup::registerKinds(ReceiveDispatcher& dispatcher)
@@ -170,9 +173,11 @@ void EncoderSetup::start()
 
 void EncoderSetup::EncoderAutoset_Strings()
 {
-    for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
-                             "V=100 W=360 E"})
+    for (const char* text : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2"})
         ctx_.send(text, CommandKind::Plain);
+    // The test move is a motion command: a stop takes it back, and every later stop reaches it.
+    if (!ctx_.Antriebsadresse.isEmpty())
+        ctx_.sendMotion(ctx_.Antriebsadresse, "V=100 W=360 E");
     currentsOwed_ = true; // until the drive confirms its own currents back
     // The encoder settings stay in the drive after the set-up: the table shows them at once.
     showValue(QStringLiteral("P1029"), QStringLiteral("2"));
@@ -348,21 +353,37 @@ void EncoderSetup::giveUp()
         giveUpTimer_.start(); // the drive answered with a message; the set-up goes on after it
         return;
     }
-    // The drive stopped answering. What the set-up still had queued (the test move among it)
-    // must not run after it was declared over: the queue is dropped, the axis stopped, and
-    // the drive's own currents and position are written back. Then the line goes back to
-    // the poll, whose link watchdog reports a lost link as usual.
+    // The drive stopped answering: the axis is stopped, then the set-up ends as after a stop.
+    const int lang = ctx_.texts.Sprachindex();
+    abort(notice(lang, "Encoder: keine Antwort – Einrichtung abgebrochen", "Encoder: no answer – set-up stopped"));
+    ctx_.stopMotion();
+}
+
+void EncoderSetup::onStop()
+{
+    if (!Encoder_Setup)
+        return;
+    const int lang = ctx_.texts.Sprachindex();
+    abort(notice(lang, "Encoder: Einrichtung gestoppt – kein Ergebnis übernommen",
+                 "Encoder: set-up stopped – no result taken over"));
+}
+
+void EncoderSetup::abort(const QString& why)
+{
+    // What the set-up still had queued (the test move, the queries whose answer would be
+    // taken as the measurement) must not run after it was declared over: the queue is
+    // dropped (a stop not yet written still goes out first), then the drive's own currents
+    // and position are written back. Then the line goes back to the poll, whose link watchdog
+    // reports a lost link as usual.
     setRunning(false);
     encoderTimer_.stop();
+    giveUpTimer_.stop();
     ctx_.queue.drop();
-    ctx_.stopMotion();
     const int lang = ctx_.texts.Sprachindex();
-    const QString stopped = notice(lang, "Encoder: keine Antwort – Einrichtung abgebrochen",
-                                   "Encoder: no answer – set-up stopped");
     // Said once the drive took its currents back, or did not: never before.
     const bool changed = currentsOwed_;
-    restoreSettings([this, lang, stopped, changed](const QStringList& notTaken) {
-        QString text = stopped;
+    restoreSettings([this, lang, why, changed](const QStringList& notTaken) {
+        QString text = why;
         if (!notTaken.isEmpty())
             text += QStringLiteral("; ") + notTakenText(lang, ownValues(notTaken));
         else if (changed)

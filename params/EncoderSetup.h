@@ -114,6 +114,9 @@ private:
     void showValue(const QString& name, const QString& value);
     void setRunning(bool running);
     void giveUp();
+    /// A stop was pressed: the set-up ends without a result.
+    void onStop();
+    void abort(const QString& why);
 
     LinkContext& ctx_;
     ParameterBatch& batch_;

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QListWidget>
+#include <QStatusBar>
 
 #include <memory>
 
@@ -126,6 +127,24 @@ void wireManual(AppAssembly& app)
             if (*plot)
                 QMetaObject::invokeMethod(*plot, "applyLanguage");
         });
+
+    // Which drives a stop reached, or could not: in the main window's status line, and in the
+    // manual window, where it was most likely pressed.
+    auto showStop = [&form1, &form2, english](const QByteArrayList& drives, bool sent) {
+        const QString which = QString::fromLatin1(drives.join(", "));
+        const QString text = sent ? bilingual(english(), "Stopp gesendet an Antrieb %1", "Stop sent to drive %1").arg(which)
+                                  : bilingual(english(), "Stopp NICHT gesendet (Port geschlossen): Antrieb %1 – "
+                                                         "wird zuerst gesendet, sobald die Verbindung zurück ist",
+                                              "Stop NOT sent (port closed): drive %1 – sent first when the line is back")
+                                        .arg(which);
+        form1.statusBar()->showMessage(text);
+        form2.errorLabel()->setText(text);
+        form2.errorLabel()->setToolTip(text);
+    };
+    QObject::connect(&app.ctx.events, &LinkEvents::stopSent, &form2,
+                     [showStop](const QByteArrayList& drives) { showStop(drives, true); });
+    QObject::connect(&app.ctx.events, &LinkEvents::stopNotSent, &form2,
+                     [showStop](const QByteArrayList& drives) { showStop(drives, false); });
 
     if (app.view) {
         auto& hooks = app.view->featureHooks();
