@@ -265,7 +265,10 @@ void Program::connectMenus()
             return;
         refreshPortSlots();
         searchAsked_ = true;
-        link_->Automatisch1Click([this] { form1_->init_daten(); });
+        link_->Automatisch1Click([this] {
+            form1_->init_daten();
+            form1_->clearProgramEditor();
+        });
     });
     const LinkControls& c = form1_->linkControls();
     QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });

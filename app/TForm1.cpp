@@ -101,7 +101,7 @@ void TForm1::centreOnScreen()
         move(s->availableGeometry().center() - QPoint(kSize.width() / 2, kSize.height() / 2));
 }
 
-void TForm1::FormCreate()
+void TForm1::FormCreate(bool keepProgramText)
 {
     setFixedSize(kSize);
     state_.Arbeitsverzeichnis = QDir::currentPath();
@@ -116,6 +116,12 @@ void TForm1::FormCreate()
         texts_.init_Texte(textsFile_);
     init_daten();
     INI_Prozedur();
+    if (!keepProgramText)
+        clearProgramEditor();
+}
+
+void TForm1::clearProgramEditor()
+{
     run(hooks_.clearProgramEditor);
 }
 

@@ -54,8 +54,12 @@ public:
 
     /// The creation sequence. Its creator runs it once the hooks are connected; "QUEX suchen"
     /// and the first parameter-load time-out run it again.
-    void FormCreate();
+    /// Creates the window's state; keepProgramText: a restart of the connection (the first
+    /// parameter time-out), which never touches what the program editor holds.
+    void FormCreate(bool keepProgramText = false);
     void init_daten();
+    /// Empties the program editor (start-up, and a search the user agreed to start afresh).
+    void clearProgramEditor();
     void INI_Prozedur();
 
     /// Reads QUEX.ini from the working directory into the settings, Serial1 and the address list.

@@ -157,7 +157,9 @@ void ProgramEditorOps::clearEditor()
 
 void ProgramEditorOps::reset()
 {
-    clearEditor();
+    // The editor's text is left to whoever resets: start-up and a new search empty it, a
+    // restart of the connection keeps it.
+    view_.hideEditorView();
     s_.Editor_aktiviert = false;
     s_.Programm_neu = false;
     s_.Programm_schreiben = false;

@@ -253,7 +253,8 @@ void wireParams(AppAssembly& app)
     }
 
     // Start-up without a drive: the first parameter time-out goes on with the window's creation.
-    feature.read().setFirstTimeout([&f] { f.FormCreate(); });
+    // Whatever the program editor holds by then (a program typed meanwhile) stays.
+    feature.read().setFirstTimeout([&f] { f.FormCreate(/*keepProgramText=*/true); });
 
     MainMenu& m = f.menu();
     QObject::connect(m.GrundparameterAnzeigen, &QAction::triggered, table,

@@ -116,6 +116,19 @@ TEST_F(UnsavedProgram, TheSearchFromTheMenuAsksBeforeItEmptiesTheEditor)
     EXPECT_EQ(program().editor().textLength(), 0);
 }
 
+TEST_F(UnsavedProgram, ARestartOfTheConnectionAfterTheFirstTimeOutKeepsTheEditorsText)
+{
+    // The drive falls silent and the parameters are read again: the first time-out of the run
+    // starts the connection anew, and the drive's program read after it is no reason either.
+    p.line().faults().linkLoss = true;
+    p.form().menu().NeuAusQuexLesen->trigger();
+    p.clock.advance(3000);
+    p.line().faults().linkLoss = false;
+    p.clock.advance(15000);
+    EXPECT_EQ(program().editor().lines(), QStringList{"V=7 E"});
+    EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+}
+
 TEST_F(UnsavedProgram, ClosingTheWindowAsksAndKeepsItOpenWhenTheUserDeclines)
 {
     for (QAction* closeBy : {static_cast<QAction*>(nullptr), p.form().menu().Beenden2}) {
