@@ -89,6 +89,12 @@ void ProgramEditorOps::FileOeffnenClick()
 
 void ProgramEditorOps::FileSpeichernClick()
 {
+    // A read empties the editor at once and fills it when the listing is in: a save meanwhile
+    // would write an empty or partial program over the file.
+    if (s_.Programm_lesen) {
+        s_.showError(readInProgressMessage(s_.ctx.texts, NotDone::Saved));
+        return;
+    }
     const QString path = s_.hooks.askSavePath ? s_.hooks.askSavePath() : QString();
     if (path.isEmpty())
         return;

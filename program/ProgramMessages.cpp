@@ -58,11 +58,15 @@ QString programEntryFoundMessage(const Textliste& texts, int held)
         .arg(lines);
 }
 
-QString readInProgressMessage(const Textliste& texts)
+QString readInProgressMessage(const Textliste& texts, NotDone what)
 {
+    const QString consequence =
+        what == NotDone::Written ? notWritten(texts)
+        : what == NotDone::Saved ? say(texts, "Das Programm wurde nicht gespeichert.", "The program was not saved.")
+                                 : say(texts, "Das Programm wurde nicht verglichen.", "The program was not compared.");
     return say(texts, "Das Programm wird noch aus der QUEX gelesen. Bitte warten, bis es vollständig im Editor steht. %1",
                "The program is still being read from the drive. Please wait until it is complete in the editor. %1")
-        .arg(notWritten(texts));
+        .arg(consequence);
 }
 
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines)

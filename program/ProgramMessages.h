@@ -16,8 +16,10 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
 /// A program longer than the drive holds is not written.
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines);
 
-/// A program read is still arriving; the program is not written meanwhile.
-QString readInProgressMessage(const Textliste& texts);
+/// What a message says was not done with the editor's program.
+enum class NotDone { Written, Saved, Compared };
+/// A program read is still arriving; the program is not written, saved or compared meanwhile.
+QString readInProgressMessage(const Textliste& texts, NotDone what = NotDone::Written);
 
 /// The window that shows the editor's program beside the drive's.
 QString comparisonTitle(const Textliste& texts);

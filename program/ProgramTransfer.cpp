@@ -412,6 +412,9 @@ void ProgramTransfer::readProgram(bool forConnection)
     if (!s_.ctx.Verbunden)
         return;
     s_.document.setProgramText({});
+    // The emptied editor holds neither the file's program nor the drive's until the listing is in.
+    s_.screen.setLamp(Lamp::File, false);
+    s_.screen.setLamp(Lamp::Drive, false);
     requestListing(ListingUse::Editor);
     s_.screen.setSourceCaptionVisible(false);
     call(s_.hooks.hideParameterTable);
@@ -448,8 +451,11 @@ void ProgramTransfer::requestListing(ListingUse use)
 void ProgramTransfer::compareWithDrive()
 {
     const SendQueue& q = s_.ctx.queue;
-    if (!s_.ctx.Verbunden || s_.Programm_lesen || q.contains(CommandKind::ProgramLine) ||
-        q.contains(CommandKind::ProgramQuit))
+    if (s_.Programm_lesen) {
+        s_.showError(readInProgressMessage(s_.ctx.texts, NotDone::Compared));
+        return;
+    }
+    if (!s_.ctx.Verbunden || q.contains(CommandKind::ProgramLine) || q.contains(CommandKind::ProgramQuit))
         return; // one exchange of the program at a time
     readForConnection_ = false;
     requestListing(ListingUse::Compare);

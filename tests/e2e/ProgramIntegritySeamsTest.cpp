@@ -162,6 +162,41 @@ TEST_F(UnsavedProgram, TheTitleMarksTheUnsavedProgramInEveryLanguageUntilItIsSav
     EXPECT_TRUE(questions.isEmpty());
 }
 
+TEST_F(UnsavedProgram, SavingOrComparingWhileTheDrivesProgramIsReadIsRefusedAndTheLampsSayItHoldsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.prg"));
+    program().hooks().askSavePath = [path] { return path; };
+    p.form().menu().FileSpeichern->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+    ProgramEditorView& view = program().view();
+    ASSERT_EQ(view.lampState(ProgramScreen::Lamp::File), 1);
+
+    // A long program at a slow rate: its listing takes a while to arrive.
+    QByteArrayList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << "V=" + QByteArray::number(i + 1) + " W=10 E";
+    p.line().drive(0).program().setLines(lines);
+    letGo = true;
+    p.form().menu().QuexOeffnen->trigger();
+    p.clock.advance(50);
+    ASSERT_TRUE(program().session().Programm_lesen);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::File), 0);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+
+    p.messages.clear();
+    p.form().menu().FileSpeichern->trigger();
+    view.compareButton()->click();
+    EXPECT_EQ(p.messages.size(), 2) << p.messages.join('|').toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll().trimmed(), QByteArray("V=7 E")) << "the file was written over";
+
+    ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 20000));
+    EXPECT_EQ(program().editor().lineCount(), 400);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 1);
+}
+
 TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
 {
     ProgramEditorView& view = program().view();

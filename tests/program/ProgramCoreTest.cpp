@@ -122,7 +122,8 @@ TEST(ProgramCore, ReadBackFillsTheDocument)
     EXPECT_EQ(rig.document.lines(), (QStringList{"V=100 E", "IF P0=1 GT 1"}));
     EXPECT_FALSE(rig.document.modified());
     EXPECT_EQ(rig.screen.caption, "QUEX-EEProm Programm - address 1");
-    EXPECT_EQ(rig.screen.lamps, (std::map<Lamp, bool>{{Lamp::Drive, true}}));
+    // The editor holds the drive's program now, and no file's.
+    EXPECT_EQ(rig.screen.lamps, (std::map<Lamp, bool>{{Lamp::File, false}, {Lamp::Drive, true}}));
     EXPECT_TRUE(rig.screen.notices.empty());
     EXPECT_FALSE(rig.core.session().Programm_lesen);
     EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
