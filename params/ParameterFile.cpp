@@ -12,7 +12,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace quex {
 
@@ -32,40 +34,87 @@ QString truncatedNotice(int lang)
         : QStringLiteral("The file holds more than %1 parameter lines; only the first %1 were read.");
 }
 
-/// Reads one line of the file into line, without its line end and cut after kMaxLineBytes + 1
-/// bytes; false at the end. The bytes go through buffer and the text into line, both kept by the
-/// caller for every line of the file: a new array of the longest line's size and a new string
-/// for each line were most of the cost of opening a file.
-bool readLine(QFile& file, QByteArray& buffer, QString& line, bool& failed)
+/// The lines of a file, one at a time, without their line ends: CR LF, LF and a lone CR all end
+/// a line, as editors on every system write them. A line is cut after kMaxLineBytes + 1 bytes
+/// so that a file without line breaks cannot exhaust memory; the rest of it is passed over.
+/// The bytes are read in blocks, and the line's text goes into a string the caller keeps for
+/// every line: a new string for each line was most of the cost of opening a file.
+class LineReader
 {
-    if (file.atEnd())
-        return false;
-    // Room for the kMaxLineBytes + 1 bytes a line has always been cut to, and the terminating
-    // zero the device writes after them.
-    constexpr qsizetype kLineRoom = kMaxLineBytes + 2;
-    buffer.resize(kLineRoom);
-    const qint64 read = file.readLine(buffer.data(), kLineRoom);
-    if (read <= 0 && file.error() != QFileDevice::NoError) {
-        failed = true;
-        return false;
-    }
-    qsizetype length = read > 0 ? static_cast<qsizetype>(read) : 0;
-    const bool complete = length > 0 && buffer[length - 1] == '\n';
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r'))
-        --length;
-    fromCp1252(QByteArrayView(buffer.constData(), length), line);
-    // The rest of an over-long line is skipped in blocks, so a file without line breaks is
-    // passed over at reading speed.
-    if (!complete && !file.atEnd()) {
-        constexpr qsizetype kSkipRoom = 1 << 16;
-        buffer.resize(kSkipRoom);
-        while (!file.atEnd()) {
-            const qint64 skipped = file.readLine(buffer.data(), kSkipRoom);
-            if (skipped <= 0 || buffer[skipped - 1] == '\n')
+public:
+    explicit LineReader(QFile& file) : file_(file) { line_.reserve(kMaxLineBytes + 1); }
+
+    /// The next line into text; false at the end of the file, or when it cannot be read
+    /// (failed set).
+    bool next(QString& text, bool& failed)
+    {
+        line_.clear();
+        bool any = false;
+        for (;;) {
+            if (pos_ == block_.size() && !fill(failed))
                 break;
+            if (std::exchange(afterCr_, false) && block_[pos_] == '\n') {
+                ++pos_; // the LF of a CR LF
+                continue;
+            }
+            any = true;
+            const char* from = block_.constData() + pos_;
+            const qsizetype left = block_.size() - pos_;
+            qsizetype n = 0;
+            while (n < left && from[n] != '\r' && from[n] != '\n')
+                ++n;
+            const qsizetype room = kMaxLineBytes + 1 - line_.size();
+            line_.append(from, std::min(n, std::max<qsizetype>(room, 0)));
+            pos_ += n;
+            if (n < left) {
+                afterCr_ = block_[pos_] == '\r';
+                ++pos_;
+                break;
+            }
         }
+        if (failed || !any)
+            return false;
+        fromCp1252(line_, text);
+        return true;
     }
-    return true;
+
+private:
+    bool fill(bool& failed)
+    {
+        constexpr qint64 kBlock = 1 << 16;
+        block_.resize(kBlock);
+        const qint64 read = file_.read(block_.data(), kBlock);
+        if (read < 0)
+            failed = true;
+        block_.resize(read > 0 ? static_cast<qsizetype>(read) : 0);
+        pos_ = 0;
+        return read > 0;
+    }
+
+    QFile& file_;
+    QByteArray block_;
+    qsizetype pos_ = 0;
+    bool afterCr_ = false; // the last line ended with CR: an LF right after it belongs to it
+    QByteArray line_;
+};
+
+/// A character below the blank (other than a tab) has no place in a parameter row: written to
+/// the drive it would end or split the command.
+bool holdsControlCharacter(QStringView line)
+{
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; });
+}
+
+QString unreadableNotice(int lang, const QList<int>& lines)
+{
+    QStringList numbers;
+    for (int n : lines.mid(0, 10))
+        numbers << QString::number(n);
+    if (lines.size() > 10)
+        numbers << QStringLiteral("…");
+    return (lang == 1 ? QStringLiteral("Diese Zeilen der Datei enthalten Steuerzeichen und wurden nicht gelesen: %1")
+                      : QStringLiteral("These lines of the file hold control characters and were not read: %1"))
+        .arg(numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -244,9 +293,9 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
         return false;
     }
     bool failed = false;
-    QByteArray buffer;
+    LineReader reader(file);
     QString line;
-    const bool first = readLine(file, buffer, line, failed);
+    const bool first = reader.next(line, failed);
     if (!failed && (!first || !line.startsWith(kHeader))) {
         dialogs_.showError(ctx_.text(77));
         return false;
@@ -256,9 +305,15 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
     // Room for as many rows as a file of this size can hold, up to those the table takes (a row
     // is three bytes at least), so that the list is made once instead of growing row by row.
     out.rows.reserve(static_cast<qsizetype>(std::min<qint64>(kMaxRows, file.size() / 3 + 1)));
+    int number = 1; // the header's
     while (!failed) {
-        if (!readLine(file, buffer, line, failed))
+        if (!reader.next(line, failed))
             break;
+        ++number;
+        if (holdsControlCharacter(line)) {
+            out.unreadable << number;
+            continue;
+        }
         if (out.rows.size() == kMaxRows) {
             out.truncated = true;
             break;
@@ -291,6 +346,8 @@ bool ParameterFile::openFrom(const QString& path)
 
     if (contents.truncated)
         dialogs_.showWarning(truncatedNotice(ctx_.texts.Sprachindex()).arg(kMaxRows));
+    if (!contents.unreadable.isEmpty())
+        dialogs_.showWarning(unreadableNotice(ctx_.texts.Sprachindex(), contents.unreadable));
     return true;
 }
 

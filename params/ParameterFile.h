@@ -118,6 +118,7 @@ private:
         ParameterFileIdentity identity;
         QList<ParameterFileRow> rows;
         bool truncated = false; // the file held more rows than the table takes
+        QList<int> unreadable;  // line numbers (from 1) of rows left out: control characters
     };
     /// Reads the file before anything is changed, so that a refused or broken file leaves
     /// the table as it was.

@@ -226,6 +226,42 @@ TEST(ParameterFile, AnOverlongRowIsCutAndTheNextRowReadWhole)
     EXPECT_EQ(f.grid.cell(2, C::ValueColumn), QStringLiteral("2"));
 }
 
+TEST(ParameterFile, CrLfAndALoneCrEndALineAndAControlCharacterNeverReachesAValue)
+{
+    // The same three rows with every kind of line end; a row with a control character in its
+    // value is left out and named by its line number.
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QList<int> unreadable;
+    };
+    const Case cases[] = {
+        {"CR LF", "QUEX-Parameter\r\nt1:P1=1\r\nt2:P2=2\r\nt3:P3=3\r\n", {}},
+        {"CR only", "QUEX-Parameter\rt1:P1=1\rt2:P2=2\rt3:P3=3\r", {}},
+        {"LF only, no end at the end", "QUEX-Parameter\nt1:P1=1\nt2:P2=2\nt3:P3=3", {}},
+        {"mixed", "QUEX-Parameter\r\nt1:P1=1\nt2:P2=2\rt3:P3=3\r\n", {}},
+        {"a control character", "QUEX-Parameter\r\nt1:P1=1\r\nx:P9=1\x01" "2\r\nt2:P2=2\r\nt3:P3=3\r\n", {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileRig f;
+        f.writeBytes(f.path("ends.par"), c.bytes);
+        ASSERT_TRUE(f.file.openFrom(f.path("ends.par")));
+        ASSERT_EQ(f.grid.rowCount(), 4);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(f.grid.cell(r, C::NameColumn), QStringLiteral("P%1").arg(r));
+            EXPECT_EQ(f.grid.cell(r, C::ValueColumn), QString::number(r));
+        }
+        if (c.unreadable.isEmpty()) {
+            EXPECT_TRUE(f.view.warnings.isEmpty()) << f.view.warnings.join('|').toStdString();
+        } else {
+            ASSERT_EQ(f.view.warnings.size(), 1);
+            EXPECT_TRUE(f.view.warnings.first().endsWith(QStringLiteral(": 3"))) << f.view.warnings.first().toStdString();
+        }
+    }
+}
+
 TEST(ParameterFile, ReadsTheFirst200RowsOfALongFileAndSaysSo)
 {
     FileRig f;
