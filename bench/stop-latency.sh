@@ -6,29 +6,46 @@
 #   bench/stop-latency.sh --quex PATH --sim PATH [--label NAME]
 #                         [--quex PATH2 --sim PATH2 --label NAME2]...
 #                         [--modes m1,m2,...] [--ways w1,w2,...] [--resources DIR] [--keep DIR]
+#                         [--shots]
 #
 # Each --quex starts a build; the --sim and --label after it belong to that build (a --sim given
 # before the first --quex serves every build without one of its own). The builds take turns cell
 # by cell, so that all of them see the same load on the machine. --keep DIR keeps each cell's
-# files (traffic log, the drive's read trace, the program's output) in DIR.
+# files (traffic log, the drive's read trace, the program's output) in DIR; with --shots also a
+# picture of the screen just before each press (it costs time: for looking, not for measuring).
 #
-# Situations (--modes): jog, write, encoder, search, read, master, rs485, pulled.
+# Situations (--modes), one drive at 19200 baud unless said otherwise:
+#   jog      the manual window jogs the axis ("Rechts-langsam", hold to jog off)
+#   write    jogging, then "Programm in QUEX Speichern" of a 300-line program; the stop 0.6 s
+#            after the overwrite question is answered
+#   encoder  "Encoder Auto Setup" (Parameter > QUEX Parameter); the stop 0.3 s into its test move
+#            (a drive with a 500-line encoder; the override at 10 % makes the move last 6 s)
+#   search   jogging, then "QUEX Automatisch suchen"; the stop 0.6 s into the search
+#   read     jogging, then "neu aus QUEX Lesen"; the stop 0.4 s into the read
+#   master   drives 1 and 200; "Master > ON", and the master's program jogs drive 200
+#   rs485    two drives on an RS485 line, both jogged from the manual window
+#   pulled   jogging, the adapter pulled (quex-sim's "remove"), the stop pressed, the adapter
+#            back ("return") 0.5 s later; the clock runs from the return
 # Ways (--ways): button (Stop in the manual window), f12, esc (in the program editor),
-# close (the manual window closed), exit ("Beenden" in the main window's menu bar).
+# close (the manual window closed), exit (the main window closed, which ends the program).
+# Not among the defaults: beenden ("Beenden" in the main window's menu bar; it is disabled while
+# the parameters are read and while a search runs, when closing the window is the way out).
 #
 # Each cell starts a fresh drive and a fresh program, brings the axis into its situation, stops it
 # one way and ends both:
 # - press: the moment the X server is handed the decisive input event (the key press; for a
 #   click the button release, which is what a push button and a menu-bar item act on), taken from
-#   xdotool's own write of the XTEST request (strace); for closing the manual window the moment
-#   WM_DELETE_WINDOW is sent to it. With the adapter pulled the clock starts instead when the
-#   adapter comes back.
+#   xdotool's own write of the XTEST request (strace); for closing a window the moment
+#   WM_DELETE_WINDOW is sent to it (as a window manager's close button does). With the adapter
+#   pulled the clock starts instead when the adapter comes back.
 # - byte: the moment the drive reads "#<address>s\r" from its terminal (strace on quex-sim's
 #   reads), the first one after the press. "none": no stop reached the drive within 3 s.
 # - axis stopped: the drives' positions from the control socket's "status", 1.0 s and 1.3 s
-#   after the press: "yes" when every drive that moved before the press stands still.
-# - "?" means the situation could not be brought about in that run (the axis did not move before
-#   the press); "-" means the way does not exist there (master mode hides the manual window).
+#   after the press: "yes" when no drive moves between the two.
+# - "stood": the situation had already stopped the axis itself before the press (a program write
+#   stops a jog first); "?": the situation could not be brought about (the axis never moved);
+#   "-": the way does not exist there (master mode hides the manual window; a parameter read shows
+#   the table in place of the program editor).
 #
 # Needs Xvfb, xdotool, strace and perl (apt-get install xvfb xdotool strace).
 set -uo pipefail
@@ -36,14 +53,15 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 resources="$here/resources"
 all_modes=(jog write encoder search read master rs485 pulled)
-all_ways=(button f12 esc close exit)
+all_ways=(button f12 esc close exit beenden)
 modes=("${all_modes[@]}")
-ways=("${all_ways[@]}")
+ways=(button f12 esc close exit)
 keep=""
+shots=0
 quexes=() sims=() labels=()
 default_sim=""
 
-usage() { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --quex) quexes+=("$2"); sims+=(""); labels+=(""); shift 2 ;;
@@ -55,6 +73,7 @@ while [ $# -gt 0 ]; do
     --ways) IFS=, read -ra ways <<< "$2"; shift 2 ;;
     --resources) resources=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
+    --shots) shots=1; shift ;;
     -h|--help) usage ;;
     *) echo "stop-latency: unknown option $1" >&2; usage ;;
   esac
@@ -76,9 +95,9 @@ done
 [ "${BASH_VERSINFO[0]}" -ge 5 ] || { echo "stop-latency: needs bash 5 (EPOCHREALTIME)" >&2; exit 2; }
 
 work=$(mktemp -d /tmp/stop-latency.XXXXXX)
-xpid="" simpid="" quexpid="" tracepid=""
+xpid="" simpid="" quexpid="" tracepid="" next_simpid="" next_quexpid="" next_tracepid=""
 cleanup() {
-  for p in "$quexpid" "$simpid" "$tracepid" "$xpid"; do
+  for p in "$quexpid" "$simpid" "$tracepid" "$next_quexpid" "$next_simpid" "$next_tracepid" "$xpid"; do
     [ -n "$p" ] && kill "$p" 2> /dev/null || true
   done
   wait 2> /dev/null || true
@@ -192,122 +211,139 @@ ini() { # drives (comma list), RS485 0|1
   printf 'QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\nAnzahl QUEX=%s\r\nQUEXNr=%s\r\nRS485=%s\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n' "$n" "$1" "$2"
 }
 
-start_processes() { # sim options...
-  for f in QUEX-Texte.ini Par-dt.ini Par-engl.ini splash.jpg; do
-    [ -f "$resources/$f" ] && cp "$resources/$f" "$cell/"
-  done
-  (cd "$cell" && exec "$sim" --ports-file QUEX-Ports.ini --com 1 --control "$cell/ctl" "$@" > sim.out 2>&1) &
-  simpid=$!
-  for _ in $(seq 100); do grep -q '^COM1=' "$cell/QUEX-Ports.ini" 2> /dev/null && [ -S "$cell/ctl" ] && break; sleep 0.03; done
-  strace -ttt -s 4096 -e trace=read -o "$cell/sim.trace" -p "$simpid" 2> "$cell/strace.err" &
-  tracepid=$!
-  for _ in $(seq 100); do grep -q attached "$cell/strace.err" 2> /dev/null && break; sleep 0.02; done
-  (cd "$cell" && XDG_CONFIG_HOME="$cell/config" exec "$quex" --traffic-log "$cell/traffic.log" > quex.out 2>&1) &
-  quexpid=$!
-  # Connected: the parameters are read and the status poll runs.
-  drive_read 'P51\?' 20 || return 1
-  main=$(window 'QUEX/NQUEX') || return 1
-  sleep 0.3
-}
-
-stop_processes() {
-  for p in "$quexpid" "$simpid"; do [ -n "$p" ] && kill -KILL "$p" 2> /dev/null || true; done
-  for p in "$quexpid" "$simpid" "$tracepid"; do [ -n "$p" ] && wait "$p" 2> /dev/null || true; done
-  quexpid="" simpid="" tracepid=""
-}
-
-open_manual() {
-  xdotool windowfocus --sync "$main"; key alt+m 0.4
-  manual=$(window 'Manuell Verfahren') || return 1
-  # Out of the way of the main window's menu bar.
-  xdotool windowmove "$manual" 0 524; sleep 0.25
-}
-# Power on and "Rechts-langsam".
-jog_right() { click "$manual" 57 20 0.3; click "$manual" 157 46 0.3; }
-# The program editor shown and holding the focus (Programm > Neu).
-editor_focus() { click "$main" 105 8 0.3; key n 0.4; click "$main" 100 200 0.2; }
-
-# Runs one cell; leaves "ms|stopped" in cell_result ("none" when no stop came; "?" when the
-# situation could not be brought about).
-run_cell() { # mode way
-  local mode=$1 way=$2 simopts=() drives="1" rs485=0
+# Prepares a cell's folder and starts its drive (with strace on its reads) and the program, and
+# returns at once; the program connects meanwhile. Sets next_cell, next_simpid, next_tracepid,
+# next_quexpid.
+launch() { # folder mode quex sim
+  local dir=$1 mode=$2 q=$3 s=$4 simopts=() drives="1" rs485=0 n
+  mkdir -p "$dir"
   case $mode in
     encoder)
       # The override at 10 % makes the set-up's test move (one turn at 100 U/min) last 6 s, so
       # that a stop shows in the position a second later.
-      printf '[drive 1]\nP108=10\n' > "$cell/eeprom.img"
-      simopts=(--drive 1:19200 --encoder 500 --eeprom "$cell/eeprom.img") ;;
+      printf '[drive 1]\nP108=10\n' > "$dir/eeprom.img"
+      simopts=(--drive 1:19200 --encoder 500 --eeprom "$dir/eeprom.img") ;;
     master)
-      # The master, drive 200, runs a program that jogs it until stopped.
-      printf '[drive 2]\nP1050=200\n[program 2]\nON\nrs\nL1\nD=10\nGT 1\n' > "$cell/eeprom.img"
-      simopts=(--drive 1:19200 --drive 200:19200 --eeprom "$cell/eeprom.img"); drives="1,200" ;;
+      # The master, drive 200, holds a program that jogs it until stopped.
+      printf '[drive 2]\nP1050=200\n[program 2]\nON\nrs\nL1\nD=10\nGT 1\n' > "$dir/eeprom.img"
+      simopts=(--drive 1:19200 --drive 200:19200 --eeprom "$dir/eeprom.img"); drives="1,200" ;;
     rs485) simopts=(--rs485 --drive 1:19200 --drive 2:19200); drives="1,2"; rs485=1 ;;
     *) simopts=(--drive 1:19200) ;;
   esac
-  ini "$drives" "$rs485" > "$cell/QUEX.ini"
+  ini "$drives" "$rs485" > "$dir/QUEX.ini"
   if [ "$mode" = write ]; then
-    for i in $(seq 1 300); do printf 'W=%d\r\n' "$i"; done > "$cell/p300.prg"
+    for n in $(seq 1 300); do printf 'W=%d\r\n' "$n"; done > "$dir/p300.prg"
   fi
-  start_processes "${simopts[@]}" || { fail "start failed"; return; }
+  for f in QUEX-Texte.ini Par-dt.ini Par-engl.ini splash.jpg; do
+    [ -f "$resources/$f" ] && cp "$resources/$f" "$dir/"
+  done
+  (cd "$dir" && exec "$s" --ports-file QUEX-Ports.ini --com 1 --control "$dir/ctl" "${simopts[@]}" > sim.out 2>&1) &
+  next_simpid=$!
+  for _ in $(seq 100); do grep -q '^COM1=' "$dir/QUEX-Ports.ini" 2> /dev/null && [ -S "$dir/ctl" ] && break; sleep 0.03; done
+  strace -ttt -s 4096 -e trace=read -o "$dir/sim.trace" -p "$next_simpid" 2> "$dir/strace.err" &
+  next_tracepid=$!
+  for _ in $(seq 100); do grep -q attached "$dir/strace.err" 2> /dev/null && break; sleep 0.02; done
+  (cd "$dir" && XDG_CONFIG_HOME="$dir/config" exec "$q" --traffic-log "$dir/traffic.log" > quex.out 2>&1) &
+  next_quexpid=$!
+  next_cell=$dir
+}
+
+# The launched cell becomes the current one.
+take_next() {
+  cell=$next_cell simpid=$next_simpid tracepid=$next_tracepid quexpid=$next_quexpid
+  next_cell="" next_simpid="" next_tracepid="" next_quexpid=""
+}
+
+stop_processes() {
+  for p in "$quexpid" "$simpid"; do [ -n "$p" ] && kill -KILL "$p" 2> /dev/null; done
+  for p in "$quexpid" "$simpid" "$tracepid"; do [ -n "$p" ] && wait "$p" 2> /dev/null; done
+  quexpid="" simpid="" tracepid=""
+}
+
+open_manual() {
+  xdotool windowfocus --sync "$main"; key alt+m 0.05
+  manual=$(window 'Manuell Verfahren') || return 1
+  # Out of the way of the main window's menu bar.
+  xdotool windowmove "$manual" 0 524; sleep 0.15
+}
+# Power on and "Rechts-langsam".
+jog_right() { click "$manual" 57 20 0.2; click "$manual" 157 46 0.2; }
+# The program editor shown and holding the focus (Programm > Neu).
+editor_focus() { click "$main" 105 8 0.25; key n 0.3; click "$main" 100 200 0.15; }
+
+# Runs one cell; leaves "ms|axis" in cell_result. ms: press to the first stop the drive read,
+# "none" when none came within 3 s. axis: "yes" when every drive that moved just before the
+# press stands still a second later, else "no"; "stood" when the situation itself had stopped
+# the axis before the press; "?" when the axis never moved.
+run_cell() { # mode way
+  local mode=$1 way=$2
+  # Connected: the parameters are read and the status poll runs.
+  drive_read 'P51\?' 20 || { fail "did not connect"; return; }
+  main=$(window 'QUEX/NQUEX') || { fail "no main window"; return; }
+  sleep 0.1
 
   [ "$way" = esc ] && [ "$mode" != write ] && editor_focus
   if [ "$mode" = write ]; then
     # Programm > File öffnen: the 300 lines into the editor.
-    click "$main" 105 8 0.3; key f 0.5
+    click "$main" 105 8 0.25; key f 0.05
     local dialog; dialog=$(window '^Öffnen$') || { fail "no file dialog"; return; }
-    xdotool windowfocus --sync "$dialog"; xdotool type --delay 5 p300.prg; key Return 0.5
-    click "$main" 100 200 0.2
+    xdotool windowfocus --sync "$dialog"; xdotool type --delay 5 p300.prg; key Return 0.4
+    click "$main" 100 200 0.15
   fi
   [ "$mode" = master ] || open_manual || { fail "no manual window"; return; }
 
-  local before="" t_action
   case $mode in
     jog|write|search|read|pulled) jog_right ;;
     rs485)
       jog_right
       # The address choice: the second drive, then jog it too.
-      click "$manual" 292 19 0.3; key Down 0.1; key Return 0.4
+      click "$manual" 292 19 0.25; key Down 0.1; key Return 0.3
       jog_right ;;
   esac
+  local before t_at
   before=$(positions)
   case $mode in
-    jog) sleep 0.6 ;;
+    jog) t_at=$(later "$(now)" 0.6) ;;
+    rs485) t_at=$(later "$(now)" 0.5) ;;
     write)
-      click "$main" 503 117 0.1 # "Programm in QUEX Speichern"
+      click "$main" 503 117 0.05 # "Programm in QUEX Speichern"
       local question; question=$(window 'Speichern Programm in QUEX' 5) || { fail "no overwrite question"; return; }
       xdotool windowfocus --sync "$question"; xdotool key Return
-      t_action=$(now) ;;
+      t_at=$(later "$(now)" 0.6) ;;
     encoder)
-      click "$main" 182 8 0.3; click "$main" 224 51 0.3; click "$main" 477 139 0.1
+      # Parameter > QUEX Parameter > Encoder Auto Setup; the stop comes during the test move.
+      click "$main" 182 8 0.25; click "$main" 224 51 0.25; click "$main" 477 139 0.05
       drive_read 'W=360 E' 8 || { fail "set-up did not start"; return; }
-      sleep 0.15; before=$(positions); t_action=$(now) ;;
-    search) click "$main" 182 8 0.3; key s 0.15; xdotool key a; t_action=$(now) ;;
-    read) click "$main" 182 8 0.3; click "$main" 224 51 0.3; xdotool mousemove --window "$main" 452 95 click 1; t_action=$(now) ;;
-    master) click "$main" 309 8 0.3; click "$main" 322 29 0.1; sleep 0.8 ;;
-    rs485) sleep 0.4 ;;
+      before=$(positions); t_at=$(later "$(now)" 0.3) ;;
+    search) # Parameter > Schnittstelle > QUEX Automatisch suchen
+      click "$main" 182 8 0.25; key s 0.15; xdotool key a; t_at=$(later "$(now)" 0.6) ;;
+    read) # Parameter > QUEX Parameter > neu aus QUEX Lesen
+      click "$main" 182 8 0.25; click "$main" 224 51 0.25; xdotool mousemove --window "$main" 452 95 click 1
+      t_at=$(later "$(now)" 0.4) ;;
+    master) # Master > ON
+      click "$main" 309 8 0.25; click "$main" 322 29 0.05; t_at=$(later "$(now)" 1.0) ;;
     pulled)
-      sleep 0.3; xhelp ctl "$cell/ctl" remove > /dev/null; sleep 1.0 ;;
+      sleep 0.3; xhelp ctl "$cell/ctl" remove > /dev/null; t_at=$(later "$(now)" 1.0) ;;
   esac
 
-  # The pointer goes to where the press will be; the button goes down now, the release is timed.
+  sleep_until "$(later "$t_at" -0.3)"
+  local mid0; mid0=$(positions)
+  # The pointer goes to where the press will be and the button goes down; the release is timed.
   case $way in
     button) xdotool mousemove --window "$manual" 157 124 mousedown 1 ;;
-    exit) xdotool mousemove --window "$main" 522 8 mousedown 1 ;;
+    beenden) xdotool mousemove --window "$main" 522 8 mousedown 1 ;;
     f12|esc) xdotool windowfocus --sync "$main" ;;
   esac
-  case $mode in
-    write) sleep_until "$(later "$t_action" 0.6)" ;;
-    encoder) sleep_until "$(later "$t_action" 0.25)" ;;
-    search) sleep_until "$(later "$t_action" 0.6)" ;;
-    read) sleep_until "$(later "$t_action" 0.4)" ;;
-  esac
+  sleep_until "$(later "$t_at" -0.05)"
   local mid; mid=$(positions)
+  [ "$shots" = 1 ] && import -window root "$cell/before-press.png"
   local t_press=""
   case $way in
-    button|exit) t_press=$(timed_xdotool 5 mouseup 1) ;;
+    button|beenden) t_press=$(timed_xdotool 5 mouseup 1) ;;
     f12) t_press=$(timed_xdotool 2 key F12) ;;
     esc) t_press=$(timed_xdotool 2 key Escape) ;;
     close) t_press=$(xhelp close "$manual" "$xnum" | awk '/^T/ { print $2 }') ;;
+    exit) t_press=$(xhelp close "$main" "$xnum" | awk '/^T/ { print $2 }') ;;
   esac
   [ -n "$t_press" ] || { fail "press not seen"; return; }
   local t_ref=$t_press
@@ -315,55 +351,79 @@ run_cell() { # mode way
     sleep 0.5
     t_ref=$(xhelp ctl "$cell/ctl" return | awk '/^T/ { print $2 }')
   fi
+  # The next cell starts while this one waits for its axis (its program takes seconds to
+  # connect); the stops here have long been read by then.
+  sleep_until "$(later "$t_ref" 0.3)"
+  next_hook
   sleep_until "$(later "$t_ref" 1.0)"
   local p1; p1=$(positions); sleep_until "$(later "$t_ref" 1.3)"
   local p2; p2=$(positions)
   local t_byte; t_byte=$(stop_read_after "$t_ref")
-  # Moving before the press: between the first sample and the one just before it.
-  local moving; moving=$(moved "$before" "$mid")
-  local still; still=$(moved "$p1" "$p2")
   local ms="none"
   [ -n "$t_byte" ] && [ "$(awk -v a="$t_ref" -v b="$t_byte" 'BEGIN { print (b - a <= 3) }')" = 1 ] && ms="$(ms_between "$t_ref" "$t_byte") ms"
-  if [ -z "$moving" ]; then
-    cell_result="$ms|?"
-  elif [ -z "$still" ]; then
-    cell_result="$ms|yes"
+  printf 'before %s\nmid0 %s\nmid %s\np1 %s\np2 %s\npress %s ref %s byte %s\n' "$before" "$mid0" "$mid" "$p1" "$p2" "$t_press" "$t_ref" "$t_byte"
+  local axis
+  if [ -n "$(moved "$mid0" "$mid")" ]; then
+    if [ -z "$(moved "$p1" "$p2")" ]; then axis=yes; else axis=no; fi
+  elif [ -n "$(moved "$before" "$mid")" ]; then
+    axis=stood
   else
-    cell_result="$ms|no"
+    axis="?"
   fi
+  cell_result="$ms|$axis"
 }
 fail() { cell_result="?|?"; echo "$1" > "$cell/failed"; }
+# Called once per cell, when its press is over: launches the next cell if there is one.
+next_hook() {
+  [ -z "$next_cell" ] && [ "$k" -lt $((${#plan[@]} - 1)) ] || return 0
+  local spec=${plan[k + 1]} m w i
+  IFS=' ' read -r m w i <<< "$spec"
+  launch "$work/$m-$w-${labels[i]}" "$m" "${quexes[i]}" "${sims[i]}"
+}
 
+# Master mode hides the manual window; a parameter read shows the table in place of the editor.
 applies() { # mode way
   [ "$1" = master ] && { [ "$2" = button ] || [ "$2" = close ]; } && return 1
+  [ "$1" = read ] && [ "$2" = esc ] && return 1
   return 0
 }
 
 # ------------------------------------------------------------------ the runs
 
 declare -A result
-total=0
-for m in "${modes[@]}"; do for w in "${ways[@]}"; do applies "$m" "$w" && total=$((total + ${#quexes[@]})); done; done
-echo "machine: $(nproc) cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $total runs" >&2
-n=0 started=$SECONDS
+plan=()
 for m in "${modes[@]}"; do
   for w in "${ways[@]}"; do
     for i in "${!quexes[@]}"; do
-      if ! applies "$m" "$w"; then result[$m,$w,$i]="-"; continue; fi
-      n=$((n + 1))
-      cell="$work/$m-$w-${labels[i]}"
-      mkdir -p "$cell"
-      quex=${quexes[i]} sim=${sims[i]} main="" manual=""
-      cell_result="?|?"
-      run_cell "$m" "$w" > "$cell/bench.log" 2>&1
-      stop_processes
-      result[$m,$w,$i]="${cell_result%%|*} / ${cell_result#*|}"
-      [ -f "$cell/failed" ] && result[$m,$w,$i]="? ($(cat "$cell/failed"))"
-      printf '[%2d/%d %3ds] %-8s %-7s %-10s %s\n' "$n" "$total" "$((SECONDS - started))" "$m" "$w" "${labels[i]}" "${result[$m,$w,$i]}" >&2
-      if [ -n "$keep" ]; then mkdir -p "$keep"; rm -rf "${keep:?}/${cell##*/}"; cp -r "$cell" "$keep/"; fi
-      rm -rf "$cell"
+      if applies "$m" "$w"; then plan+=("$m $w $i"); else result[$m,$w,$i]="-"; fi
     done
   done
+done
+total=${#plan[@]}
+echo "machine: $(nproc) cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg); $total runs" >&2
+started=$SECONDS
+next_cell="" cell=""
+for k in "${!plan[@]}"; do
+  IFS=' ' read -r m w i <<< "${plan[k]}"
+  for attempt in 1 2; do
+    [ -n "$next_cell" ] || launch "$work/$m-$w-${labels[i]}" "$m" "${quexes[i]}" "${sims[i]}"
+    take_next
+    main="" manual="" cell_result="?|?"
+    rm -f "$cell/failed"
+    run_cell "$m" "$w" > "$cell/bench.log" 2>&1
+    stop_processes
+    # A run whose program never connected (a drive ended from outside, say) is run once more.
+    if [ -f "$cell/failed" ] && [ "$(cat "$cell/failed")" = "did not connect" ] && [ $attempt = 1 ]; then
+      rm -rf "$cell"
+      continue
+    fi
+    break
+  done
+  result[$m,$w,$i]="${cell_result%%|*} / ${cell_result#*|}"
+  [ -f "$cell/failed" ] && result[$m,$w,$i]="? ($(cat "$cell/failed"))"
+  printf '[%2d/%d %3ds] %-8s %-7s %-10s %s\n' "$((k + 1))" "$total" "$((SECONDS - started))" "$m" "$w" "${labels[i]}" "${result[$m,$w,$i]}" >&2
+  if [ -n "$keep" ]; then mkdir -p "$keep"; rm -rf "${keep:?}/${cell##*/}"; cp -r "$cell" "$keep/"; fi
+  rm -rf "$cell"
 done
 
 # ------------------------------------------------------------------ the table
@@ -371,9 +431,10 @@ done
 declare -A mode_name=([jog]="idle jogging" [write]="program write (300 lines)" [encoder]="Encoder Auto Setup"
   [search]="drive search, jogging" [read]="parameter read, jogging" [master]="master mode"
   [rs485]="RS485, two drives jogging" [pulled]="adapter pulled (from return)")
-declare -A way_name=([button]="Stop button" [f12]="F12" [esc]="Esc in editor" [close]="close manual" [exit]="Beenden (exit)")
+declare -A way_name=([button]="Stop button" [f12]="F12" [esc]="Esc in editor" [close]="close manual"
+  [exit]="close main (exit)" [beenden]="Beenden")
 width=17
-rowname=30
+rowname=38
 printf '\n%-*s' "$rowname" "press-to-byte / axis stopped"
 for w in "${ways[@]}"; do printf ' | %-*s' "$width" "${way_name[$w]}"; done
 printf '\n%s' "$(printf '%*s' "$rowname" '' | tr ' ' '-')"
