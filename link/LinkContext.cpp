@@ -9,6 +9,12 @@
 
 namespace quex {
 
+namespace {
+
+constexpr char kMasterAddress[] = "200"; // the drive that runs the bus in master mode
+
+} // namespace
+
 LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, LinkSettings& s)
     : clock(c), texts(t), Serial1(port), view(v), queue(port, c), settings(s), Autoscan(s.Autoscan),
       Anzahl_QUEX(s.Anzahl_QUEX), QUEX_Adressen(s.QUEX_Adressen), RS485_Betrieb(s.RS485_Betrieb),
@@ -93,6 +99,13 @@ void LinkContext::stopMotion(QByteArrayView address)
         emit events.stopNotSent(targets);
         return;
     }
+    if (mode.masterRelay()) {
+        // The master drive runs its own program and commands the bus: its program is stopped,
+        // then every drive, as switching master mode off does.
+        queue.sendStop(frame(kMasterAddress, "S"));
+        queue.sendStop(frame("*", "s"));
+        mode.stopSent("*");
+    }
     // Drives moving elsewhere on the bus are stopped first: the drive in program entry
     // takes its stop only after its "quit" is answered.
     const QByteArray entry = mode.programEntryAddress();
@@ -107,6 +120,8 @@ void LinkContext::stopMotion(QByteArrayView address)
         queue.sendStop(frame(entry, "s"));
         mode.stopSent(entry);
     }
+    if (mode.masterRelay())
+        targets << kMasterAddress << "*";
     emit events.stopSent(targets);
 }
 

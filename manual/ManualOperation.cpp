@@ -116,9 +116,10 @@ ManualOperation::ManualOperation(LinkContext& ctx, ParCatalogue& catalogue, TFor
     });
     connect(&form, &TForm2::backgroundClicked, this, [this] { backgroundClicked(); });
     connect(&form, &TForm2::stopKey, this, [this] { stop(); });
-    // Closing the window that started a motion must not leave the axis running unwatched.
+    // Closing the window must not leave an axis running unwatched: this window's motion, or
+    // any other the program set going (a program, the encoder set-up's test move).
     connect(&form, &TForm2::closing, this, [this] {
-        if (motionSinceStop_)
+        if (motionSinceStop_ || !ctx_.mode.moving().isEmpty())
             stop();
     });
 }

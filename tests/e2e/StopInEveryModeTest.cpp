@@ -194,6 +194,29 @@ TEST_F(StopOnABus, EveryWayToStopReachesEveryDriveSetMoving)
     }
 }
 
+class StopInMasterMode : public StopInEveryMode
+{
+protected:
+    StopInMasterMode() : StopInEveryMode({e2e::drive(7, 19200), e2e::drive(200, 19200)}, settings("7,200,", 2, false)) {}
+};
+
+TEST_F(StopInMasterMode, F12StopsTheMastersProgramAndEveryDriveWithoutAnEchoLoop)
+{
+    drive(200).program().setLines({"ON", "L1", "V=100 W=3600 E", "GT 1"});
+    ASSERT_TRUE(p.form().menu().MasterOn->isEnabled());
+    p.wire.clear();
+    p.form().menu().MasterOn->trigger();
+    ASSERT_TRUE(p.runUntil([&] { return drive(200).axis().moving(); }, 3000)) << p.wire.left(200).toStdString();
+    p.wire.clear();
+    pressF12();
+    p.clock.advance(3000);
+    EXPECT_FALSE(drive(200).program().running());
+    EXPECT_FALSE(drive(200).axis().moving());
+    EXPECT_FALSE(drive(7).axis().moving());
+    EXPECT_EQ(p.wire.count("#*s\r"), 1) << p.wire.left(300).toStdString();
+    EXPECT_LT(p.wire.size(), 100) << "relayed back and forth: " << p.wire.left(300).toStdString();
+}
+
 TEST_F(StopInEveryMode, AStopWithTheAdapterOutIsSaidAndGoesOutFirstOnItsReturn)
 {
     jog();

@@ -99,9 +99,11 @@ TEST(MasterMode, AStopWhileRelayingGoesOutOnceAndItsAnswerIsNotRelayed)
     rig.on.trigger();
     rig.port.takeWritten();
 
-    rig.ctx().stopMotion(); // F12
+    // F12: the master's program stops, then every drive, and the selected one by name.
+    rig.ctx().stopMotion();
     rig.clock.advance(3000);
-    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#1s\r"));
+    const QByteArray allStopped("#200S\r#*s\r#1s\r");
+    EXPECT_EQ(rig.port.takeWritten(), allStopped);
     EXPECT_TRUE(rig.ctx().queue.isEmpty());
     // Once the answer is over the master's traffic is relayed again.
     rig.reply("#5P1=2\r");
@@ -112,7 +114,7 @@ TEST(MasterMode, AStopWhileRelayingGoesOutOnceAndItsAnswerIsNotRelayed)
     rig.ctx().stopMotion();
     rig.ctx().stopMotion();
     rig.clock.advance(3000);
-    EXPECT_EQ(rig.port.takeWritten(), QByteArray("#1s\r"));
+    EXPECT_EQ(rig.port.takeWritten(), allStopped);
 
     // "OFF" while a stop still waits for its quiet: the poll does not queue behind it.
     rig.ctx().stopMotion();
