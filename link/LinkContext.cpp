@@ -106,20 +106,7 @@ void LinkContext::stopMotion(QByteArrayView address)
         queue.sendStop(frame("*", "s"));
         mode.stopSent("*");
     }
-    // Drives moving elsewhere on the bus are stopped first: the drive in program entry
-    // takes its stop only after its "quit" is answered.
-    const QByteArray entry = mode.programEntryAddress();
-    for (const QByteArray& a : std::as_const(targets)) {
-        if (a != entry) {
-            queue.sendStop(frame(a, "s"));
-            mode.stopSent(a);
-        }
-    }
-    endProgramEntry();
-    if (targets.contains(entry)) {
-        queue.sendStop(frame(entry, "s"));
-        mode.stopSent(entry);
-    }
+    stopEach(targets);
     if (mode.masterRelay())
         targets << kMasterAddress << "*";
     emit events.stopSent(targets);
@@ -129,16 +116,28 @@ void LinkContext::restoreControl()
 {
     if (!Serial1.Active())
         return;
-    const QByteArray entry = mode.programEntryAddress();
     const QByteArrayList owed = mode.owed();
-    for (const QByteArray& a : owed)
-        if (a != entry)
-            queue.sendStop(frame(a, "s"));
-    endProgramEntry();
-    if (owed.contains(entry))
-        queue.sendStop(frame(entry, "s"));
+    stopEach(owed);
     if (!owed.isEmpty())
         emit events.stopSent(owed);
+}
+
+void LinkContext::stopEach(const QByteArrayList& targets)
+{
+    // Drives moving elsewhere on the bus are stopped first; the drive in program entry (if
+    // any) leaves it, and takes its stop only after its "quit" is answered.
+    const QByteArray entry = mode.programEntryAddress();
+    for (const QByteArray& a : targets) {
+        if (a != entry) {
+            queue.sendStop(frame(a, "s"));
+            mode.stopSent(a);
+        }
+    }
+    endProgramEntry();
+    if (!entry.isEmpty() && targets.contains(entry)) {
+        queue.sendStop(frame(entry, "s"));
+        mode.stopSent(entry);
+    }
 }
 
 void LinkContext::endProgramEntry()

@@ -123,6 +123,8 @@ public:
     void restoreControl();
 
 private:
+    /// Queues a stop for each of targets, a drive in program entry brought out of it first.
+    void stopEach(const QByteArrayList& targets);
     /// Ends the drive's program entry ahead of a stop, or takes back a program write that
     /// has not reached the drive yet.
     void endProgramEntry();

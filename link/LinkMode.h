@@ -29,7 +29,6 @@ class LinkMode
 public:
     LineMode line() const { return line_; }
     bool normal() const { return line_ == LineMode::Normal; }
-    bool searching() const { return line_ == LineMode::Scan || line_ == LineMode::AddressQuery; }
     bool masterRelay() const { return line_ == LineMode::MasterRelay; }
 
     void enterNormal() { line_ = LineMode::Normal; }
@@ -48,7 +47,6 @@ public:
     void openTerminal() { terminalOpen_ = true; }
     void closeTerminal() { terminalOpen_ = false; }
 
-    DriveMode drive() const { return drive_; }
     bool driveInProgramEntry() const { return drive_ == DriveMode::ProgramEntry; }
     /// "new" went out to address: from now on that drive stores every line it is sent.
     void driveEntersProgramEntry(QByteArrayView address)

@@ -86,18 +86,20 @@ bool SendQueue::sendMotion(const QByteArray& text, CommandKind kind)
     return true;
 }
 
-int SendQueue::takeBack(CommandKind kind)
+int SendQueue::removeWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which)
 {
-    int taken = 0;
+    // The head is on the wire already (or held on a closed port, where it is dropped as well).
+    const auto before = entries_.size();
     for (auto it = entries_.begin(); it != entries_.end();) {
         const bool inFlight = it == entries_.begin() && it->written;
-        if (it->Kommandoart == kind && !inFlight && !it->stop) {
-            it = entries_.erase(it);
-            ++taken;
-        } else {
-            ++it;
-        }
+        it = (!inFlight && which(*it)) ? entries_.erase(it) : std::next(it);
     }
+    return static_cast<int>(before - entries_.size());
+}
+
+int SendQueue::takeBack(CommandKind kind)
+{
+    const int taken = removeWaiting([kind](const Senden_Zeichenliste& e) { return e.Kommandoart == kind && !e.stop; });
     if (taken > 0 && waitingShown_)
         waitingShown_(waitingCount());
     return taken;
@@ -105,12 +107,8 @@ int SendQueue::takeBack(CommandKind kind)
 
 void SendQueue::sendStop(const QByteArray& text, CommandKind kind)
 {
-    // A motion command queued before the stop must never go out after it. The head is on the
-    // wire already (or held on a closed port, where it would go out when nobody expects it).
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        const bool inFlight = it == entries_.begin() && it->written;
-        it = (it->motion && !inFlight) ? entries_.erase(it) : std::next(it);
-    }
+    // A motion command queued before the stop must never go out after it.
+    removeWaiting([](const Senden_Zeichenliste& e) { return e.motion; });
     // The same stop still queued (the manual window's, then the program's own on leaving):
     // only the command in flight and other stops lie ahead of it, so nothing can set the axis
     // moving between the two, and the drive would only read it twice.

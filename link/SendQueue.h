@@ -100,6 +100,8 @@ public:
 
 private:
     void push(Senden_Zeichenliste entry);
+    /// Removes the entries not on the wire for which which() holds; returns how many went.
+    int removeWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which);
     void transmitHead();
     void onStopWait();
 
