@@ -15,6 +15,11 @@ public:
     void setLineText(int index, const QString& text) override;
     QString text() const override { return lines_.join(QLatin1Char('\n')); }
     void setProgramText(const QStringList& lines) override;
+    void replaceText(const QStringList& lines) override
+    {
+        setProgramText(lines);
+        modified_ = true;
+    }
     void insertLineAtCaret(const QString& text) override { lines_.insert(caretLine() - 1, text); }
     void clearModified() override { modified_ = false; }
     int caretLine() const override { return lineOfPosition(start_ + length_) + 1; }

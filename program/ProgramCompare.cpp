@@ -18,6 +18,18 @@ QList<SentLine> linesToSend(const QStringList& editorLines)
     return out;
 }
 
+QStringList wholeProgram(const QStringList& editorLines)
+{
+    QStringList out;
+    for (const QString& line : editorLines) {
+        if (!onlyAddressPrefix(line))
+            out << withoutAddressPrefix(line);
+    }
+    while (!out.isEmpty() && blankLine(out.constLast()))
+        out.removeLast();
+    return out;
+}
+
 std::optional<int> firstDifference(const QStringList& a, const QStringList& b)
 {
     const qsizetype n = std::min(a.size(), b.size());

@@ -21,6 +21,11 @@ struct SentLine
 /// only the address prefix, each without its prefix.
 QList<SentLine> linesToSend(const QStringList& editorLines);
 
+/// The editor's whole program as the drive would list it had it taken every line: each line
+/// without its address prefix, lines of only the prefix left out, trailing blank lines left
+/// out. Lines after an empty or indented line stay, so that a comparison shows them.
+QStringList wholeProgram(const QStringList& editorLines);
+
 /// One row of a line diff.
 struct DiffRow
 {

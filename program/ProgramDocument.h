@@ -23,6 +23,8 @@ public:
     virtual QString text() const = 0;
     /// Replaces the whole text; this is no edit by the user.
     virtual void setProgramText(const QStringList& lines) = 0;
+    /// Replaces the whole text as one edit of the user's, which can be undone.
+    virtual void replaceText(const QStringList& lines) = 0;
     /// Inserts a new line before the caret's line; the caret's line moves down.
     virtual void insertLineAtCaret(const QString& text) = 0;
     /// Forgets the user's edits: the text now counts as what the drive or the file holds.

@@ -76,6 +76,15 @@ void ProgramEditor::setProgramText(const QStringList& lines)
     quiet_ = wasQuiet;
 }
 
+void ProgramEditor::replaceText(const QStringList& lines)
+{
+    QTextCursor c(document());
+    c.select(QTextCursor::Document);
+    c.insertText(lines.join(QLatin1Char('\n')));
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
 void ProgramEditor::insertLineAtCaret(const QString& text)
 {
     QTextCursor c = textCursor();

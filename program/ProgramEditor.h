@@ -25,6 +25,7 @@ public:
     void setLineText(int index, const QString& text) override;
     QString text() const override { return toPlainText(); }
     void setProgramText(const QStringList& lines) override;
+    void replaceText(const QStringList& lines) override;
     void insertLineAtCaret(const QString& text) override;
     void clearModified() override;
     int caretLine() const override;

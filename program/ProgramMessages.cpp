@@ -2,6 +2,7 @@
 
 #include "base/Bilingual.h"
 #include "base/Textliste.h"
+#include "program/ProgramText.h"
 
 namespace quex {
 
@@ -76,6 +77,36 @@ QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines)
         .arg(lines)
         .arg(maxLines)
         .arg(notWritten(texts));
+}
+
+namespace {
+
+QString cutProgramFacts(const Textliste& texts, const ProgramCut& cut)
+{
+    const QString why = cut.indented ? say(texts, "beginnt mit einem Leerzeichen", "begins with a blank")
+                                     : say(texts, "ist leer", "is empty");
+    return say(texts, "Zeile %1 %2: Dort endet für die QUEX das Programm. %3 Zeilen danach (bis Zeile %4) würden "
+                      "nicht geschrieben.",
+               "Line %1 %2: the drive ends the program there. %3 lines after it (up to line %4) would not be "
+               "written.")
+        .arg(cut.line + 1)
+        .arg(why)
+        .arg(cut.dropped)
+        .arg(cut.lastDropped + 1);
+}
+
+} // namespace
+
+QString cutProgramQuestion(const Textliste& texts, const ProgramCut& cut)
+{
+    return cutProgramFacts(texts, cut) + QLatin1Char('\n') +
+           say(texts, "Leerzeilen und führende Leerzeichen entfernen und das ganze Programm schreiben?",
+               "Remove the empty lines and leading blanks and write the whole program?");
+}
+
+QString cutProgramMessage(const Textliste& texts, const ProgramCut& cut)
+{
+    return cutProgramFacts(texts, cut) + QLatin1Char(' ') + notWritten(texts);
 }
 
 QString comparisonTitle(const Textliste& texts)

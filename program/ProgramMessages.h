@@ -16,6 +16,12 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
 /// A program longer than the drive holds is not written.
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines);
 
+struct ProgramCut;
+/// What the drive would do with a program that goes on after an empty or indented line, as a
+/// question (leave out the empty lines and leading blanks, then write?) and as the refusal.
+QString cutProgramQuestion(const Textliste& texts, const ProgramCut& cut);
+QString cutProgramMessage(const Textliste& texts, const ProgramCut& cut);
+
 /// What a message says was not done with the editor's program.
 enum class NotDone { Written, Saved, Compared };
 /// A program read is still arriving; the program is not written, saved or compared meanwhile.

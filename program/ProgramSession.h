@@ -40,6 +40,10 @@ struct ProgramHooks
     /// Asks whether the editor's text, kept neither in a file nor in the drive, may go.
     /// Empty: it may.
     std::function<bool(const QString& question)> confirmDiscard;
+    /// Asks whether a text that the drive would end early (at an empty or indented line) may
+    /// lose its empty lines and leading blanks before it is written. Empty: it may not, and
+    /// the write is refused.
+    std::function<bool(const QString& question)> confirmCloseUp;
     /// Whether the text holds something unsaved, each time that changes (the title's "*").
     std::function<void(bool)> showUnsaved;
 };

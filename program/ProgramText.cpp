@@ -27,6 +27,50 @@ int programEnd(const QStringList& lines)
     return end;
 }
 
+bool blankLine(const QString& line)
+{
+    for (const QChar c : line) {
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
+            return false;
+    }
+    return true;
+}
+
+std::optional<ProgramCut> programCut(const QStringList& lines)
+{
+    const int end = programEnd(lines);
+    if (end >= lines.size())
+        return std::nullopt;
+    ProgramCut cut;
+    cut.line = end;
+    cut.indented = !lines.at(end).isEmpty();
+    for (int i = end; i < lines.size(); ++i) {
+        if (!blankLine(lines.at(i))) {
+            ++cut.dropped;
+            cut.lastDropped = i;
+        }
+    }
+    if (cut.dropped == 0)
+        return std::nullopt;
+    return cut;
+}
+
+QStringList closedUpProgram(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines) {
+        if (blankLine(line))
+            continue;
+        qsizetype i = 0;
+        while (line.at(i) == QLatin1Char(' ') || line.at(i) == QLatin1Char('\t'))
+            ++i;
+        out << line.mid(i);
+    }
+    if (out.isEmpty())
+        out << QString();
+    return out;
+}
+
 std::optional<TextPosition> firstOutsideCodePage(const QStringList& lines)
 {
     for (int i = 0; i < lines.size(); ++i) {

@@ -22,6 +22,25 @@ bool onlyAddressPrefix(const QString& line);
 /// to the line before the next empty line or line that begins with a blank.
 int programEnd(const QStringList& lines);
 
+/// Where the drive would end a program that goes on: the drive takes lines up to the first
+/// empty line or line that begins with a blank, so every line after it that holds something
+/// would be lost without a word.
+struct ProgramCut
+{
+    int line = 0;          // 0-based: the empty or indented line where the drive stops
+    bool indented = false; // the line begins with a blank (rather than being empty)
+    int dropped = 0;       // lines after it that hold something and would not reach the drive
+    int lastDropped = 0;   // 0-based: the last of them
+};
+std::optional<ProgramCut> programCut(const QStringList& lines);
+
+/// The text as the drive takes it whole: lines of only blanks left out, leading blanks
+/// removed. Trailing empty lines go too; they hold nothing.
+QStringList closedUpProgram(const QStringList& lines);
+
+/// Whether a line holds nothing but blanks (an empty line included).
+bool blankLine(const QString& line);
+
 /// Where the first character lies that the drive's code page cannot hold: line and column
 /// (0-based), or nullopt when every character fits.
 struct TextPosition

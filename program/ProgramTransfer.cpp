@@ -73,9 +73,29 @@ void ProgramTransfer::writeConfirmed()
         QUEX_Programm_Speichern();
 }
 
+bool ProgramTransfer::closeUpCutProgram()
+{
+    const QStringList lines = s_.document.lines();
+    const std::optional<ProgramCut> cut = programCut(lines);
+    if (!cut || allowTruncation_ || !s_.hooks.confirmCloseUp)
+        return true; // without anybody to ask, the write is refused with the reason
+    if (!s_.hooks.confirmCloseUp(cutProgramQuestion(s_.ctx.texts, *cut))) {
+        s_.highlight(s_.document.lineStart(cut->line), static_cast<int>(lines.at(cut->line).size()));
+        return false;
+    }
+    // One edit, so the user can take it back; the file lamp turns red, the text differs now.
+    s_.document.replaceText(closedUpProgram(lines));
+    s_.screen.setLamp(Lamp::File, false);
+    return true;
+}
+
 bool ProgramTransfer::refuseUnwritableProgram()
 {
     const QStringList lines = s_.document.lines();
+    if (const std::optional<ProgramCut> cut = programCut(lines); cut && !allowTruncation_) {
+        s_.showError(cutProgramMessage(s_.ctx.texts, *cut));
+        return true;
+    }
     const int count = static_cast<int>(linesToSend(lines).size());
     if (count > kMaxLines) {
         s_.showError(tooManyLinesMessage(s_.ctx.texts, count, kMaxLines));
@@ -109,7 +129,8 @@ bool ProgramTransfer::refuseWriteDuringRead()
 void ProgramTransfer::writeButtonClick()
 {
     // Said before anything is asked or sent: the drive keeps what it has.
-    if ((s_.Programm_neu || s_.ctx.Verbunden) && (refuseWriteDuringRead() || refuseUnwritableProgram()))
+    if ((s_.Programm_neu || s_.ctx.Verbunden) &&
+        (refuseWriteDuringRead() || !closeUpCutProgram() || refuseUnwritableProgram()))
         return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
@@ -149,6 +170,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
     // A line of only the address prefix leaves nothing to send; it is skipped. The limit was
     // checked before; it stays here so that no caller can send more.
     sent_ = linesToSend(lines).mid(0, kMaxLines);
+    truncated_ = programCut(lines).has_value();
     for (const SentLine& line : std::as_const(sent_))
         s_.queue(toCp1252(line.text), CommandKind::ProgramLine);
     if (shortened)
@@ -163,7 +185,8 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
 void ProgramTransfer::setDriveLampAfterWrite()
 {
-    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed && editorHoldsWrittenProgram());
+    // A write cut short by request leaves text in the editor that the drive does not hold.
+    s_.screen.setLamp(Lamp::Drive, !s_.writeFailed && !truncated_ && editorHoldsWrittenProgram());
 }
 
 bool ProgramTransfer::editorHoldsWrittenProgram() const
@@ -543,9 +566,8 @@ void ProgramTransfer::restartPollAfterRead()
 
 void ProgramTransfer::reportListing(ListingUse use, const QStringList& driveLines)
 {
-    QStringList editorLines;
-    for (const SentLine& line : linesToSend(s_.document.lines()))
-        editorLines << line.text;
+    // The whole text: lines the drive would never have taken are a difference too.
+    const QStringList editorLines = wholeProgram(s_.document.lines());
     if (use == ListingUse::Compare) {
         const QList<DiffRow> rows = diffLines(editorLines, driveLines);
         s_.screen.setLamp(Lamp::Drive, editorLines == driveLines);

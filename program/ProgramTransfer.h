@@ -44,6 +44,12 @@ public:
     /// drive holds differently.
     void setVerifyAfterWrite(bool on) { verifyAfterWrite_ = on; }
     bool verifyAfterWrite() const { return verifyAfterWrite_; }
+    /// A program that the drive would end early (at an empty line or a line that begins with a
+    /// blank) is written only up to there, without a question; the caller has said so
+    /// itself. Otherwise the write asks to close the text up, or is refused.
+    void setAllowTruncation(bool on) { allowTruncation_ = on; }
+    /// The last write sent only the part of the text before such a line.
+    bool lastWriteTruncated() const { return truncated_; }
     /// The read 100 ms after a connection has been established.
     void startDelayedRead()
     {
@@ -80,9 +86,12 @@ public:
     void reset();
 
 private:
-    /// Says why the editor's program cannot go into the drive (too long, or a character the
-    /// drive cannot store) and returns true; false when it can.
+    /// Says why the editor's program cannot go into the drive (too long, a character the drive
+    /// cannot store, lines the drive would never take) and returns true; false when it can.
     bool refuseUnwritableProgram();
+    /// A text the drive would end early: asks to leave out its empty lines and leading blanks
+    /// and does so; false when the user keeps the text (nothing is written then).
+    bool closeUpCutProgram();
     /// Says that a program read is still arriving and returns true; false when none is.
     bool refuseWriteDuringRead();
     /// The editor still holds the text the last write sent from.
@@ -120,6 +129,8 @@ private:
     void showWarningSoon(const QString& text);
     ListingUse listingUse_ = ListingUse::Editor;
     bool verifyAfterWrite_ = false;
+    bool allowTruncation_ = false;
+    bool truncated_ = false;
     bool readAfterConnection_ = true;
     QList<SentLine> sent_; // the lines of the last write, as they went out
     QStringList writtenText_; // the editor's text as the last write left it

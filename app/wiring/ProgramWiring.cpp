@@ -30,6 +30,15 @@ namespace quex {
 
 namespace {
 
+/// A question whose safe answer is "Cancel", the default.
+bool confirmWarning(QWidget& parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question,
+                    QMessageBox::Ok | QMessageBox::Cancel, &parent);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 ProgramRegions regionsOf(TForm1& f)
 {
     ProgramRegions r;
@@ -92,12 +101,8 @@ void wireProgram(AppAssembly& app)
     // A notice or a long exchange holds the main window, never its "STOP".
     f.keepReachable(feature->view().stopButton());
     h.askOpenPath = [&f, feature] { return askPath(f, *feature, false); };
-    h.confirmDiscard = [&f](const QString& question) {
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), question,
-                        QMessageBox::Ok | QMessageBox::Cancel, &f);
-        box.setDefaultButton(QMessageBox::Cancel);
-        return box.exec() == QMessageBox::Ok;
-    };
+    h.confirmDiscard = [&f](const QString& question) { return confirmWarning(f, question); };
+    h.confirmCloseUp = [&f](const QString& question) { return confirmWarning(f, question); };
     h.askSavePath = [&f, feature] { return askPath(f, *feature, true); };
     h.positionText = [&f] { return f.rightColumn().positionValue()->text(); };
     // The parameter view shares the work area and the right column with the editor.

@@ -223,6 +223,54 @@ TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
     EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
 }
 
+TEST_F(UnsavedProgram, AProgramTheDriveWouldEndAtAnEmptyOrIndentedLineIsClosedUpOrNotWritten)
+{
+    ProgramEditorView& view = program().view();
+    const QStringList typed{"L1", "V=100 W=360", "E", "", "L2", " V=200 W=0", "E", "GT 1"};
+    program().editor().setProgramText(typed);
+    QStringList asked;
+    bool closeUp = false;
+    program().hooks().confirmCloseUp = [&](const QString& question) {
+        asked << question;
+        return closeUp;
+    };
+
+    // Declined: nothing goes out, the text stays as typed and the empty line is shown.
+    p.wire.clear();
+    view.writeButton()->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.at(0).contains(QStringLiteral("Zeile 4 ist leer"))) << asked.at(0).toStdString();
+    EXPECT_TRUE(asked.at(0).contains(QStringLiteral("4 Zeilen danach (bis Zeile 8)"))) << asked.at(0).toStdString();
+    p.clock.advance(500);
+    EXPECT_FALSE(p.wire.contains("new")) << p.wire.toStdString();
+    EXPECT_EQ(program().editor().lines(), typed);
+    EXPECT_EQ(program().editor().caretLine(), 4);
+
+    // The comparison takes the whole text: the drive's first three lines are not the program.
+    view.compareButton()->click();
+    ASSERT_TRUE(p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
+    EXPECT_TRUE(view.comparisonWindow()->rowsView()->toPlainText().contains(QStringLiteral("GT 1")));
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+
+    // Accepted: the whole program goes out closed up, and the user can take the edit back.
+    closeUp = true;
+    view.writeButton()->click();
+    p.program->assembly().okBottomDlg->okClick();
+    ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7quit\r"); }, 5000)) << p.wire.toStdString();
+    p.clock.advance(500);
+    const QStringList closed{"L1", "V=100 W=360", "E", "L2", "V=200 W=0", "E", "GT 1"};
+    EXPECT_EQ(program().editor().lines(), closed);
+    QByteArrayList held;
+    for (const QString& line : closed)
+        held << line.toLatin1();
+    EXPECT_EQ(p.line().drive(0).eepromProgram(), held);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 1);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::File), 0);
+    program().editor().undo();
+    EXPECT_EQ(program().editor().lines(), typed);
+    EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
+}
+
 } // namespace
 
 namespace {

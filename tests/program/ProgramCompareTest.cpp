@@ -61,6 +61,13 @@ TEST(ProgramCompare, LongProgramsThatDifferEverywhereArePairedLineByLine)
     EXPECT_EQ(rows.at(1).text, QStringLiteral("D0"));
 }
 
+TEST(ProgramCompare, TheWholeProgramKeepsLinesAfterAnEmptyLineButNotTrailingBlanks)
+{
+    EXPECT_EQ(quex::wholeProgram({"#3L1", "E", "", "#3", "L2", " E", "", "  "}),
+              (QStringList{"L1", "E", "", "L2", " E"}));
+    EXPECT_TRUE(quex::wholeProgram({""}).isEmpty());
+}
+
 TEST(ProgramCompare, FirstDifference)
 {
     EXPECT_EQ(quex::firstDifference({"A", "B"}, {"A", "B"}), std::nullopt);

@@ -99,6 +99,7 @@ struct LengthCase
     const char* name;
     QStringList program;
     int sent; // lines between "new" and "quit"; -1: the write is refused
+    const char* refusal = ""; // what the refusal says
 };
 
 TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
@@ -107,10 +108,13 @@ TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
     withPrefixOnly[500] = QStringLiteral("#12");
     QStringList endsEarly = numbered(1200);
     endsEarly[600] = QString();
+    // A text the drive would end at an empty line is refused too when nobody is asked to close
+    // it up: the lines after it would be lost without a word.
     for (const LengthCase& c : std::vector<LengthCase>{{"999 lines", numbered(999), 999},
-                                                        {"1000 lines", numbered(1000), -1},
+                                                        {"1000 lines", numbered(1000), -1, "1000 Zeilen"},
                                                         {"1000 lines, one only an address", withPrefixOnly, 999},
-                                                        {"1200 lines, the 601st empty", endsEarly, 600}}) {
+                                                        {"1200 lines, the 601st empty", endsEarly, -1,
+                                                         "Zeile 601 ist leer"}}) {
         for (bool fromFile : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from a file" : ", from the drive"));
             ProgramRig rig;
@@ -122,8 +126,7 @@ TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
             if (c.sent < 0) {
                 ASSERT_EQ(rig.view.messages.size(), 1);
                 const QString& message = rig.view.messages.first();
-                EXPECT_TRUE(message.contains(QLatin1String("1000")) && message.contains(QLatin1String("999")))
-                    << message.toStdString();
+                EXPECT_TRUE(message.contains(QString::fromUtf8(c.refusal))) << message.toStdString();
                 EXPECT_FALSE(rig.dialog.isVisible());
                 rig.settle(1000);
                 EXPECT_TRUE(rig.writtenLines().isEmpty());
@@ -469,7 +472,10 @@ TEST(ProgramCompareWithDrive, TheDrivesProgramIsShownBesideTheEditorsWhichKeepsI
     };
     for (const Case& c : std::vector<Case>{
              {"one line changed", {"V=100 E", "L1 W=1 E"}, "     1  V=100 E\n-    2  L1 W=1 E\n+    2  L1 W=0 E", false},
-             {"same, typed with its address", {"#1V=100 E", "L1 W=0 E", "", "not sent"}, "", true}}) {
+             {"same, typed with its address", {"#1V=100 E", "L1 W=0 E", "", " "}, "", true},
+             // The drive would never have taken the last line: not the same program.
+             {"a line after an empty one", {"V=100 E", "L1 W=0 E", "", "not sent"},
+              "     1  V=100 E\n     2  L1 W=0 E\n-    3  \n-    4  not sent", false}}) {
         SCOPED_TRACE(c.name);
         ReadRig rig;
         rig.setProgram(c.editor);

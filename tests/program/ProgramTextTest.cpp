@@ -28,6 +28,38 @@ TEST(ProgramText, LineRules)
     EXPECT_EQ(quex::listingLineForEditor("V=1"), "V=1");
 }
 
+TEST(ProgramText, WhereTheDriveWouldEndAProgramAndTheTextClosedUp)
+{
+    struct Case
+    {
+        QStringList lines;
+        int cutAt; // -1: the drive takes every line that holds something
+        bool indented;
+        int dropped;
+        QStringList closedUp;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"L1", "E", "", "L2", "GT 1"}, 2, false, 2, {"L1", "E", "L2", "GT 1"}},
+             {{"L1", "  V=200", "E"}, 1, true, 2, {"L1", "V=200", "E"}},
+             {{"L1", "E", "\t", "", "E"}, 3, false, 1, {"L1", "E", "E"}},
+             {{"L1", "E", "", "  ", ""}, -1, false, 0, {"L1", "E"}}, // only blank lines trail
+             {{"", "L1", "E"}, -1, false, 0, {"L1", "E"}},           // the first line always goes out
+             {{""}, -1, false, 0, {""}},
+         }) {
+        const std::optional<quex::ProgramCut> cut = quex::programCut(c.lines);
+        const std::string name = c.lines.join('|').toStdString();
+        ASSERT_EQ(cut.has_value(), c.cutAt >= 0) << name;
+        if (cut) {
+            EXPECT_EQ(cut->line, c.cutAt) << name;
+            EXPECT_EQ(cut->indented, c.indented) << name;
+            EXPECT_EQ(cut->dropped, c.dropped) << name;
+            EXPECT_EQ(cut->lastDropped, static_cast<int>(c.lines.size()) - 1) << name;
+        }
+        EXPECT_EQ(quex::closedUpProgram(c.lines), c.closedUp) << name;
+        EXPECT_FALSE(quex::programCut(quex::closedUpProgram(c.lines))) << name;
+    }
+}
+
 TEST(ProgramText, FileCaptionKeepsTheLastFiftyCharacters)
 {
     const QString fifty = QString(46, 'a') + ".prg";
