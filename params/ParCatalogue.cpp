@@ -190,6 +190,15 @@ void ParCatalogue::setValueOf(const QString& name, const QString& value)
     }
 }
 
+QString ParCatalogue::valueOf(const QString& name) const
+{
+    for (int entry = 1; entry <= kLoadedEntries; ++entry) {
+        if (Par_Text(1, entry, Name) == name)
+            return Par_Text(1, entry, Wert);
+    }
+    return {};
+}
+
 void ParCatalogue::Parameter_Sichern(const ParameterGridCells& grid, int n)
 {
     for (int r = 1; r <= qMin(n, kEntries); ++r) {

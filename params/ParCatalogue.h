@@ -69,6 +69,8 @@ public:
     /// (field 2) equals the name column of the grid's current row; nothing when none does.
     /// Stores value for the parameter named name (as the table shows it) in every language.
     void setValueOf(const QString& name, const QString& value);
+    /// The value held for the parameter named name; empty when none is.
+    QString valueOf(const QString& name) const;
     void Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang, const QString& value);
 
     /// Stores rows 1..n of the table into entries 1..n: texts of both languages from the row

@@ -82,6 +82,19 @@ ParameterEditor::ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, Para
                      [this] { noticeConfirmed(); });
 }
 
+int ParameterEditor::rowOf(const QString& name) const
+{
+    QString wanted = name;
+    Parameter_wert_check(wanted);
+    for (int row = 1; row < grid_.rowCount(); ++row) {
+        QString shown = grid_.cell(row, Cells::NameColumn);
+        Parameter_wert_check(shown);
+        if (shown == wanted)
+            return row;
+    }
+    return -1;
+}
+
 QString ParameterEditor::currentName() const
 {
     return grid_.cell(grid_.currentRow(), Cells::NameColumn);
@@ -127,8 +140,7 @@ void ParameterEditor::chooseRow()
         return;
     }
     panel_.placeStandard();
-    // The editor stays bound to this row, whatever is chosen in the table meanwhile.
-    editedRow_ = grid_.currentRow();
+    // The editor stays bound to this parameter, whatever the table shows meanwhile.
     editedName_ = name;
     Parameter_wert_check(name);
     const int number = name.mid(1).toInt(); // 0 when it is not a number: no editor
@@ -193,14 +205,16 @@ void ParameterEditor::ok()
     QString name = editedName_;
     Parameter_wert_check(name);
     const QString numberText = name.mid(1);
-    if (numberText.isEmpty() || editedRow_ < 1)
+    if (numberText.isEmpty())
         return; // never a command without a parameter name
+    // The value the parameter held before, from its own row wherever that is now.
+    const int row = rowOf(editedName_);
+    Vorheriger_Wert = row >= 1 ? grid_.cell(row, Cells::ValueColumn) : catalogue_.valueOf(editedName_);
     // One datum, whatever the language of its texts.
     catalogue_.setValueOf(editedName_, value);
-    Vorheriger_Wert = grid_.cell(editedRow_, Cells::ValueColumn);
-    writtenRow_ = editedRow_;
     writtenName_ = editedName_;
-    grid_.setCell(editedRow_, Cells::ValueColumn, value);
+    if (row >= 1)
+        grid_.setCell(row, Cells::ValueColumn, value);
 
     if (number == 1152)
         ctx_.send("P1053=0", CommandKind::Plain);
@@ -245,7 +259,8 @@ void ParameterEditor::noticeConfirmed()
     if (!Wert_abgelehnt)
         return;
     // The drive kept its value: the table and the catalogue (and so a file saved next) say so.
-    grid_.setCell(writtenRow_, Cells::ValueColumn, Vorheriger_Wert);
+    if (const int row = rowOf(writtenName_); row >= 1)
+        grid_.setCell(row, Cells::ValueColumn, Vorheriger_Wert);
     catalogue_.setValueOf(writtenName_, Vorheriger_Wert);
     Wert_abgelehnt = false;
 }

@@ -58,10 +58,12 @@ private:
     bool open_ = false;
     bool numeric_ = false;
     bool choiceList_ = false;  // the open editor is a choice list
-    int editedRow_ = 0;        // the row the open editor belongs to
-    QString editedName_;       // that row's name as the table shows it
-    int writtenRow_ = 0;       // the row of the last value written, put back when refused
-    QString writtenName_;
+    // The open editor and the last value written belong to a parameter, not to a row: a view
+    // or language switch or a new read meanwhile puts other parameters in the rows.
+    QString editedName_;       // the parameter's name as the table showed it
+    QString writtenName_;      // the parameter of the last value written, put back when refused
+    /// The row that shows the parameter now, or -1 when the view does not show it.
+    int rowOf(const QString& name) const;
     QObject linkEvents_; // scope of the link-event subscriptions
 };
 

@@ -110,6 +110,32 @@ TEST(ParamsSim, ConnectReadEditWriteAndPutBackARefusedValue)
     rig.feature.editor().noticeConfirmed();
     EXPECT_EQ(rig.table.cell(rig.rowOf(QStringLiteral("P1019")), C::ValueColumn), QStringLiteral("45"));
     EXPECT_EQ(rig.line.drive(0).params().value("P1019"), 45);
+
+    // The view changes while the value box is open: the value, the refusal and the value put
+    // back stay with the parameter, in whichever row the new view shows it.
+    for (const char* value : {"99999", "2100"}) {
+        SCOPED_TRACE(value);
+        rig.feature.views().showBasicFromMenu();
+        rig.table.selectRow(rig.rowOf(QStringLiteral("P1019")));
+        rig.feature.editor().chooseRow();
+        ASSERT_TRUE(rig.feature.editor().isOpen());
+        rig.feature.views().showAllFromMenu();
+        const int row = rig.rowOf(QStringLiteral("P1019"));
+        const int other = rig.table.currentRow() == row ? row + 1 : rig.table.currentRow();
+        const QString otherValue = rig.table.cell(other, C::ValueColumn);
+        rig.feature.panel().valueEdit()->setText(QString::fromLatin1(value));
+        rig.feature.editor().ok();
+        rig.clock.advance(500);
+        rig.link.dispatcher().confirmDriveMessage();
+        rig.feature.editor().noticeConfirmed();
+        const QString held = QString::number(rig.line.drive(0).params().value("P1019"));
+        EXPECT_EQ(held, QString::fromLatin1(value) == QLatin1String("2100") ? QStringLiteral("2100") : QStringLiteral("45"));
+        EXPECT_EQ(rig.table.cell(row, C::ValueColumn), held);
+        EXPECT_EQ(rig.catalogue.valueOf(QStringLiteral("P1019")), held);
+        EXPECT_EQ(rig.table.cell(other, C::ValueColumn), otherValue);
+        rig.feature.views().showBasicFromMenu();
+        EXPECT_EQ(rig.table.cell(rig.rowOf(QStringLiteral("P1019")), C::ValueColumn), held);
+    }
 }
 
 TEST(ParamsSim, SeveralDrivesAreReadInBlocks)
