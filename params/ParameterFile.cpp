@@ -11,8 +11,10 @@
 #include "params/TableViews.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -384,6 +386,18 @@ void ParameterFile::applyLanguageOf(const QList<ParameterFileRow>& rows)
 
 void ParameterFile::fill(const QList<ParameterFileRow>& rows)
 {
+    const int lang = ctx_.texts.Sprachindex();
+    // The file's rows need not line up with the table before: each row takes its texts in
+    // every language from the catalogue by its parameter's name, before the rows replace
+    // them. The file's own text stands for its language and for a parameter nobody knows.
+    std::array<QHash<QString, QString>, ParCatalogue::kLanguages> textByName;
+    for (int l = 1; l <= ParCatalogue::kLanguages; ++l) {
+        for (int entry = ParCatalogue::kLoadedEntries; entry >= 1; --entry) {
+            const QString text = catalogue_.Par_Text(l, entry, ParCatalogue::Text);
+            if (!text.isEmpty())
+                textByName[l - 1].insert(catalogue_.Par_Text(l, entry, ParCatalogue::Name), text);
+        }
+    }
     for (int r = 1; r <= catalogue_.Zeilenanzahl; ++r)
         for (int c = 0; c < Cells::kColumns; ++c)
             grid_.setCell(r, c, QString());
@@ -394,12 +408,13 @@ void ParameterFile::fill(const QList<ParameterFileRow>& rows)
         grid_.setCell(r, Cells::NameColumn, row.name);
         grid_.setCell(r, Cells::UnitColumn, row.unit);
         grid_.setCell(r, Cells::ValueColumn, row.value);
+        for (int l = 1; l <= ParCatalogue::kLanguages; ++l)
+            catalogue_.setZeilentext(r, l, l == lang ? row.text : textByName[l - 1].value(row.name, row.text));
     }
     const int n = r;
     grid_.setRowCount(n + 1);
     catalogue_.Zeilenanzahl = n + 1;
 
-    const int lang = ctx_.texts.Sprachindex();
     catalogue_.Parameter_Sichern(grid_, n);
     catalogue_.Sortieren_Parameter(grid_, n, lang);
     catalogue_.Grundansicht = false;

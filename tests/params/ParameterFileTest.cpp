@@ -301,6 +301,23 @@ TEST(ParameterFile, P265SwitchesTheLanguageBeforeTheRowsAreFilled)
     EXPECT_TRUE(f.view.transferButton); // the port is open
 }
 
+TEST(ParameterFile, RowsThatDoNotLineUpWithTheLastReadKeepTheirOwnTextsInEveryLanguage)
+{
+    FileRig f;
+    f.setTable(kRows);
+    // The file lacks the first two rows of the table and adds one the catalogue does not know.
+    f.writeBytes(f.path("short.par"), "QUEX-Parameter\r\nEndstufe:P134=OFF\r\n\xDC" "bersetzung \xB5:P1054=-0.5 [U/\xB0]\r\n"
+                                      "Neu:P1999=1\r\n");
+    ASSERT_TRUE(f.file.openFrom(f.path("short.par")));
+    for (int lang : {2, 1}) {
+        f.catalogue.Sprachauswahl(lang, 0, f.grid);
+        const QString en = lang == 2 ? QStringLiteral(" (en)") : QString();
+        EXPECT_EQ(f.grid.cell(1, C::TextColumn), QStringLiteral("Endstufe") + en);
+        EXPECT_EQ(f.grid.cell(2, C::TextColumn), QStringLiteral("Übersetzung µ") + en);
+        EXPECT_EQ(f.grid.cell(3, C::TextColumn), QStringLiteral("Neu"));
+    }
+}
+
 TEST(ParameterFile, TitleShowsShortNamesWholeAndLongOnesByTheirEnd)
 {
     EXPECT_EQ(shortenedFileName(QStringLiteral("/tmp/abcdefghijklmnopq.par")), QStringLiteral("/tmp/abcdefghijklmnopq.par"));
