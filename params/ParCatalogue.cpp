@@ -237,6 +237,7 @@ void ParCatalogue::init_daten(int sprachindex, ParameterGridCells& grid)
     Zeilenanzahl = kEntries;
     Grundansicht = true;
     tableDrive.clear();
+    tableFromFile = false;
     grid.setShown(false);
 }
 

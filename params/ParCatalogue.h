@@ -109,6 +109,9 @@ public:
     /// The drive whose listing the table holds; empty before a read and after a parameter
     /// file was opened (the file's values are nobody's yet).
     QByteArray tableDrive;
+    /// The table holds the values of a parameter file opened since the last read: a save
+    /// names the file's origin, not the connected drive.
+    bool tableFromFile = false;
 
 private:
     static bool inRange(int lang, int entry, int field);

@@ -238,7 +238,12 @@ void ParameterFile::save()
 QString ParameterFile::headerLine() const
 {
     ParameterFileIdentity id;
-    if (ctx_.Verbunden) {
+    if (catalogue_.tableFromFile) {
+        // The values are still the opened file's: it says whose they are, not the drive
+        // connected now (a file from other firmware warns again when opened next).
+        id.drive = opened_.drive;
+        id.firmware = opened_.firmware;
+    } else if (ctx_.Verbunden) {
         // A table read from another drive than the one chosen since is that drive's; the
         // firmware known is the chosen drive's, so it is left out then.
         const QByteArray& read = catalogue_.tableDrive;
@@ -339,6 +344,7 @@ bool ParameterFile::openFrom(const QString& path)
     view_.setTransferButtonVisible(ctx_.Serial1.Active());
     view_.setTitle(shortenedFileName(path));
     catalogue_.tableDrive.clear(); // the file's values, not a drive's
+    catalogue_.tableFromFile = true;
 
     // The file's language is taken over before the rows are filled: switching the language
     // relabels the table's text column, which must not replace the texts just read.

@@ -234,6 +234,7 @@ void ParameterRead::finish()
     ctx_.view.setMasterMenuEnabled(ctx_.Masteradresse_vorhanden);
     ctx_.view.setSearchAgainButtonVisible(false);
     catalogue_.tableDrive = ctx_.Antriebsadresse;
+    catalogue_.tableFromFile = false;
     view_.setTitle(tableTitle(ctx_.Antriebsadresse));
     view_.setTitleDetail({});
 

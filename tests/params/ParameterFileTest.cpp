@@ -148,6 +148,20 @@ TEST(ParameterFile, LineOneSaysWhereTheFileCameFromAndOpeningWarnsOfOtherFirmwar
         EXPECT_EQ(g.tableRows(), kRows);
     }
 
+    // Saved again while connected to another drive, the file still says whose values it holds;
+    // read from the connected drive, the table is that drive's.
+    FileRig k;
+    k.rig.ctx().Verbunden = true;
+    k.rig.ctx().Antriebsadresse = "1";
+    k.rig.ctx().Firmwarenummer = 60600;
+    k.file.setNow([] { return QDateTime(QDate(2026, 12, 17), QTime(9, 0)); });
+    ASSERT_TRUE(k.file.openFrom(f.path("id.par")));
+    EXPECT_EQ(k.file.fileLines().constFirst(),
+              QStringLiteral("QUEX-Parameter; drive=3; firmware=60512; saved=2026-12-17T09:00:00"));
+    k.catalogue.tableFromFile = false; // what a read of the drive leaves
+    EXPECT_EQ(k.file.fileLines().constFirst(),
+              QStringLiteral("QUEX-Parameter; drive=1; firmware=60600; saved=2026-12-17T09:00:00"));
+
     // A file without the identity opens as before.
     FileRig h;
     h.writeBytes(h.path("old.par"), "QUEX-Parameter\r\nStrom:P1010=2000 [mA]\r\n");
