@@ -55,8 +55,17 @@ QList<NamedValue> WritePlan::values() const
     return v;
 }
 
+bool positionOrOutputParameter(const QString& name)
+{
+    if (name == QLatin1StringView("P51"))
+        return true;
+    bool number = false;
+    const int n = name.startsWith(u'P') ? name.mid(1).toInt(&number) : 0;
+    return number && n >= 1201 && n <= 1216;
+}
+
 WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool includeLinkSettings,
-                               bool english)
+                               bool english, bool includePositionAndOutputs)
 {
     WritePlan plan;
     for (int r = 1; r <= std::min(rows, Cells::kMaxRow); ++r) {
@@ -77,6 +86,9 @@ WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool in
         else if (linkSettingParameter(name) && !includeLinkSettings)
             skip.detail = bilingual(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
                               "not written (would change address/rate/interface)");
+        else if (positionOrOutputParameter(name) && !includePositionAndOutputs)
+            skip.detail = bilingual(english, "nicht geschrieben (würde die Position setzen oder einen Ausgang schalten)",
+                                    "not written (would set the position or switch an output)");
         if (!skip.detail.isEmpty())
             plan.skipped << skip;
         else

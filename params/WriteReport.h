@@ -21,6 +21,9 @@ bool sameParameterValue(const QString& a, const QString& b);
 bool readOnlyParameter(const QString& name);
 /// Parameters that decide how the drive is reached: address, baud rate, interface.
 bool linkSettingParameter(const QString& name);
+/// Parameters whose write moves the axis's reference or switches the machine: the position
+/// and the outputs.
+bool positionOrOutputParameter(const QString& name);
 
 struct ReportRow
 {
@@ -52,9 +55,10 @@ struct WritePlan
 
     QList<NamedValue> values() const;
     /// rows: the table's rows 1..rows. includeLinkSettings: address, rate and interface are
-    /// written too. english: the language of the reasons.
+    /// written too. english: the language of the reasons. includePositionAndOutputs: the
+    /// position and the outputs are written too.
     static WritePlan fromTable(const ParameterGridCells& grid, int rows, bool includeLinkSettings,
-                               bool english);
+                               bool english, bool includePositionAndOutputs = false);
 };
 
 class WriteReport

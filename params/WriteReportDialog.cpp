@@ -22,8 +22,9 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
     save_ = new QPushButton(this);
     store_ = new QPushButton(this);
     link_ = new QPushButton(this);
+    motion_ = new QPushButton(this);
     close_ = new QPushButton(this);
-    for (QPushButton* b : {save_, store_, link_, close_})
+    for (QPushButton* b : {save_, store_, link_, motion_, close_})
         frame.buttons->addWidget(b);
 
     connect(close_, &QPushButton::clicked, this, &QDialog::close);
@@ -32,11 +33,15 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
         if (storeRequested)
             storeRequested(report_.confirmedValues());
     });
-    connect(link_, &QPushButton::clicked, this, [this] {
-        close();
-        if (linkSettingsRequested)
-            linkSettingsRequested();
-    });
+    // The rows the write held back go out only on request, after the report is closed.
+    for (auto [button, request] : {std::pair{link_, &linkSettingsRequested},
+                                   std::pair{motion_, &positionAndOutputsRequested}}) {
+        connect(button, &QPushButton::clicked, this, [this, request] {
+            close();
+            if (*request)
+                (*request)();
+        });
+    }
     connect(save_, &QPushButton::clicked, this, [this] {
         const QString path = askSavePath ? askSavePath() : QString();
         if (!path.isEmpty() && !saveTo(path) && showError)
@@ -70,20 +75,24 @@ void WriteReportDialog::present(const WriteReport& report, bool english)
         ++r;
     }
     table_->resizeColumnsToContents();
-    const bool linkSkipped = std::any_of(report.rows().begin(), report.rows().end(), [](const ReportRow& row) {
-        return row.outcome == ReportRow::Skipped && linkSettingParameter(row.name);
-    });
+    const auto skipped = [&report](bool (*held)(const QString&)) {
+        return std::any_of(report.rows().begin(), report.rows().end(), [held](const ReportRow& row) {
+            return row.outcome == ReportRow::Skipped && held(row.name);
+        });
+    };
     save_->setText(bilingual(english, "Bericht speichern…", "Save report…"));
     store_->setText(bilingual(english, "Im EEPROM speichern", "Store in EEPROM"));
     link_->setText(bilingual(english, "Adresse/Baudrate/Schnittstelle auch schreiben", "Write address/rate/interface too"));
+    motion_->setText(bilingual(english, "Position und Ausgänge auch schreiben", "Write position and outputs too"));
     close_->setText(bilingual(english, "Schließen", "Close"));
-    for (QPushButton* b : {save_, store_, link_, close_})
+    for (QPushButton* b : {save_, store_, link_, motion_, close_})
         b->setAccessibleName(b->text());
     store_->setEnabled(report.clean());
     store_->setToolTip(report.clean() ? QString()
                                       : bilingual(english, "Erst wenn jeder geschriebene Wert bestätigt ist",
                                              "Only once every written value is confirmed"));
-    link_->setVisible(linkSkipped);
+    link_->setVisible(skipped(linkSettingParameter));
+    motion_->setVisible(skipped(positionOrOutputParameter));
     show();
     raise();
 }

@@ -29,12 +29,14 @@ public:
     QLabel* summary() const { return summary_; }
     QPushButton* storeButton() const { return store_; }
     QPushButton* linkButton() const { return link_; }
+    QPushButton* positionAndOutputsButton() const { return motion_; }
     QPushButton* saveButton() const { return save_; }
     /// Writes the report into path; false (and the old file whole) on failure.
     bool saveTo(const QString& path) const;
 
     std::function<void(const QList<NamedValue>&)> storeRequested;
     std::function<void()> linkSettingsRequested;
+    std::function<void()> positionAndOutputsRequested;
     /// The save dialog; empty when the user cancelled.
     std::function<QString()> askSavePath;
     std::function<void(const QString&)> showError;
@@ -47,6 +49,7 @@ private:
     QPushButton* save_;
     QPushButton* store_;
     QPushButton* link_;
+    QPushButton* motion_;
     QPushButton* close_;
 };
 

@@ -76,18 +76,28 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     window.english = [&app] { return english(app); };
     WriteReportDialog* report = window.reportDialog();
     report->storeRequested = [&ops](const QList<NamedValue>& values) { ops.write().storeConfirmed(values); };
-    report->linkSettingsRequested = [&app, &ops, &window] {
+    // The rows a write held back, written on request after a warning.
+    auto writeHeldBack = [&app, &ops, &window](bool (*held)(const QString&), const char* german, const char* english) {
         QList<WritePlan::Row> rows;
         for (const ReportRow& r : window.reportDialog()->report().rows())
-            if (r.outcome == ReportRow::Skipped && linkSettingParameter(r.name))
+            if (r.outcome == ReportRow::Skipped && held(r.name))
                 rows << WritePlan::Row{r.text, {r.name, r.written}, {}};
-        const bool en = english(app);
-        if (!rows.isEmpty()
-            && window.warnOkCancel(bilingual(en, "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet "
-                                            "sie womöglich nicht mehr unter der jetzigen Einstellung.",
-                                        "Change the drive's address, baud rate or interface? It may no longer answer "
-                                        "on the current settings afterwards.")))
+        if (!rows.isEmpty() && window.warnOkCancel(bilingual(quex::english(app), german, english)))
             ops.write().writeRows(rows);
+    };
+    report->linkSettingsRequested = [writeHeldBack] {
+        writeHeldBack(linkSettingParameter,
+                      "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet sie womöglich nicht "
+                      "mehr unter der jetzigen Einstellung.",
+                      "Change the drive's address, baud rate or interface? It may no longer answer on the current "
+                      "settings afterwards.");
+    };
+    report->positionAndOutputsRequested = [writeHeldBack] {
+        writeHeldBack(positionOrOutputParameter,
+                      "Die Position der QUEX setzen und ihre Ausgänge schalten? Die Achse verliert ihren Bezug, und "
+                      "was an den Ausgängen hängt, schaltet.",
+                      "Set the drive's position and switch its outputs? The axis loses its reference, and whatever "
+                      "is connected to the outputs switches.");
     };
     report->askSavePath = [&app] {
         return QFileDialog::getSaveFileName(&app.form1, bilingual(english(app), "Bericht speichern", "Save report"),
@@ -118,7 +128,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         return true;
     };
     auto rowsOf = [&app, &table] {
-        return WritePlan::fromTable(table, app.catalogue.Zeilenanzahl, true, english(app)).writes;
+        return WritePlan::fromTable(table, app.catalogue.Zeilenanzahl, true, english(app), true).writes;
     };
     auto busy = [&app] {
         app.ctx.view.showMessage(batchBusyText(english(app)), LinkView::Icon::Warning);

@@ -115,6 +115,16 @@ TEST(OperationsSim, AFileSavedFromOneDriveCarriesItsValuesIntoAnother)
         if (r.outcome == ReportRow::Skipped && linkSettingParameter(r.name))
             skippedLink << r.name;
     EXPECT_EQ(skippedLink, (QStringList{"P1017", "P1050", "P1117"}));
+    // The position and the outputs are held back as well: a file never moves the axis's
+    // reference or switches the machine unasked.
+    int heldBack = 0;
+    for (const ReportRow& r : report.rows()) {
+        if (positionOrOutputParameter(r.name)) {
+            EXPECT_EQ(r.outcome, ReportRow::Skipped) << r.name.toStdString();
+            ++heldBack;
+        }
+    }
+    EXPECT_GT(heldBack, 1);
     EXPECT_FALSE(b.ops.write().writing());
     EXPECT_TRUE(b.view.windowEnabled);
 

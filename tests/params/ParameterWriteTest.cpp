@@ -113,7 +113,7 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     w.useDrive();
     w.setRows({{"P47 (W)", "360"}, {"P134", "ON"}, {"P1201 (O1)", "1"}, {"P1034", "6"}, {"P336", "1"},
                {"P1050", "7"}, {"P1117", "9600"}, {"P1020", "99999"}, {"P1018", "12.50"}, {"P1019", "30"},
-               {"P1030", "3"}});
+               {"P1030", "3"}, {"P51", "5000"}});
     w.grid.setCell(10, C::TextColumn, QString()); // a row without text ends nothing
     w.write.writeAll();
     EXPECT_FALSE(w.rig.view.windowEnabled);
@@ -122,15 +122,15 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     w.rig.clock.advance(500);
 
     EXPECT_EQ(w.rig.writtenLines(),
-              QByteArrayList({"#3TROFF", "#3s", "#3P47=360", "#3P1201=1", "#3P1020=99999", "#3P1018=12.50",
-                              "#3P1019=30", "#3P1030=3", "#3P47?", "#3P1201?", "#3P1018?", "#3P1019?", "#3P1030?"}));
+              QByteArrayList({"#3TROFF", "#3s", "#3P47=360", "#3P1020=99999", "#3P1018=12.50", "#3P1019=30",
+                              "#3P1030=3", "#3P47?", "#3P1018?", "#3P1019?", "#3P1030?"}));
     EXPECT_EQ(w.notices, 0); // a refusal is reported, not put in front of the user one by one
     ASSERT_EQ(w.view.reports.size(), 1);
     using O = ReportRow;
     const QHash<QString, O::Outcome> expected = {
-        {"P47", O::Confirmed},  {"P134", O::Skipped},  {"P1201", O::Confirmed}, {"P1034", O::Skipped},
+        {"P47", O::Confirmed},  {"P134", O::Skipped},  {"P1201", O::Skipped},   {"P1034", O::Skipped},
         {"P336", O::Skipped},   {"P1050", O::Skipped}, {"P1117", O::Skipped},   {"P1020", O::Refused},
-        {"P1018", O::Confirmed}, {"P1019", O::Confirmed}, {"P1030", O::Confirmed}};
+        {"P1018", O::Confirmed}, {"P1019", O::Confirmed}, {"P1030", O::Confirmed}, {"P51", O::Skipped}};
     EXPECT_EQ(w.outcomes(), expected);
     const WriteReport& report = w.view.reports.constFirst();
     EXPECT_FALSE(report.clean());
@@ -140,6 +140,10 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
         }
         if (r.name == QLatin1String("P1050")) {
             EXPECT_TRUE(r.detail.contains(QStringLiteral("Adresse/Baudrate/Schnittstelle")));
+        }
+        // The position and the outputs are held back like the link settings, with the reason.
+        if (r.name == QLatin1String("P51") || r.name == QLatin1String("P1201")) {
+            EXPECT_TRUE(r.detail.contains(QStringLiteral("Position setzen oder einen Ausgang schalten")));
         }
     }
     EXPECT_EQ(w.reads, 1);

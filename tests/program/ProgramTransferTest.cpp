@@ -40,6 +40,8 @@ TEST(ProgramWrite, SendsTheLinesUpToTheEndOfTheProgram)
         ProgramRig rig;
         rig.answerAsDrive();
         rig.setProgram(c.program);
+        // Written as far as the drive takes it, as a caller that said so itself asks for.
+        rig.feature.transfer().setAllowTruncation(true);
         rig.feature.transfer().writeButtonClick();
         rig.settle(10000);
 
@@ -49,7 +51,8 @@ TEST(ProgramWrite, SendsTheLinesUpToTheEndOfTheProgram)
         EXPECT_EQ(rig.writtenLines(), expected);
         EXPECT_EQ(rig.editor().lines(), c.editorAfter);
         EXPECT_TRUE(rig.ctx().queue.isEmpty());
-        EXPECT_EQ(rig.pview().lampState(Lamp::Drive), 1);
+        // The drive lamp is green only when the drive holds the whole text.
+        EXPECT_EQ(rig.pview().lampState(Lamp::Drive), quex::programCut(c.program) ? 0 : 1);
         EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);
         EXPECT_FALSE(rig.regions.writing->isVisibleTo(&rig.regions.client));
     }
