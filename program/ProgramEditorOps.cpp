@@ -85,6 +85,10 @@ void ProgramEditorOps::FileOeffnenClick()
     view_.setLamp(Lamp::File, true);
     view_.setLamp(Lamp::Drive, false); // a file is not what the drive holds, until written
     view_.regions().cursorDisplay->show();
+    // Said at once, not only when a write or save is refused later.
+    if (const std::optional<TextPosition> at = firstOutsideCodePage(*lines))
+        s_.ctx.view.showMessage(unstorableCharacterInFileMessage(s_.ctx.texts, at->line + 1, characterAt(*lines, *at)),
+                                LinkView::Icon::Warning);
 }
 
 void ProgramEditorOps::FileSpeichernClick()

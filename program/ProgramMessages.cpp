@@ -30,10 +30,10 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
                                        "The program was not saved.")
                                  : say(texts, "Der Text wurde nicht eingefügt.",
                                        "The text was not inserted.");
-    return say(texts, "Zeile %1: Das Zeichen \"%2\" kann der Antrieb nicht speichern. %3",
-               "Line %1: the drive cannot store the character \"%2\". %3")
+    return say(texts, "Zeile %1: Das Zeichen %2 kann der Antrieb nicht speichern. %3",
+               "Line %1: the drive cannot store the character %2. %3")
         .arg(line)
-        .arg(character, consequence);
+        .arg(describeCharacter(character), consequence);
 }
 
 QString writeStoppedMessage(const Textliste& texts, bool entered, int held, int sent)
@@ -96,6 +96,16 @@ QString cutProgramFacts(const Textliste& texts, const ProgramCut& cut)
 }
 
 } // namespace
+
+QString unstorableCharacterInFileMessage(const Textliste& texts, int line, const QString& character)
+{
+    return say(texts, "Zeile %1 der Datei enthält das Zeichen %2, das der Antrieb nicht speichern kann. Bitte vor "
+                      "dem Schreiben ändern.",
+               "Line %1 of the file holds the character %2, which the drive cannot store. Please change it before "
+               "writing.")
+        .arg(line)
+        .arg(describeCharacter(character));
+}
 
 QString cutProgramQuestion(const Textliste& texts, const ProgramCut& cut)
 {

@@ -16,6 +16,10 @@ QString outsideCodePageMessage(const Textliste& texts, int line, const QString& 
 /// A program longer than the drive holds is not written.
 QString tooManyLinesMessage(const Textliste& texts, int lines, int maxLines);
 
+/// A program file just opened holds a character the drive's code page lacks (a file saved as
+/// UTF-8 can): which line, which character.
+QString unstorableCharacterInFileMessage(const Textliste& texts, int line, const QString& character);
+
 struct ProgramCut;
 /// What the drive would do with a program that goes on after an empty or indented line, as a
 /// question (leave out the empty lines and leading blanks, then write?) and as the refusal.

@@ -89,6 +89,49 @@ QString characterAt(const QStringList& lines, TextPosition at)
     return line.mid(at.column, line.at(at.column).isHighSurrogate() ? 2 : 1);
 }
 
+namespace {
+
+/// Names of the characters that show as nothing or as a blank.
+const char* invisibleName(char32_t c)
+{
+    switch (c) {
+    case 0x0009: return "CHARACTER TABULATION";
+    case 0x00A0: return "NO-BREAK SPACE";
+    case 0x00AD: return "SOFT HYPHEN";
+    case 0x200B: return "ZERO WIDTH SPACE";
+    case 0x200C: return "ZERO WIDTH NON-JOINER";
+    case 0x200D: return "ZERO WIDTH JOINER";
+    case 0x200E: return "LEFT-TO-RIGHT MARK";
+    case 0x200F: return "RIGHT-TO-LEFT MARK";
+    case 0x2028: return "LINE SEPARATOR";
+    case 0x2029: return "PARAGRAPH SEPARATOR";
+    case 0x202F: return "NARROW NO-BREAK SPACE";
+    case 0x2060: return "WORD JOINER";
+    case 0x3000: return "IDEOGRAPHIC SPACE";
+    case 0xFEFF: return "ZERO WIDTH NO-BREAK SPACE";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+QString describeCharacter(const QString& character)
+{
+    if (character.isEmpty())
+        return {};
+    const char32_t c = character.toUcs4().value(0);
+    const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    const QChar::Category category = QChar::category(c);
+    const bool invisible = invisibleName(c) || !QChar::isPrint(c) || category == QChar::Separator_Space ||
+                           category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
+                           category == QChar::Other_Format;
+    if (!invisible)
+        return QStringLiteral("\"%1\" (%2)").arg(character, code);
+    if (const char* name = invisibleName(c))
+        return code + QLatin1Char(' ') + QLatin1String(name);
+    return code + (category == QChar::Other_Control ? QStringLiteral(" (control character)") : QString());
+}
+
 QString pastedProgramText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -52,6 +52,11 @@ std::optional<TextPosition> firstOutsideCodePage(const QStringList& lines);
 /// The character at that place as the user sees it (both halves of a surrogate pair).
 QString characterAt(const QStringList& lines, TextPosition at);
 
+/// A character as a message names it: a visible one in quotes with its code point
+/// ("\"Ω\" (U+03A9)"), an invisible one by code point and name ("U+2028 LINE SEPARATOR"),
+/// so that the user sees what to look for.
+QString describeCharacter(const QString& character);
+
 /// Text pasted or dropped into the editor as the drive takes it: every kind of line break
 /// (CR LF, CR, the Unicode line and paragraph separators) becomes a plain line break and a
 /// tab becomes a blank.

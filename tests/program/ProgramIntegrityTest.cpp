@@ -285,6 +285,36 @@ void writeFile(const QString& path, const QByteArray& bytes)
         f.write(bytes);
 }
 
+TEST(ProgramFileOpen, AFileSavedAsUtf8NamesTheCharacterTheDriveCannotStore)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        QByteArray bytes;
+        QString said; // empty: nothing to say
+    };
+    for (const Case& c : std::vector<Case>{
+             {"V=1\r\nL1 \xE2\x80\xA8 E\r\n", QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen U+2028 LINE SEPARATOR")},
+             {"V=1\r\n\xE2\x84\xA6\r\n", QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen \"\u2126\" (U+2126)")},
+             {"V=1\r\n\xC3\x9C" "bersetzung\r\n", QString()}, // UTF-8, but the drive has the letter
+             {"V=1\r\n\xDC" "bersetzung\r\n", QString()}, // Windows-1252, as program files are
+             {"V=1\r\nE\r\n", QString()}}) {
+        const QString path = dir.filePath(QStringLiteral("p.prg"));
+        writeFile(path, c.bytes);
+        ReadRig rig;
+        rig.feature.session().Editor_aktiviert = true;
+        rig.feature.hooks().askOpenPath = [path] { return path; };
+        rig.feature.editorOps().FileOeffnenClick();
+        rig.settle(100);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join('|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(rig.view.messages.size(), 1) << c.bytes.toStdString();
+        EXPECT_TRUE(rig.view.messages.first().contains(c.said)) << rig.view.messages.first().toStdString();
+    }
+}
+
 TEST(ProgramReplace, UnsavedTextIsReplacedOnlyWhenTheUserLetsItGo)
 {
     struct Case

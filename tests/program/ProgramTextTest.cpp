@@ -60,6 +60,19 @@ TEST(ProgramText, WhereTheDriveWouldEndAProgramAndTheTextClosedUp)
     }
 }
 
+TEST(ProgramText, CharactersAreNamedSoThatEvenAnInvisibleOneCanBeFound)
+{
+    struct Case { QString in; QString out; };
+    for (const Case& c : std::vector<Case>{
+             {QStringLiteral("\u03a9"), QStringLiteral("\"\u03a9\" (U+03A9)")},
+             {QStringLiteral("\u2028"), QStringLiteral("U+2028 LINE SEPARATOR")},
+             {QStringLiteral("\u200b"), QStringLiteral("U+200B ZERO WIDTH SPACE")},
+             {QStringLiteral("\u0001"), QStringLiteral("U+0001 (control character)")},
+             {QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\"\U0001F600\" (U+1F600)")},
+             {QStringLiteral("\u2003"), QStringLiteral("U+2003")}}) // a blank of another width
+        EXPECT_EQ(quex::describeCharacter(c.in), c.out);
+}
+
 TEST(ProgramText, FileCaptionKeepsTheLastFiftyCharacters)
 {
     const QString fifty = QString(46, 'a') + ".prg";
