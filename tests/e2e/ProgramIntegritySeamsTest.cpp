@@ -8,6 +8,7 @@
 #include "app/TForm1.h"
 #include "app/ViewButtons.h"
 #include "link/DriveLink.h"
+#include "link/Traffic.h"
 #include "program/ProgramComparisonWindow.h"
 #include "program/ProgramEditor.h"
 #include "program/ProgramFeature.h"
@@ -120,6 +121,13 @@ TEST_F(UnsavedProgram, ARestartOfTheConnectionAfterTheFirstTimeOutKeepsTheEditor
 {
     // The drive falls silent and the parameters are read again: the first time-out of the run
     // starts the connection anew, and the drive's program read after it is no reason either.
+    // What the traffic log sees of the line, from here to the end, across the port's re-opening.
+    QByteArray logged;
+    p.wire.clear();
+    const int key = p.program->link().traffic().watch([&logged](const TrafficRecord& r) {
+        if (r.sent)
+            logged += r.bytes;
+    });
     p.line().faults().linkLoss = true;
     p.form().menu().NeuAusQuexLesen->trigger();
     p.clock.advance(3000);
@@ -127,6 +135,18 @@ TEST_F(UnsavedProgram, ARestartOfTheConnectionAfterTheFirstTimeOutKeepsTheEditor
     p.clock.advance(15000);
     EXPECT_EQ(program().editor().lines(), QStringList{"V=7 E"});
     EXPECT_TRUE(questions.isEmpty()) << questions.join('|').toStdString();
+    p.program->link().traffic().flush(true);
+    EXPECT_EQ(logged, p.wire);
+
+    // The adapter is pulled and plugged in again: the port is opened anew, and the log goes on.
+    p.unplug();
+    p.clock.advance(1000);
+    p.plugIn(1);
+    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Verbunden && p.wire.contains("#7P51?"); }, 10000))
+        << p.wire.right(2000).toStdString();
+    p.program->link().traffic().flush(true);
+    EXPECT_EQ(logged, p.wire);
+    p.program->link().traffic().unwatch(key);
 }
 
 TEST_F(UnsavedProgram, ClosingTheWindowAsksAndKeepsItOpenWhenTheUserDeclines)
