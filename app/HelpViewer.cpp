@@ -122,9 +122,6 @@ QStringList HelpViewer::defaultSearchDirs()
          << QDir(app).filePath(QStringLiteral("help"))
          << QDir(QDir(app).filePath(installedDataDirFromBinDir())).filePath(QStringLiteral("help"))
          << QDir(installedDataDir()).filePath(QStringLiteral("help"));
-#ifdef QUEX_HELP_DIR
-    dirs << QStringLiteral(QUEX_HELP_DIR);
-#endif
     return dirs;
 }
 

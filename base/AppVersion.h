@@ -18,7 +18,4 @@ QString installedDataDirFromBinDir();
 /// The same folder as configured at build time (e.g. "/usr/share/quex").
 QString installedDataDir();
 
-/// The source tree's shipped files, for a program run from its build folder.
-QString sourceDataDir();
-
 } // namespace quex

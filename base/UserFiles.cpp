@@ -62,7 +62,6 @@ QStringList dataSearchDirs(const QString& workDir, const QString& appDir)
     if (!appDir.isEmpty())
         add(QDir(appDir).filePath(installedDataDirFromBinDir()));
     add(installedDataDir());
-    add(sourceDataDir());
     return dirs;
 }
 

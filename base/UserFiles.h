@@ -28,8 +28,8 @@ QString userFilePath(const QString& name, const QString& workDir = {}, const QSt
 bool makeUserFileDir(const QString& path, QString* error = nullptr);
 
 /// The folders searched for shipped files, in order: workDir, appDir, the data folder of an
-/// installation beside appDir (appDir/../share/quex), the configured install data folder, and
-/// last the source tree's resources (a program run from its build folder).
+/// installation beside appDir (appDir/../share/quex, which a build tree has as well), and the
+/// configured install data folder.
 /// Duplicates and missing folders are left out except workDir, which always comes first.
 QStringList dataSearchDirs(const QString& workDir, const QString& appDir);
 

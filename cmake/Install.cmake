@@ -42,6 +42,52 @@ foreach(size IN LISTS QUEX_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${QUEX_APP_ID}.png)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What Debian asks of every package's documentation: the copyright and the changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The shipped texts are Windows-1252 on purpose: existing installations exchange them so.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quex)
+set(QUEX_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.gz) # a native package's name
+add_custom_command(OUTPUT ${QUEX_CHANGELOG}
+  COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${QUEX_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+add_custom_target(quex-changelog ALL DEPENDS ${QUEX_CHANGELOG})
+install(FILES ${QUEX_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Completion of quex-cli's commands and options in bash; it asks the tool for them.
+if(TARGET quex-cli)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/quex-cli.bash-completion
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quex-cli)
+endif()
+
+# Manual pages, made from the programs' own --help and --version by help2man (with the
+# examples and cross-references of packaging/man), so they say what the programs do. The
+# programs run at build time, so not when cross-compiling, nor instrumented.
+find_program(QUEX_HELP2MAN help2man)
+if(QUEX_HELP2MAN AND NOT CMAKE_CROSSCOMPILING AND NOT QUEX_SANITIZE)
+  set(QUEX_MAN_PAGES)
+  set(QUEX_MAN_NAME_quex "commission and operate QUEX and NQUEX stepper-motor drives")
+  set(QUEX_MAN_NAME_quex-cli "parameters, programs and commands of QUEX and NQUEX drives from a shell")
+  set(QUEX_MAN_NAME_quex-sim "simulated QUEX and NQUEX drives on a pseudo-terminal")
+  foreach(program quex quex-cli quex-sim)
+    if(TARGET ${program})
+      set(page ${PROJECT_BINARY_DIR}/man/${program}.1)
+      add_custom_command(OUTPUT ${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                ${QUEX_HELP2MAN} --no-info --section=1 --name=${QUEX_MAN_NAME_${program}}
+                --include=${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m --output=${page} $<TARGET_FILE:${program}>
+        COMMAND gzip -9nf ${page}
+        DEPENDS ${program} ${PROJECT_SOURCE_DIR}/packaging/man/${program}.h2m
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+        VERBATIM)
+      list(APPEND QUEX_MAN_PAGES ${page}.gz)
+    endif()
+  endforeach()
+  add_custom_target(quex-man-pages ALL DEPENDS ${QUEX_MAN_PAGES})
+  install(FILES ${QUEX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+elseif(NOT QUEX_HELP2MAN)
+  message(STATUS "help2man not found: the manual pages are not made (scripts/install-deps.sh installs it)")
+endif()
 
 # The Debian package. dpkg-shlibdeps finds the libraries the programs link; what they load at
 # run time (Qt's platform plugins) and what they use when present is declared here.
@@ -49,10 +95,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "KALMOR")
-set(CPACK_PACKAGE_CONTACT "QUEX maintainers <quex@localhost>")
+set(CPACK_PACKAGE_CONTACT "QUEX maintainers <maintainers@quex.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Commissioning tool for QUEX and NQUEX stepper-motor drives")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Commissioning tool for QUEX and NQUEX stepper-motor drives\n Finds the drives on RS232 or an RS485 bus, reads, edits and writes their\n parameters, writes and traces their motion programs, jogs the axis by hand\n and talks to the drive in a terminal. Includes the simulated drive quex-sim.")
+  "Finds the drives on RS232 or an RS485 bus, reads, edits and writes their\nparameters, writes and traces their motion programs, jogs the axis by hand\nand talks to the drive in a terminal. Includes the simulated drive quex-sim.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
@@ -68,7 +114,8 @@ if(QUEX_BUILD_TESTS)
   set(QUEX_STAGE ${PROJECT_BINARY_DIR}/install-stage)
   add_test(NAME install_staging
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DSTAGE=${QUEX_STAGE}
-            -DHAS_CLI=$<TARGET_EXISTS:quex-cli> -DVERSION=${PROJECT_VERSION} -DAPP_ID=${QUEX_APP_ID}
+            -DHAS_CLI=$<TARGET_EXISTS:quex-cli> -DHAS_MAN=$<TARGET_EXISTS:quex-man-pages>
+            -DVERSION=${PROJECT_VERSION} -DAPP_ID=${QUEX_APP_ID}
             -DMODULE_DIR=${QUEX_MODULE_DESTINATION} -DMODULE_FROM_BIN=${QUEX_MODULE_FROM_BIN}
             "-DICON_SIZES=${QUEX_ICON_SIZES}" -P ${PROJECT_SOURCE_DIR}/cmake/InstallCheck.cmake)
   set_tests_properties(install_staging PROPERTIES LABELS unit FIXTURES_SETUP quex_stage RESOURCE_LOCK quex_stage)

@@ -1,7 +1,7 @@
 # Installs the build into a staging directory as a package would (prefix /usr, DESTDIR) and
 # checks what lands where: every file the installation needs is there, nothing goes outside
 # the standard folders, and the staged program runs and names its version.
-#   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=...
+#   cmake -DBUILD_DIR=... -DSTAGE=... -DHAS_CLI=0|1 -DHAS_MAN=0|1 -DVERSION=... -DAPP_ID=... -DICON_SIZES=...
 #         -DMODULE_DIR=lib/.../quex -DMODULE_FROM_BIN=../lib/.../quex -P InstallCheck.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${STAGE}")
@@ -26,12 +26,20 @@ set(expected
   usr/share/metainfo/${APP_ID}.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/${APP_ID}.svg
   usr/share/doc/quex/README.md
+  usr/share/doc/quex/copyright
+  usr/share/doc/quex/changelog.gz
   usr/${MODULE_DIR}/libquex-liveplot.so)
 foreach(size IN LISTS ICON_SIZES)
   list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
 if(HAS_CLI)
-  list(APPEND expected usr/bin/quex-cli)
+  list(APPEND expected usr/bin/quex-cli usr/share/bash-completion/completions/quex-cli)
+endif()
+if(HAS_MAN)
+  list(APPEND expected usr/share/man/man1/quex.1.gz usr/share/man/man1/quex-sim.1.gz)
+  if(HAS_CLI)
+    list(APPEND expected usr/share/man/man1/quex-cli.1.gz)
+  endif()
 endif()
 
 file(GLOB_RECURSE installed RELATIVE "${STAGE}" "${STAGE}/*")
@@ -52,7 +60,7 @@ foreach(f IN LISTS installed)
     if(NOT f MATCHES "^usr/bin/quex(-sim|-cli)?$")
       string(APPEND problems "unexpected program: ${f}\n")
     endif()
-  elseif(NOT f MATCHES "^usr/share/(quex|applications|metainfo|icons/hicolor|doc/quex|man)/")
+  elseif(NOT f MATCHES "^usr/share/(quex|applications|metainfo|icons/hicolor|doc/quex|man/man1|bash-completion/completions|lintian/overrides)/")
     string(APPEND problems "outside the standard folders: ${f}\n")
   endif()
 endforeach()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the run command need (as root):
 # qt6-translations-l10n gives Qt's own dialogs their German texts, desktop-file-utils and
-# appstream check the installed menu entry and metadata, dpkg-dev builds the Debian package.
+# appstream check the installed menu entry and metadata, dpkg-dev builds the Debian package,
+# help2man makes the manual pages from the programs' help.
 #   scripts/install-deps.sh [--fuzz]    --fuzz adds clang for the fuzz targets
 set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libgmock-dev libjpeg-dev
           libudev-dev qt6-charts-dev libqt6opengl6-dev xvfb xauth fonts-dejavu-core xdotool imagemagick
-          qt6-translations-l10n desktop-file-utils appstream dpkg-dev)
+          qt6-translations-l10n desktop-file-utils appstream dpkg-dev help2man)
 [ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang)
 missing=()
 for p in "${PACKAGES[@]}"; do

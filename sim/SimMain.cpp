@@ -1,6 +1,7 @@
 // quex-sim: simulated drives on a pseudo-terminal. Publishes the terminal in QUEX-Ports.ini,
 // answers whatever program opens it, and runs until stopped.
 
+#include "base/AppVersion.h"
 #include "base/Clock.h"
 #include "sim/SimDrive.h"
 #include "sim/SimLine.h"
@@ -174,11 +175,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("quex-sim");
+    QCoreApplication::setApplicationVersion(quex::applicationVersion());
     QCommandLineParser p;
     p.setApplicationDescription(
         "Simulated QUEX drives on a pseudo-terminal. Without options: one drive at address 1,\n"
         "19200 baud, published as COM1 in ./QUEX-Ports.ini.");
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({
         {"ports-file", "Ports map file to write the COM line into.", "file", "QUEX-Ports.ini"},
         {"com", "COM number to publish (1 to 99).", "n", "1"},
