@@ -17,26 +17,7 @@ namespace quexharness {
 class QuietLinkView final : public quex::LinkView
 {
 public:
-    void setBaudrateLabel(const QString&, Colour) override {}
-    void setAddressLabel(const QString&) override {}
-    void setLinkPictureVisible(bool) override {}
-    void setPositionDisplayVisible(bool) override {}
-    void setVersionText(const QString&) override {}
-    void setSearchStatus(bool, const QString&) override {}
-    void setCancelButtonVisible(bool) override {}
-    void setSearchAgainButtonVisible(bool) override {}
-    void setBackgroundPictureVisible(bool) override {}
-    void setViewButtonsVisible(bool) override {}
-    void runSplashSteps() override {}
-    void setMainMenusEnabled(bool) override {}
-    void setMasterMenuEnabled(bool) override {}
     void setWindowEnabled(bool e) override { windowEnabled = e; }
-    void resetWindowSize() override {}
-    void setToolTipDuration(int) override {}
-    void hideWaitNotices() override {}
-    void showProgressStart() override {}
-    void setPercentLabelVisible(bool) override {}
-    void setQueueLengthLabel(int) override {}
     void showMessage(const QString&, Icon) override { ++messages; }
     void clearAddressList() override { addresses.clear(); }
     void setAddresses(const QStringList& list) override { addresses = list; }
@@ -45,13 +26,7 @@ public:
     {
         return selected >= 0 && selected < addresses.size() ? addresses.at(selected) : QString();
     }
-    void setAddressBoxText(const QString&) override {}
-    void setAddressChoiceVisible(bool) override {}
-    int manualWindowAddressIndex() const override { return 0; }
-    void setManualWindowAddress(const QString&) override {}
-    void setManualWindowAddressVisible(bool) override {}
     int terminalMemoLength() const override { return static_cast<int>(memo.size()); }
-    bool terminalMemoVisible() const override { return false; }
     void clearTerminalMemo() override { memo.clear(); }
     void appendTerminalMemo(const QByteArray& bytes) override
     {
@@ -60,9 +35,6 @@ public:
         if (memo.size() > 65536)
             memo.remove(0, memo.size() - 65536);
     }
-    void hideTerminal() override {}
-    void endPortList() override {}
-    void setNotice(bool, const QString&) override {}
 
     bool windowEnabled = true;
     int messages = 0;

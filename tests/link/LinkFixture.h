@@ -129,11 +129,6 @@ public:
     void setMainMenusEnabled(bool e) override { menusEnabled = e; }
     void setMasterMenuEnabled(bool e) override { masterMenuEnabled = e; }
     void setWindowEnabled(bool e) override { windowEnabled = e; }
-    void resetWindowSize() override {}
-    void setToolTipDuration(int) override {}
-    void hideWaitNotices() override {}
-    void showProgressStart() override {}
-    void setPercentLabelVisible(bool) override {}
     void setQueueLengthLabel(int waiting) override { queueLabel = waiting; }
     void showMessage(const QString& text, Icon) override { messages << text; }
     void clearAddressList() override { addresses.clear(); selected = -1; }
@@ -152,9 +147,6 @@ public:
     bool terminalMemoVisible() const override { return memoVisible; }
     void clearTerminalMemo() override { memo.clear(); }
     void appendTerminalMemo(const QByteArray& bytes) override { memo += bytes; }
-    void hideTerminal() override {}
-    void endPortList() override {}
-    void setNotice(bool, const QString&) override {}
 
     QString baudLabel, addressLabel, versionText, searchStatus, addressBox, manualAddress;
     Colour baudColour = Colour::Window;
