@@ -1,5 +1,7 @@
 #include "cli/CliRequest.h"
 
+#include "params/ParameterValue.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -20,7 +22,10 @@ enum Option : unsigned {
     Store = 1u << 7,
     IncludeAddress = 1u << 8,
     Wait = 1u << 9,
-    Line = Port | Rate | Address | Json | Trace, // every command that talks to one drive
+    Rs485 = 1u << 10,
+    Rs232 = 1u << 11,
+    // every command that talks to one drive
+    Line = Port | Rate | Address | Json | Trace | Rs485 | Rs232,
 };
 
 struct CommandSpec
@@ -89,6 +94,9 @@ QString optionsHelp(unsigned options)
         {Verify, "  --verify           read back and compare; a difference gives status 1"},
         {Store, "  --store            store in the drive's EEPROM after a clean write"},
         {IncludeAddress, "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
+        {Rs485, "  --rs485            the drive is on an RS485 bus (answers without the echo)"},
+        {Rs232, "  --rs232            the drive is on RS232 (echoes every command); without either the\n"
+                "                     drive's first answer decides, else RS485= of QUEX.ini"},
         {Wait, "  --wait MS          quiet time that ends the answer (default 300)"},
         {Json, "  --json             print one JSON document on stdout"},
         {Trace, "  --trace            print the traffic on the line to stderr"},
@@ -164,9 +172,11 @@ QString checkArguments(const CliRequest& r)
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             if (eq < 0 || !parameterName(pair.left(eq)) || eq + 1 == pair.size())
                 return QStringLiteral("not NAME=VALUE: \"%1\" (for example P51=100)").arg(pair);
-            for (QChar c : pair)
-                if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('#'))
-                    return QStringLiteral("a value holds a character the drive cannot take: \"%1\"").arg(pair);
+            // Checked before anything is sent: a value with a second command in it would be
+            // taken as one.
+            if (const QString problem = quex::parameterValueProblem(pair.left(eq), pair.mid(eq + 1));
+                !problem.isEmpty())
+                return QStringLiteral("%1: %2; nothing was sent").arg(pair, problem);
         }
     } else if (r.command == QLatin1String("send")) {
         const QString& text = r.arguments.value(0);
@@ -229,10 +239,14 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption verify(QStringLiteral("verify"));
     const QCommandLineOption store(QStringLiteral("store"));
     const QCommandLineOption includeAddress(QStringLiteral("include-address"));
+    const QCommandLineOption rs485(QStringLiteral("rs485"));
+    const QCommandLineOption rs232(QStringLiteral("rs232"));
     parser.addOption(help);
     const std::pair<unsigned, const QCommandLineOption*> known[] = {
-        {Port, &port}, {Rate, &rate}, {Address, &address}, {Out, &out}, {Wait, &wait}, {Json, &json},
-        {Trace, &trace}, {Verify, &verify}, {Store, &store}, {IncludeAddress, &includeAddress}};
+        {Port, &port},     {Rate, &rate},   {Address, &address}, {Out, &out},
+        {Wait, &wait},     {Json, &json},   {Trace, &trace},     {Verify, &verify},
+        {Store, &store},   {IncludeAddress, &includeAddress},    {Rs485, &rs485},
+        {Rs232, &rs232}};
     for (const auto& [bit, option] : known)
         if (spec->options & bit)
             parser.addOption(*option);
@@ -297,6 +311,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     r.verify = has(Verify, verify);
     r.store = has(Store, store);
     r.includeAddress = has(IncludeAddress, includeAddress);
+    if (has(Rs485, rs485) && has(Rs232, rs232))
+        return usage(QStringLiteral("--rs485 and --rs232 exclude each other"));
+    if (has(Rs485, rs485))
+        r.lineInterface = LineInterface::Rs485;
+    else if (has(Rs232, rs232))
+        r.lineInterface = LineInterface::Rs232;
     if (const QString problem = checkArguments(r); !problem.isEmpty())
         return usage(problem);
 
