@@ -1,9 +1,13 @@
 #include "cli/CommandRunner.h"
 
+#include "cli/InputChecks.h"
+
 #include "link/LinkContext.h"
 #include "link/SearchResult.h"
 #include "link/Traffic.h"
 #include "params/WriteReport.h"
+#include "program/ProgramDiscardLine.h"
+#include "program/ProgramCompare.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramTrace.h"
@@ -60,6 +64,7 @@ QString reportKey(ReportRow::Outcome outcome)
     case ReportRow::Refused: return QStringLiteral("refused");
     case ReportRow::NotConfirmed: return QStringLiteral("not-confirmed");
     case ReportRow::Skipped: return QStringLiteral("skipped");
+    case ReportRow::NotSent: return QStringLiteral("not-sent");
     }
     return {};
 }
@@ -112,17 +117,10 @@ void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode
     s.linkView().onMessage = [this](const QString& text, bool) { fail(ExitCode::NoDrive, text); };
 
     const QString& c = request_.command;
-    // A file that cannot be read is said before the port is touched.
-    const bool readsFile = c == QLatin1String("diff") || c == QLatin1String("write") ||
-                           (c == QLatin1String("program") && request_.action == QLatin1String("write"));
-    if (readsFile) {
-        const QFileInfo file(request_.arguments.at(0));
-        if (!file.isFile() || !file.isReadable()) {
-            fail(ExitCode::Usage, QStringLiteral("%1: %2").arg(request_.arguments.at(0),
-                                                               file.exists() ? QStringLiteral("cannot be read")
-                                                                             : QStringLiteral("no such file")));
-            return;
-        }
+    // The files are looked over before the port is touched: a fault is said with its line.
+    if (const QString problem = inputProblem(request_); !problem.isEmpty()) {
+        fail(ExitCode::Usage, problem);
+        return;
     }
     if (c == QLatin1String("ports"))
         runPorts();
@@ -153,6 +151,7 @@ void CommandRunner::finish(ExitCode code)
     if (done_)
         return;
     done_ = true;
+    code = endCode(code);
     if (progressOnErr_)
         err_ << "\r\033[K";
     out_.flush();
@@ -171,25 +170,50 @@ void CommandRunner::fail(ExitCode code, const QString& message)
     if (progressOnErr_)
         err_ << "\r\033[K";
     // One line for a script's log, also where the window's text has several.
-    err_ << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() << '\n';
+    err_ << "quex-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() << '\n';
     finish(code);
 }
 
-void CommandRunner::interrupt()
+void CommandRunner::interrupt(InterruptKind kind)
 {
-    if (done_ || interrupted_)
+    if (done_)
         return;
-    interrupted_ = true;
-    DriveSession& s = *session_;
-    if (mayMove_ && s.port().Active()) {
-        // The drive's own stop, ahead of everything queued, and time for it to go out.
-        err_ << "interrupted: stopping the drive\n";
-        s.program().trace().stopClick();
-        s.after(kStopGraceMs, [this] { finish(ExitCode::Interrupted); });
+    if (interrupted_) {
+        // Asked twice: whatever is still on its way is left to itself.
+        err_ << "quex-cli: interrupted again: ending at once\n";
+        finish(interruptCode_);
         return;
     }
-    err_ << "interrupted\n";
-    finish(ExitCode::Interrupted);
+    interrupted_ = true;
+    interruptCode_ = kind == InterruptKind::Terminate ? ExitCode::Terminated : ExitCode::Interrupted;
+    DriveSession& s = *session_;
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    if (s.write().writing() || s.batch().busy()) {
+        // The value on the wire is answered; the rest is not sent, and the command's own
+        // report says which values went in and which not.
+        err_ << "quex-cli: interrupted: nothing more is sent once the command on the line is answered\n";
+        if (s.write().writing())
+            s.write().interrupt();
+        else
+            s.batch().cancel();
+        return;
+    }
+    if (mayMove_ && s.port().Active()) {
+        err_ << "quex-cli: interrupted: stopping the drive\n";
+        if (request_.command == QLatin1String("program") && request_.action == QLatin1String("write")) {
+            // A drive in program entry would store the lines taken so far at "quit": it is
+            // made to refuse them and keep its program; the write's own end reports.
+            s.ctx().stopMotionKeepingProgram(quex::unresolvedJump(programLines_));
+            return;
+        }
+        // The drive's own stop, ahead of everything queued, and time for it to go out.
+        s.program().trace().stopClick();
+        s.after(kStopGraceMs, [this] { finish(interruptCode_); });
+        return;
+    }
+    err_ << "quex-cli: interrupted\n";
+    finish(interruptCode_);
 }
 
 void CommandRunner::printJson(const QJsonObject& object)
@@ -218,7 +242,7 @@ void CommandRunner::connectThen(std::function<void()> then)
         return;
     }
     progress(QStringLiteral("connecting to drive %1 on COM%2 ...").arg(request_.address).arg(number));
-    s.connect(request_.address, [this, then = std::move(then)](ExitCode code) {
+    s.connect(request_.address, request_.lineInterface, [this, then = std::move(then)](ExitCode code) {
         if (code != ExitCode::Ok)
             finish(code);
         else
@@ -452,7 +476,7 @@ void CommandRunner::runWrite()
     progress(QStringLiteral("writing ..."));
     s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
         report_ = report.rows();
-        if (request_.includeAddress)
+        if (request_.includeAddress && !interrupted_)
             writeLinkRows(report);
         else
             storeAfterWrite();
@@ -499,10 +523,11 @@ void CommandRunner::storeAfterWrite()
         if (row.outcome == ReportRow::Confirmed)
             confirmed << quex::NamedValue{row.name, row.written};
     }
-    const bool clean = refused == 0 && notConfirmed == 0 && !confirmed.isEmpty();
+    const bool clean = refused == 0 && notConfirmed == 0 && !confirmed.isEmpty() && !interrupted_;
     if (!request_.store || !clean) {
         if (request_.store)
-            err_ << "not stored in the EEPROM: the write was not clean\n";
+            err_ << (interrupted_ ? "quex-cli: not stored in the EEPROM: the write was interrupted\n"
+                                  : "quex-cli: not stored in the EEPROM: the write was not clean\n");
         reportWrite(report_);
         return;
     }
@@ -521,7 +546,7 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
 {
     if (progressOnErr_)
         err_ << "\r\033[K";
-    int counts[4] = {0, 0, 0, 0};
+    int counts[5] = {0, 0, 0, 0, 0};
     QJsonArray json;
     for (const ReportRow& row : rows) {
         ++counts[row.outcome];
@@ -535,21 +560,39 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
             out_ << pad(row.name, 7) << pad(reportKey(row.outcome), 15) << pad(row.written, 12)
                  << pad(row.readBack, 12) << row.detail << '\n';
     }
-    const QString summary = QStringLiteral("%1 confirmed, %2 refused, %3 not confirmed, %4 skipped%5")
+    const QString summary = QStringLiteral("%1 confirmed, %2 refused, %3 not confirmed, %4 skipped%5%6")
                                 .arg(counts[ReportRow::Confirmed])
                                 .arg(counts[ReportRow::Refused])
                                 .arg(counts[ReportRow::NotConfirmed])
                                 .arg(counts[ReportRow::Skipped])
+                                .arg(counts[ReportRow::NotSent] > 0
+                                         ? QStringLiteral(", %1 not sent").arg(counts[ReportRow::NotSent])
+                                         : QString())
                                 .arg(stored_ ? QStringLiteral(", stored in the EEPROM") : QString());
-    if (request_.json)
-        printJson(QJsonObject{{QStringLiteral("rows"), json},
-                              {QStringLiteral("confirmed"), counts[ReportRow::Confirmed]},
-                              {QStringLiteral("refused"), counts[ReportRow::Refused]},
-                              {QStringLiteral("notConfirmed"), counts[ReportRow::NotConfirmed]},
-                              {QStringLiteral("skipped"), counts[ReportRow::Skipped]},
-                              {QStringLiteral("stored"), stored_}});
-    else
+    // Acknowledged values that an interrupt kept from being read back are in the drive's RAM.
+    const int written = counts[ReportRow::Confirmed] + counts[ReportRow::NotConfirmed];
+    if (request_.json) {
+        QJsonObject report{{QStringLiteral("rows"), json},
+                           {QStringLiteral("confirmed"), counts[ReportRow::Confirmed]},
+                           {QStringLiteral("refused"), counts[ReportRow::Refused]},
+                           {QStringLiteral("notConfirmed"), counts[ReportRow::NotConfirmed]},
+                           {QStringLiteral("skipped"), counts[ReportRow::Skipped]},
+                           {QStringLiteral("notSent"), counts[ReportRow::NotSent]},
+                           {QStringLiteral("stored"), stored_}};
+        if (interrupted_) {
+            report[QStringLiteral("interrupted")] = true;
+            report[QStringLiteral("written")] = written;
+        }
+        printJson(report);
+    } else {
         out_ << summary << '\n';
+        if (interrupted_)
+            out_ << QStringLiteral("interrupted: %1 written, %2 not sent, %3 refused; %4\n")
+                        .arg(written)
+                        .arg(counts[ReportRow::NotSent])
+                        .arg(counts[ReportRow::Refused])
+                        .arg(stored_ ? QStringLiteral("stored in the EEPROM") : QStringLiteral("nothing stored in the EEPROM"));
+    }
     const bool failed = counts[ReportRow::Refused] > 0 ||
                         (request_.verify && counts[ReportRow::NotConfirmed] > 0) ||
                         (request_.store && !stored_) || counts[ReportRow::Confirmed] == 0;
@@ -606,9 +649,12 @@ void CommandRunner::runSet()
                     out_ << o.name << '=' << o.value << " ok\n";
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
-                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused") : QStringLiteral("no-answer");
+                const QString what = refused ? o.message : o.sent ? QStringLiteral("no answer") : QStringLiteral("not sent");
+                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused")
+                                                 : o.sent ? QStringLiteral("no-answer")
+                                                          : QStringLiteral("not-sent");
                 row[QStringLiteral("message")] = refused ? o.message : QString();
-                err_ << o.name << '=' << o.value << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                err_ << "quex-cli: " << o.name << '=' << o.value << ": " << what << '\n';
                 if (code == ExitCode::Ok || !refused)
                     code = refused ? ExitCode::Refused : ExitCode::NoDrive;
             }
@@ -675,11 +721,20 @@ void CommandRunner::runProgramWrite()
         return;
     }
     s.document().setProgramText(*lines);
+    programLines_ = *lines;
+    quex::LinkEvents& events = s.ctx().events;
+    QObject::connect(&events, &quex::LinkEvents::programEntryStopped, &events, [this](bool entered) {
+        if (interrupted_)
+            entryStopped_ = entered ? 1 : 0;
+    });
     s.programScreen().onOverwriteQuestion = [this] {
         session_->after(0, [this] { session_->program().transfer().writeConfirmed(); });
     };
     s.programScreen().onDriveMessage = [this](const QString& text) {
         driveMessages_ << text;
+        // The answer to the "quit" that ended an interrupted entry: the program was refused.
+        if (entryStopped_ == 1 && text.contains(QLatin1String("label")))
+            programRefusedAtQuit_ = true;
         session_->after(0, [this] { session_->program().transfer().noticeConfirmed(); });
     };
     // A verify that finds a difference says so in a message; it is the outcome, not a fault.
@@ -691,21 +746,46 @@ void CommandRunner::runProgramWrite()
     whenProgramSettled([this] {
         DriveSession& s = *session_;
         const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
-                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) && !interrupted_;
         mayMove_ = false;
+        QJsonObject report{{QStringLiteral("file"), request_.arguments.at(0)},
+                           {QStringLiteral("written"), ok},
+                           {QStringLiteral("verified"), ok && request_.verify},
+                           {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}};
+        if (interrupted_) {
+            report[QStringLiteral("interrupted")] = true;
+            report[QStringLiteral("drive")] = programLeftInDrive();
+        }
         if (request_.json)
-            printJson(QJsonObject{{QStringLiteral("file"), request_.arguments.at(0)},
-                                  {QStringLiteral("written"), ok},
-                                  {QStringLiteral("verified"), ok && request_.verify},
-                                  {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}});
+            printJson(report);
         for (const QString& m : std::as_const(driveMessages_))
-            err_ << m << '\n';
+            err_ << "quex-cli: drive: " << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified() << '\n';
         if (ok)
             finish(ExitCode::Ok);
+        else if (interrupted_)
+            fail(interruptCode_, QStringLiteral("interrupted: ") + programLeftInDrive());
         else
-            fail(interrupted_ ? ExitCode::Interrupted : ExitCode::Refused,
-                 QStringLiteral("the program was not written completely"));
+            fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
     });
+}
+
+QString CommandRunner::programLeftInDrive() const
+{
+    const int sent = static_cast<int>(quex::linesToSend(programLines_).size());
+    if (entryStopped_ == 0)
+        return QStringLiteral("no program line had reached the drive; it keeps the program it held before");
+    if (entryStopped_ == 1 && programRefusedAtQuit_)
+        return QStringLiteral("the drive refused the unfinished program and keeps the program it held before");
+    if (entryStopped_ == 1) {
+        const int held = session_->ctx().mode.programLinesSent();
+        return held >= sent ? QStringLiteral("the drive had taken every line and holds the whole program (%1 lines)").arg(sent)
+                            : QStringLiteral("the drive stored %1 of the %2 program lines").arg(held).arg(sent);
+    }
+    // The interrupt came after the drive had taken "quit": the write itself tells.
+    const bool written = !session_->program().session().writeFailed &&
+                         session_->programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+    return written ? QStringLiteral("the drive holds the whole program (%1 lines)").arg(sent)
+                   : QStringLiteral("the program was not written completely");
 }
 
 void CommandRunner::runProgramCommand(bool run)

@@ -5,6 +5,7 @@
 
 #include "cli/CliRequest.h"
 #include "cli/DriveSession.h"
+#include "cli/ProcessSignals.h"
 
 #include <QJsonObject>
 #include <QTextStream>
@@ -22,9 +23,11 @@ public:
 
     /// Starts the request; finished runs once, on the event loop, when it is over.
     void start(const CliRequest& request, std::function<void(ExitCode)> finished);
-    /// Ctrl+C or a termination request: stops the axis and the drive's program when the
-    /// request may have moved it, then ends with status 130.
-    void interrupt();
+    /// Ctrl+C (status 130) or a termination request (143): stops the axis and the drive's
+    /// program when the request may have moved it; a program write leaves the drive's old
+    /// program in place; a parameter write ends after the value on the wire and reports what
+    /// was written and what not. A second request ends at once.
+    void interrupt(InterruptKind kind);
 
 private:
     void finish(ExitCode code);
@@ -43,6 +46,10 @@ private:
     void runWrite();
     void writeLinkRows(const quex::WriteReport& first);
     void reportWrite(const QList<quex::ReportRow>& rows);
+    /// The status a request ends with: the interrupt's own once one came.
+    ExitCode endCode(ExitCode code) const { return interrupted_ ? interruptCode_ : code; }
+    /// What an interrupted program write left in the drive, for the report.
+    QString programLeftInDrive() const;
     void storeAfterWrite();
     void runGet();
     void runSet();
@@ -67,6 +74,10 @@ private:
     QList<quex::ReportRow> report_; // the rows of a parameter write so far
     bool stored_ = false;
     bool interrupted_ = false;
+    ExitCode interruptCode_ = ExitCode::Interrupted;
+    QStringList programLines_;       // the program file's lines, for a write that is interrupted
+    int entryStopped_ = -1;          // -1: no interrupt ended program entry; 0: none had begun; 1: it had
+    bool programRefusedAtQuit_ = false; // the drive refused the cut-off program and kept its own
     QByteArray sentLine_;  // send: the line as it went out
     QByteArray answer_;    // send: what came back
     qint64 lastByteAt_ = 0;

@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
     quex::setPortsMapFile(quex::userFilePath(QStringLiteral("QUEX-Ports.ini")));
     quex::RealClock clock;
     quexcli::CommandRunner runner(clock, out, err, quexcli::stderrIsTerminal());
-    quexcli::watchInterrupts(&app, [&runner] { runner.interrupt(); });
+    quexcli::watchInterrupts(&app, [&runner](quexcli::InterruptKind kind) { runner.interrupt(kind); });
     runner.start(parsed.request, [](quexcli::ExitCode code) { QCoreApplication::exit(static_cast<int>(code)); });
     return app.exec();
 }

@@ -72,6 +72,10 @@ public:
     /// The menu item "Reset Parameter".
     void reset();
 
+    /// Ctrl+C or a termination request: the value on the wire is answered, the rest is not
+    /// sent and nothing is read back; the report lists the rows not sent.
+    void interrupt();
+
     bool writing() const { return writing_; }
     /// The plan of the last write (the report's "write these too" takes its link rows).
     const WritePlan& lastPlan() const { return plan_; }
@@ -92,6 +96,7 @@ private:
     std::function<void()> fullRead_;
     std::function<void(bool)> writeEnded_;
     bool writing_ = false;
+    bool interrupted_ = false;
     WritePlan plan_;
     QByteArray address_;
     QList<BatchOutcome> writes_;
