@@ -189,6 +189,8 @@ void CommandRunner::interrupt(InterruptKind kind)
     DriveSession& s = *session_;
     if (progressOnErr_)
         err_ << "\r\033[K";
+    if (linkWrite_)
+        linkWrite_->interrupt();
     if (s.write().writing() || s.batch().busy()) {
         // The value on the wire is answered; the rest is not sent, and the command's own
         // report says which values went in and which not.
@@ -214,6 +216,23 @@ void CommandRunner::interrupt(InterruptKind kind)
     }
     err_ << "quex-cli: interrupted\n";
     finish(interruptCode_);
+}
+
+QJsonObject CommandRunner::sessionFacts() const
+{
+    DriveSession& s = *session_;
+    const int number = s.port().COMPort();
+    // The code as the drive sends it ("050612"), the same text as the search reports.
+    const QString version = s.ctx().Versionstext;
+    QJsonObject facts{{QStringLiteral("port"), QStringLiteral("COM%1").arg(number)},
+                      {QStringLiteral("device"), quex::COMManager().devicePath(number)},
+                      {QStringLiteral("rate"), request_.rate()},
+                      {QStringLiteral("address"), QString::fromLatin1(s.ctx().Antriebsadresse).toInt()},
+                      {QStringLiteral("interface"), s.rs485() ? QStringLiteral("RS485") : QStringLiteral("RS232")},
+                      {QStringLiteral("firmware"), version.mid(version.indexOf(QLatin1Char(' ')) + 1, 6)}};
+    if (!request_.arguments.isEmpty() && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
+        facts[QStringLiteral("file")] = request_.arguments.first();
+    return facts;
 }
 
 void CommandRunner::printJson(const QJsonObject& object)
@@ -394,11 +413,12 @@ void CommandRunner::saveReadTable()
         if (!s.file().saveTo(request_.out))
             return;
         const int rows = static_cast<int>(s.file().fileLines().size()) - 1;
-        if (request_.json)
-            printJson(QJsonObject{{QStringLiteral("file"), request_.out},
-                                  {QStringLiteral("address"), request_.address},
-                                  {QStringLiteral("firmware"), s.ctx().Firmwarenummer},
-                                  {QStringLiteral("parameters"), rows}});
+        if (request_.json) {
+            QJsonObject report = sessionFacts();
+            report[QStringLiteral("file")] = request_.out;
+            report[QStringLiteral("parameters")] = rows;
+            printJson(report);
+        }
         else if (progressOnErr_)
             err_ << "\r\033[K" << QStringLiteral("%1 parameters written to %2\n").arg(rows).arg(request_.out);
         finish(ExitCode::Ok);
@@ -457,8 +477,12 @@ void CommandRunner::runDiff()
                          << pad(r.unit, 8) << r.text
                          << (r.detail.isEmpty() ? QString() : QStringLiteral("  [") + r.detail + QLatin1Char(']')) << '\n';
             }
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("differing"), rows}, {QStringLiteral("complete"), complete}});
+            if (request_.json) {
+                QJsonObject report = sessionFacts();
+                report[QStringLiteral("differing")] = rows;
+                report[QStringLiteral("complete")] = complete;
+                printJson(report);
+            }
             if (!complete)
                 fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering before every value was compared"));
             else
@@ -503,11 +527,15 @@ void CommandRunner::writeLinkRows(const quex::WriteReport& first)
         if (!(row.outcome == ReportRow::Skipped && quex::linkSettingParameter(row.name)))
             kept << row;
     report_ = kept;
-    s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
-        report_ += report.rows();
+    s.paramsView().onWriteReport = nullptr;
+    linkWrite_ = std::make_unique<LinkSettingWrite>(s);
+    linkWrite_->start(rows, [this](const LinkSettingWrite::Result& result) {
+        report_ += result.rows;
+        followed_ = result.followed;
+        for (const QString& f : std::as_const(followed_))
+            err_ << "quex-cli: following the drive: " << f << '\n';
         storeAfterWrite();
-    };
-    s.write().writeRows(rows);
+    });
 }
 
 void CommandRunner::storeAfterWrite()
@@ -583,9 +611,15 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
             report[QStringLiteral("interrupted")] = true;
             report[QStringLiteral("written")] = written;
         }
+        const QJsonObject facts = sessionFacts();
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            report[it.key()] = it.value();
+        report[QStringLiteral("followed")] = QJsonArray::fromStringList(followed_);
         printJson(report);
     } else {
         out_ << summary << '\n';
+        if (!followed_.isEmpty())
+            out_ << QStringLiteral("followed the drive: %1; stored and read back there\n").arg(followed_.join(QStringLiteral(", ")));
         if (interrupted_)
             out_ << QStringLiteral("interrupted: %1 written, %2 not sent, %3 refused; %4\n")
                         .arg(written)

@@ -5,6 +5,7 @@
 
 #include "cli/CliRequest.h"
 #include "cli/DriveSession.h"
+#include "cli/LinkSettingWrite.h"
 #include "cli/ProcessSignals.h"
 
 #include <QJsonObject>
@@ -48,6 +49,9 @@ private:
     void reportWrite(const QList<quex::ReportRow>& rows);
     /// The status a request ends with: the interrupt's own once one came.
     ExitCode endCode(ExitCode code) const { return interrupted_ ? interruptCode_ : code; }
+    /// Where the request's drive is and what it is: port, device, rate, address, interface,
+    /// firmware code and the request's file, for the reports.
+    QJsonObject sessionFacts() const;
     /// What an interrupted program write left in the drive, for the report.
     QString programLeftInDrive() const;
     void storeAfterWrite();
@@ -72,6 +76,8 @@ private:
     bool mayMove_ = false;         // a program run or write went out: Ctrl+C stops the drive
     QStringList driveMessages_;     // what the drive refused a program line with
     QList<quex::ReportRow> report_; // the rows of a parameter write so far
+    std::unique_ptr<LinkSettingWrite> linkWrite_;
+    QStringList followed_;          // how the tool followed the drive to its new address
     bool stored_ = false;
     bool interrupted_ = false;
     ExitCode interruptCode_ = ExitCode::Interrupted;

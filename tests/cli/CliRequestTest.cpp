@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"get P51 --address 1x", ExitCode::Usage, "drive address"},
                       Case{"get", ExitCode::Usage, "usage"}, Case{"get speed", ExitCode::Usage, "parameter name"},
                       Case{"set P51", ExitCode::Usage, "NAME=VALUE"}, Case{"set P51=", ExitCode::Usage, "NAME=VALUE"},
-                      Case{"set P51=1#2", ExitCode::Usage, "cannot take"},
+                      Case{"set P51=1#2", ExitCode::Usage, "not a number"},
+                      // A value that carries a second command is never sent, nor are the others.
+                      Case{"set P42=1 P41=300P1050=7", ExitCode::Usage, "P41=300P1050=7: value"},
+                      Case{"set P41=12x34", ExitCode::Usage, "nothing was sent"},
+                      Case{"get P41 --rs485 --rs232", ExitCode::Usage, "exclude"},
                       Case{"write", ExitCode::Usage, "usage"}, Case{"diff a.par b.par", ExitCode::Usage, "usage"},
                       Case{"write a.par --out x", ExitCode::Usage, "out"},
                       Case{"program", ExitCode::Usage, "action"}, Case{"program erase", ExitCode::Usage, "unknown"},
@@ -80,6 +84,9 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(r.address, 12);
     EXPECT_TRUE(r.verify && r.store && r.json);
     EXPECT_FALSE(r.includeAddress || r.trace);
+    EXPECT_EQ(r.lineInterface, quexcli::LineInterface::Auto);
+    EXPECT_EQ(parseCommandLine(split("get P41 --rs485"), {}).request.lineInterface, quexcli::LineInterface::Rs485);
+    EXPECT_EQ(parseCommandLine(split("program stop --rs232"), {}).request.lineInterface, quexcli::LineInterface::Rs232);
 
     const auto program = parseCommandLine(split("program read --out p.prg"), {});
     ASSERT_TRUE(program.run);
