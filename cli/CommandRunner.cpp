@@ -12,6 +12,7 @@
 #include "program/ProgramSession.h"
 #include "program/ProgramTrace.h"
 #include "program/ProgramTransfer.h"
+#include "serial/PortHolders.h"
 #include "serial/TCOMManager.h"
 
 #include <QDir>
@@ -65,19 +66,6 @@ QString reportKey(ReportRow::Outcome outcome)
     case ReportRow::NotConfirmed: return QStringLiteral("not-confirmed");
     case ReportRow::Skipped: return QStringLiteral("skipped");
     case ReportRow::NotSent: return QStringLiteral("not-sent");
-    }
-    return {};
-}
-
-QString portState(const quex::LinkPort::OpenFailure& failure)
-{
-    using K = quex::LinkPort::OpenFailure::Kind;
-    switch (failure.kind) {
-    case K::None: return QStringLiteral("free");
-    case K::NoPermission: return QStringLiteral("no-permission");
-    case K::Busy: return QStringLiteral("busy");
-    case K::SettingsRefused: return QStringLiteral("settings-refused");
-    case K::Other: return QStringLiteral("cannot-open");
     }
     return {};
 }
@@ -273,30 +261,39 @@ void CommandRunner::connectThen(std::function<void()> then)
 
 void CommandRunner::runPorts()
 {
-    DriveSession& s = *session_;
     quex::TCOMManager& ports = quex::COMManager();
     ports.ScanPorts(99);
     QJsonArray rows;
     if (!request_.json)
         out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << pad(QStringLiteral("STATE"), 16)
-             << "STABLE NAME\n";
+             << pad(QStringLiteral("STABLE NAME"), 40) << "HELD BY\n";
     for (int i = 0; i < ports.Ports().Count(); ++i) {
         const quex::TCOMPortEntry entry = ports.Ports().Entry(i);
-        // Whether another program holds it is known only by trying, as the search does.
-        s.port().setCOMPort(entry.Number);
-        s.port().setActive(true);
-        const QString state = s.port().Active() ? QStringLiteral("free") : portState(s.port().openFailure());
-        s.port().setActive(false);
+        // Listing opens no port: opening would reset what another program set up on it. Who
+        // holds it is what the kernel shows of its processes and locks.
+        const QList<quex::PortHolder> holders = quex::portHolders(entry.Path);
+        const bool locked = std::any_of(holders.begin(), holders.end(), [](const quex::PortHolder& h) { return h.locked; });
+        const QString state = locked ? QStringLiteral("busy")
+                              : holders.isEmpty() ? QStringLiteral("free")
+                                                  : QStringLiteral("may-be-in-use");
+        QJsonArray heldBy;
+        QStringList heldText;
+        for (const quex::PortHolder& h : holders) {
+            heldBy.append(QJsonObject{{QStringLiteral("pid"), h.pid}, {QStringLiteral("program"), h.program}});
+            heldText << QStringLiteral("%1 (%2)").arg(h.program).arg(h.pid);
+        }
         const QString byId = byIdName(entry.Path);
         if (request_.json) {
             rows.append(QJsonObject{{QStringLiteral("com"), entry.Number},
                                     {QStringLiteral("name"), QStringLiteral("COM%1").arg(entry.Number)},
                                     {QStringLiteral("path"), entry.Path},
                                     {QStringLiteral("byId"), byId},
-                                    {QStringLiteral("state"), state}});
+                                    {QStringLiteral("state"), state},
+                                    {QStringLiteral("heldBy"), heldBy}});
         } else {
-            out_ << pad(QStringLiteral("COM%1").arg(entry.Number), 7) << pad(entry.Path, 22) << pad(state, 16) << byId
-                 << '\n';
+            out_ << pad(QStringLiteral("COM%1").arg(entry.Number), 7) << pad(entry.Path, 22) << pad(state, 16)
+                 << pad(byId.isEmpty() ? QStringLiteral("-") : byId, 40)
+                 << (heldText.isEmpty() ? QStringLiteral("-") : heldText.join(QStringLiteral(", "))) << '\n';
         }
     }
     if (request_.json)

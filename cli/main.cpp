@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char* argv[])
@@ -30,7 +31,17 @@ int main(int argc, char* argv[])
     }
 
     // COM numbers as the window numbers them: its port map file, by the per-user file rule.
-    quex::setPortsMapFile(quex::userFilePath(QStringLiteral("QUEX-Ports.ini")));
+    const QString portsFile = QStringLiteral("QUEX-Ports.ini");
+    quex::setPortsMapFile(quex::userFilePath(portsFile));
+    // A map file passed over silently would give the COM numbers other devices; a device path
+    // needs no numbering.
+    const quexcli::CliRequest& request = parsed.request;
+    const QStringList given = request.ports.isEmpty() ? QStringList{request.port()} : request.ports;
+    const bool byNumber = request.command == QLatin1String("ports") ||
+                          std::any_of(given.begin(), given.end(), [](const QString& p) { return !p.startsWith(QLatin1Char('/')); });
+    if (const QString reason = quex::ignoredWorkingFileReason(portsFile); byNumber && !reason.isEmpty())
+        err << QStringLiteral("quex-cli: warning: %1 in the working folder is ignored (%2); COM numbers come from %3\n")
+                   .arg(portsFile, reason, quex::userFilePath(portsFile));
     quex::RealClock clock;
     quexcli::CommandRunner runner(clock, out, err, quexcli::stderrIsTerminal());
     quexcli::watchInterrupts(&app, [&runner](quexcli::InterruptKind kind) { runner.interrupt(kind); });

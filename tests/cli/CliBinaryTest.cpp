@@ -2,6 +2,7 @@
 // output parsed as a script would parse it, and its exit status.
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -271,12 +275,77 @@ TEST_F(Cli, RawLineScanAndPorts)
     EXPECT_EQ(byPath.exit, 0) << text(byPath).toStdString();
     EXPECT_TRUE(byPath.out.startsWith("P41=300")) << text(byPath).toStdString();
 
+    // The simulator keeps the terminal open itself: a program that takes no lock, as far as
+    // the tool can tell.
     const CliRun ports = cli({"ports", "--json"});
     ASSERT_EQ(ports.exit, 0) << text(ports).toStdString();
     const QJsonObject com1 = ports.json().value("ports").toArray().at(0).toObject();
     EXPECT_EQ(com1.value("name").toString(), "COM1");
-    EXPECT_EQ(com1.value("state").toString(), "free");
+    EXPECT_EQ(com1.value("state").toString(), "may-be-in-use") << ports.out.toStdString();
+    EXPECT_EQ(com1.value("heldBy").toArray().at(0).toObject().value("program").toString(), "quex-sim");
     EXPECT_TRUE(portsFile().contains(com1.value("path").toString().toLocal8Bit()));
+    ASSERT_EQ(control("hold on"), "ok\n");
+    EXPECT_EQ(cli({"ports", "--json"}).json().value("ports").toArray().at(0).toObject().value("state").toString(), "busy");
+    ASSERT_EQ(control("hold off"), "ok\n");
+}
+
+TEST_F(Cli, ListingOpensNoPortAndAScanLeavesThePortAsItFoundIt)
+{
+    // Another program has set the port to 9600 baud, two stop bits, line editing (a terminal
+    // keeps no data bits or parity of its own).
+    const QByteArray device = portsFile().split('\n').value(0).mid(5).trimmed();
+    const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios set {};
+    ASSERT_EQ(::tcgetattr(fd, &set), 0);
+    cfsetispeed(&set, B9600);
+    cfsetospeed(&set, B9600);
+    set.c_cflag |= CSTOPB;
+    set.c_lflag |= ICANON | ECHO;
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &set), 0);
+    const auto unchanged = [fd](const char* after) {
+        termios now {};
+        ASSERT_EQ(::tcgetattr(fd, &now), 0);
+        EXPECT_EQ(cfgetospeed(&now), B9600) << after;
+        EXPECT_TRUE(now.c_cflag & CSTOPB) << after;
+        EXPECT_EQ(now.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO)) << after;
+    };
+    const CliRun ports = cli({"ports"});
+    EXPECT_EQ(ports.exit, 0) << text(ports).toStdString();
+    EXPECT_TRUE(ports.out.contains("may-be-in-use")) << ports.out.toStdString();
+    unchanged("ports");
+    const CliRun scan = cli({"scan", "--port", "COM1", "--rate", "9600", "--rate", "19200", "--json"});
+    EXPECT_EQ(scan.exit, 0) << text(scan).toStdString();
+    EXPECT_EQ(scan.json().value("drives").toArray().size(), 1);
+    unchanged("scan");
+    ::close(fd);
+}
+
+TEST_F(Cli, AReadOnlyWorkingFolderSaysWhichPortMapItPassesOver)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes to every folder";
+    ASSERT_TRUE(QDir(dir.path()).mkdir("ro"));
+    ASSERT_TRUE(QFile::copy(path("QUEX-Ports.ini"), path("ro/QUEX-Ports.ini")));
+    ASSERT_TRUE(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
+    const auto run = [this](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(path("ro"));
+        p.start(QStringLiteral(QUEX_CLI_BIN), args);
+        return finish(p);
+    };
+    const CliRun listed = run({"ports"});
+    EXPECT_TRUE(listed.err.contains("warning: QUEX-Ports.ini in the working folder is ignored (the working folder"))
+        << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains("is not writable")) << listed.err.toStdString();
+    const QByteArray device = portsFile().split('\n').value(0).mid(5).trimmed();
+    const CliRun byPath = run({"get", "P41", "--port", QString::fromLocal8Bit(device)});
+    EXPECT_EQ(byPath.exit, 0) << text(byPath).toStdString();
+    EXPECT_FALSE(byPath.err.contains("warning")) << "a device path needs no COM numbers";
+    QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(Cli, ExitStatusSaysWhatWentWrong)
