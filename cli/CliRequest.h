@@ -40,6 +40,8 @@ struct CliRequest
     bool store = false;
     bool includeAddress = false;
     LineInterface lineInterface = LineInterface::Auto; // --rs232, --rs485
+    bool waitForEnd = false;  // program run --wait: until the drive's program has ended
+    int timeoutS = 0;         // program run --timeout; 0: no limit
 
     int rate() const { return rates.isEmpty() ? 19200 : rates.first(); }
     QString port() const { return ports.isEmpty() ? QStringLiteral("COM1") : ports.first(); }
@@ -58,6 +60,10 @@ struct ParsedCommandLine
 
 /// arguments: the whole command line, the program's name first.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& version);
+
+/// The exit status as a word for JSON ("no-drive") and as a phrase for people.
+QString statusKey(ExitCode code);
+QString statusText(ExitCode code);
 
 /// The rates a drive can run at.
 const QList<int>& driveRates();

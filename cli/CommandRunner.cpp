@@ -17,9 +17,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace quexcli {
 
@@ -29,6 +31,8 @@ using quex::ReportRow;
 using WaitNotice = quex::ProgramScreen::WaitNotice;
 
 constexpr int kSettleCheckMs = 20;
+// How often a waiting "program run --wait" asks whether the program still runs.
+constexpr int kProgramPollMs = 200;
 // Time a stop is given to reach the drive before the port closes after Ctrl+C.
 constexpr int kStopGraceMs = 300;
 
@@ -140,6 +144,15 @@ void CommandRunner::finish(ExitCode code)
         return;
     done_ = true;
     code = endCode(code);
+    // A script that asked for JSON gets a document on every path, errors included.
+    if (request_.json && !jsonPrinted_ && code != ExitCode::Ok) {
+        QString message = lastError_.isEmpty() && session_ ? session_->lastMessage() : lastError_;
+        if (message.isEmpty())
+            message = statusText(code);
+        printJson(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message},
+                                                                    {QStringLiteral("kind"), statusKey(code)}}},
+                              {QStringLiteral("status"), static_cast<int>(code)}});
+    }
     if (progressOnErr_)
         err_ << "\r\033[K";
     out_.flush();
@@ -158,7 +171,8 @@ void CommandRunner::fail(ExitCode code, const QString& message)
     if (progressOnErr_)
         err_ << "\r\033[K";
     // One line for a script's log, also where the window's text has several.
-    err_ << "quex-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() << '\n';
+    lastError_ = QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    err_ << "quex-cli: " << lastError_ << '\n';
     finish(code);
 }
 
@@ -177,18 +191,6 @@ void CommandRunner::interrupt(InterruptKind kind)
     DriveSession& s = *session_;
     if (progressOnErr_)
         err_ << "\r\033[K";
-    if (linkWrite_)
-        linkWrite_->interrupt();
-    if (s.write().writing() || s.batch().busy()) {
-        // The value on the wire is answered; the rest is not sent, and the command's own
-        // report says which values went in and which not.
-        err_ << "quex-cli: interrupted: nothing more is sent once the command on the line is answered\n";
-        if (s.write().writing())
-            s.write().interrupt();
-        else
-            s.batch().cancel();
-        return;
-    }
     if (mayMove_ && s.port().Active()) {
         err_ << "quex-cli: interrupted: stopping the drive\n";
         if (request_.command == QLatin1String("program") && request_.action == QLatin1String("write")) {
@@ -202,8 +204,43 @@ void CommandRunner::interrupt(InterruptKind kind)
         s.after(kStopGraceMs, [this] { finish(interruptCode_); });
         return;
     }
+    if (linkWrite_)
+        linkWrite_->interrupt();
+    if (s.write().writing() || s.batch().busy()) {
+        // The value on the wire is answered; the rest is not sent, and the command's own
+        // report says which values went in and which not.
+        err_ << "quex-cli: interrupted: nothing more is sent once the command on the line is answered\n";
+        if (s.write().writing())
+            s.write().interrupt();
+        else
+            s.batch().cancel();
+        return;
+    }
     err_ << "quex-cli: interrupted\n";
     finish(interruptCode_);
+}
+
+QString CommandRunner::outputPath()
+{
+    if (request_.out != QLatin1String("-"))
+        return request_.out;
+    // "--out -": the file is made as every file is (Windows-1252, CRLF) and then copied to stdout.
+    if (!stdoutDir_)
+        stdoutDir_ = std::make_unique<QTemporaryDir>();
+    return stdoutDir_->filePath(QStringLiteral("out"));
+}
+
+void CommandRunner::passOutputOn()
+{
+    if (!stdoutDir_)
+        return;
+    QFile file(stdoutDir_->filePath(QStringLiteral("out")));
+    if (file.open(QIODevice::ReadOnly)) {
+        out_.flush();
+        QFile stdoutFile;
+        if (stdoutFile.open(stdout, QIODevice::WriteOnly))
+            stdoutFile.write(file.readAll());
+    }
 }
 
 QJsonObject CommandRunner::sessionFacts() const
@@ -225,6 +262,7 @@ QJsonObject CommandRunner::sessionFacts() const
 
 void CommandRunner::printJson(const QJsonObject& object)
 {
+    jsonPrinted_ = true;
     out_ << QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -407,8 +445,9 @@ void CommandRunner::saveReadTable()
         quex::TableViews views(s.ctx(), s.catalogue(), s.grid(), s.paramsView());
         views.Alle_Parameter_Anzeigen();
         s.paramsView().onMessage = [this](const QString& text, bool) { fail(ExitCode::Usage, text); };
-        if (!s.file().saveTo(request_.out))
+        if (!s.file().saveTo(outputPath()))
             return;
+        passOutputOn();
         const int rows = static_cast<int>(s.file().fileLines().size()) - 1;
         if (request_.json) {
             QJsonObject report = sessionFacts();
@@ -731,10 +770,11 @@ void CommandRunner::runProgramRead()
     whenProgramSettled([this] {
         const QStringList lines = session_->document().lines();
         QString error;
-        if (!quex::saveProgramFile(request_.out, lines, &error)) {
+        if (!quex::saveProgramFile(outputPath(), lines, &error)) {
             fail(ExitCode::Usage, error);
             return;
         }
+        passOutputOn();
         if (request_.json)
             printJson(QJsonObject{{QStringLiteral("file"), request_.out},
                                   {QStringLiteral("lines"), static_cast<int>(lines.size())}});
@@ -828,7 +868,44 @@ void CommandRunner::runProgramCommand(bool run)
     } else {
         s.program().trace().stopClick();
     }
-    whenProgramSettled([this] { finish(ExitCode::Ok); });
+    whenProgramSettled([this, run] {
+        if (run && request_.waitForEnd) {
+            progress(QStringLiteral("waiting for the program to end ..."));
+            waitForProgramEnd(request_.timeoutS > 0 ? clock_.nowMs() + 1000LL * request_.timeoutS : 0);
+            return;
+        }
+        finish(ExitCode::Ok);
+    });
+}
+
+void CommandRunner::waitForProgramEnd(qint64 deadline)
+{
+    // The drive answers "P0?" with "RUN" while its program runs.
+    const bool asked = session_->batch().read({QStringLiteral("P0")}, {}, [this, deadline](const QList<quex::BatchOutcome>& o) {
+        if (done_)
+            return;
+        const quex::BatchOutcome answer = o.value(0);
+        if (answer.kind != quex::BatchOutcome::Answered) {
+            fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering while its program ran"));
+            return;
+        }
+        if (answer.value != QLatin1String("RUN")) {
+            mayMove_ = false;
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("ended"), true}});
+            finish(ExitCode::Ok);
+            return;
+        }
+        if (deadline > 0 && clock_.nowMs() >= deadline) {
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("ended"), false}});
+            fail(ExitCode::Refused, QStringLiteral("the program still runs after %1 s; it goes on").arg(request_.timeoutS));
+            return;
+        }
+        session_->after(kProgramPollMs, [this, deadline] { waitForProgramEnd(deadline); });
+    });
+    if (!asked)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
 }
 
 // ------------------------------------------------------------------ raw line

@@ -9,6 +9,7 @@
 #include "cli/ProcessSignals.h"
 
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <functional>
@@ -52,6 +53,9 @@ private:
     /// Where the request's drive is and what it is: port, device, rate, address, interface,
     /// firmware code and the request's file, for the reports.
     QJsonObject sessionFacts() const;
+    /// Where --out is written: its path, or for "-" a file that passOutputOn copies to stdout.
+    QString outputPath();
+    void passOutputOn();
     /// What an interrupted program write left in the drive, for the report.
     QString programLeftInDrive() const;
     void storeAfterWrite();
@@ -60,6 +64,8 @@ private:
     void runProgramRead();
     void runProgramWrite();
     void runProgramCommand(bool run);
+    /// Asks every little while whether the drive's program still runs; deadline 0: no limit.
+    void waitForProgramEnd(qint64 deadline);
     void runSend();
     void checkSendAnswer();
     /// Waits until the program's transfer has settled, then calls done.
@@ -77,9 +83,12 @@ private:
     QStringList driveMessages_;     // what the drive refused a program line with
     QList<quex::ReportRow> report_; // the rows of a parameter write so far
     std::unique_ptr<LinkSettingWrite> linkWrite_;
-    QStringList followed_;          // how the tool followed the drive to its new address
+    QStringList followed_;
+    std::unique_ptr<QTemporaryDir> stdoutDir_;          // how the tool followed the drive to its new address
     bool stored_ = false;
     bool interrupted_ = false;
+    bool jsonPrinted_ = false; // the one JSON document of a --json run is out
+    QString lastError_;
     ExitCode interruptCode_ = ExitCode::Interrupted;
     QStringList programLines_;       // the program file's lines, for a write that is interrupted
     int entryStopped_ = -1;          // -1: no interrupt ended program entry; 0: none had begun; 1: it had

@@ -63,6 +63,7 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
     batch_.registerKinds(dispatcher);
     // After a write the tool reads back what it wrote, not the whole table again.
     write_.setFullRead([] {});
+    write_.setEnglishReports(true);
     program_.transfer().setReadAfterConnection(false);
     program_.session().Erstes_Lesen = false;
 
@@ -100,12 +101,12 @@ int DriveSession::resolvePort(const QString& given)
     if (isNumber) {
         if (number >= 1 && number <= 99 && ports.HasPort(number))
             return number;
-        err_ << QStringLiteral("no port COM%1 on this machine (\"quex-cli ports\" lists them)\n").arg(text);
+        say(QStringLiteral("no port COM%1 on this machine (\"quex-cli ports\" lists them)").arg(text));
         return 0;
     }
     const QString wanted = QFileInfo(given).canonicalFilePath();
     if (wanted.isEmpty()) {
-        err_ << QStringLiteral("no such device: %1\n").arg(given);
+        say(QStringLiteral("no such device: %1").arg(given));
         return 0;
     }
     for (int i = 0; i < ports.Ports().Count(); ++i) {
@@ -114,7 +115,7 @@ int DriveSession::resolvePort(const QString& given)
             return entry.Number;
     }
     if (!quex::SystemPortProbe::isSerialNode(wanted)) {
-        err_ << QStringLiteral("not a serial port: %1\n").arg(given);
+        say(QStringLiteral("not a serial port: %1").arg(given));
         return 0;
     }
     // A device the machine's numbering leaves out (a pseudo-terminal, an unusual driver) gets
@@ -122,7 +123,7 @@ int DriveSession::resolvePort(const QString& given)
     const int assigned = quex::mapDeviceForThisRun(wanted);
     ports.Rescan();
     if (!ports.HasPort(assigned)) {
-        err_ << QStringLiteral("%1 cannot be used as COM%2\n").arg(given).arg(assigned);
+        say(QStringLiteral("%1 cannot be used as COM%2").arg(given).arg(assigned));
         return 0;
     }
     return assigned;
@@ -138,7 +139,7 @@ bool DriveSession::open(int number, int rate)
     port_.setActive(true);
     if (port_.Active())
         return true;
-    err_ << quex::openFailureText(port_, true) << '\n';
+    say(quex::openFailureText(port_, true));
     return false;
 }
 
@@ -191,7 +192,7 @@ void DriveSession::startConnection(int address, bool rs485, Finished done)
     c.RS485_Betrieb = rs485;
     link_.connection().QUEX_Daten_Initialisieren();
     if (!port_.Active()) {
-        err_ << quex::openFailureText(port_, true) << '\n';
+        say(quex::openFailureText(port_, true));
         done(ExitCode::PortError);
         return;
     }
@@ -210,16 +211,16 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
         return;
     }
     if (!port_.Active()) {
-        err_ << QStringLiteral("the port closed (adapter removed?)\n");
+        say(QStringLiteral("the port closed (adapter removed?)"));
         done(ExitCode::PortError);
         return;
     }
     if (clock_.nowMs() >= deadline) {
-        err_ << QStringLiteral("no drive answers at address %1 on COM%2 at %3 baud (%4)\n")
-                    .arg(c.QUEX_Adressen[1])
-                    .arg(port_.COMPort())
-                    .arg(rate_)
-                    .arg(rs485_ ? QStringLiteral("RS485") : QStringLiteral("RS232"));
+        say(QStringLiteral("no drive answers at address %1 on COM%2 at %3 baud (%4)")
+                .arg(c.QUEX_Adressen[1])
+                .arg(port_.COMPort())
+                .arg(rate_)
+                .arg(rs485_ ? QStringLiteral("RS485") : QStringLiteral("RS232")));
         c.queue.drop();
         done(ExitCode::NoDrive);
         return;
@@ -227,6 +228,12 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
     after(kConnectCheckMs, [this, done = std::move(done), deadline]() mutable {
         awaitConnection(std::move(done), deadline);
     });
+}
+
+void DriveSession::say(const QString& message)
+{
+    lastMessage_ = message;
+    err_ << "quex-cli: " << message << '\n';
 }
 
 void DriveSession::traceTraffic()

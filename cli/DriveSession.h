@@ -78,6 +78,9 @@ public:
     ScriptProgramScreen& programScreen() { return programScreen_; }
     bool english() const { return texts_.Sprachindex() == 2; }
     QTextStream& err() { return err_; }
+    /// One line on err, "quex-cli: " and message; kept as the last thing said.
+    void say(const QString& message);
+    const QString& lastMessage() const { return lastMessage_; }
 
     /// Runs fn once, ms from now, unless the session is gone by then.
     void after(int ms, std::function<void()> fn);
@@ -112,6 +115,7 @@ private:
     quex::ProgramCore program_;
     int rate_ = 19200;
     bool rs485_ = false;
+    QString lastMessage_;
     struct Probe
     {
         QByteArray received;

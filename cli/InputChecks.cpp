@@ -30,6 +30,8 @@ QString parameterFileProblem(const QString& path, quex::ParameterFileUse use, bo
 
 QString outputProblem(const QString& path)
 {
+    if (path == QLatin1String("-"))
+        return {}; // stdout
     const QFileInfo file(path);
     if (file.isDir())
         return located(path, 0, QStringLiteral("is a folder"));

@@ -9,6 +9,8 @@
 #include "serial/PortProbe.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <algorithm>
@@ -25,8 +27,16 @@ int main(int argc, char* argv[])
         quexcli::parseCommandLine(QCoreApplication::arguments(), quex::applicationVersion());
     if (!parsed.run) {
         out << parsed.output;
-        if (!parsed.error.isEmpty())
+        if (!parsed.error.isEmpty()) {
             err << "quex-cli: " << parsed.error << '\n';
+            // A script that asked for JSON reads the refusal there too.
+            if (QCoreApplication::arguments().contains(QStringLiteral("--json")))
+                out << QJsonDocument(QJsonObject{{QStringLiteral("error"),
+                                                  QJsonObject{{QStringLiteral("message"), parsed.error},
+                                                              {QStringLiteral("kind"), quexcli::statusKey(parsed.exit)}}},
+                                                 {QStringLiteral("status"), static_cast<int>(parsed.exit)}})
+                           .toJson(QJsonDocument::Indented);
+        }
         return static_cast<int>(parsed.exit);
     }
 

@@ -69,7 +69,7 @@ ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue,
 
 bool ParameterWrite::english() const
 {
-    return ctx_.texts.Sprachindex() == 2;
+    return englishReports_ || ctx_.texts.Sprachindex() == 2;
 }
 
 void ParameterWrite::writeAll()

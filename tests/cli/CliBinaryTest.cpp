@@ -348,6 +348,38 @@ TEST_F(Cli, AReadOnlyWorkingFolderSaysWhichPortMapItPassesOver)
     QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+TEST_F(Cli, ScriptsGetJsonOnEveryPathStdoutFilesAndAProgramsEnd)
+{
+    // An error is a JSON document too, with the status the shell sees.
+    for (const QStringList& args : {QStringList{"get", "P41", "--address", "9", "--json"},
+                                    QStringList{"--json", "set", "P41=1x"}}) {
+        const CliRun r = cli(args);
+        const QJsonObject error = r.json().value("error").toObject();
+        EXPECT_EQ(r.json().value("status").toInt(), r.exit) << text(r).toStdString();
+        EXPECT_FALSE(error.value("message").toString().isEmpty()) << text(r).toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    }
+
+    // "--out -": the file's bytes on stdout, nothing else there.
+    const CliRun read = cli({"read", "--out", "-"});
+    ASSERT_EQ(read.exit, 0) << text(read).left(400).toStdString();
+    EXPECT_TRUE(read.out.startsWith("QUEX-Parameter; drive=1")) << read.out.left(80).toStdString();
+    EXPECT_TRUE(read.out.contains(":P41=300 [ U/min]\r\n"));
+
+    // A program that ends by itself, and one that runs on past the time-out.
+    writeFile("short.prg", "V=100 E\r\nD=5\r\n");
+    ASSERT_EQ(cli({"program", "write", path("short.prg")}).exit, 0);
+    const CliRun ended = cli({"--json", "program", "run", "--wait", "--timeout", "20"});
+    EXPECT_EQ(ended.exit, 0) << text(ended).toStdString();
+    EXPECT_TRUE(ended.json().value("ended").toBool()) << ended.out.toStdString();
+    writeFile("loop.prg", "L1 D=1\r\nGT 1\r\n");
+    ASSERT_EQ(cli({"program", "write", path("loop.prg")}).exit, 0);
+    const CliRun timedOut = cli({"program", "run", "--wait", "--timeout", "1"});
+    EXPECT_EQ(timedOut.exit, 1) << text(timedOut).toStdString();
+    EXPECT_TRUE(timedOut.err.contains("still runs after 1 s")) << timedOut.err.toStdString();
+    EXPECT_EQ(cli({"program", "stop"}).exit, 0);
+}
+
 TEST_F(Cli, ExitStatusSaysWhatWentWrong)
 {
     struct Case

@@ -43,7 +43,11 @@ TEST_P(Refused, GivesItsStatusAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Refused,
     ::testing::Values(Case{"", ExitCode::Usage, "no command"}, Case{"frobnicate", ExitCode::Usage, "unknown command"},
-                      Case{"--port COM1 read", ExitCode::Usage, "command comes first"},
+                      Case{"--port COM1 read", ExitCode::Usage, "--out"},
+                      Case{"--port COM1", ExitCode::Usage, "no command"},
+                      Case{"program run --timeout 5", ExitCode::Usage, "with --wait"},
+                      Case{"program run --wait --timeout 0", ExitCode::Usage, "--timeout"},
+                      Case{"read --out - --json", ExitCode::Usage, "stdout"},
                       Case{"read --out a.par --bogus", ExitCode::Usage, "bogus"},
                       Case{"read", ExitCode::Usage, "--out"},
                       Case{"read --out a.par --rate 12345", ExitCode::Usage, "baud rate"},
@@ -97,6 +101,16 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(program.request.port(), "COM1");
     EXPECT_EQ(program.request.rate(), 19200);
     EXPECT_EQ(program.request.address, 1);
+
+    // Options before the command, as scripts build command lines.
+    const auto before = parseCommandLine(split("--json --port COM3 --address 7 program run --wait --timeout 30"), {});
+    ASSERT_TRUE(before.run) << before.error.toStdString();
+    EXPECT_EQ(before.request.command, "program");
+    EXPECT_EQ(before.request.action, "run");
+    EXPECT_EQ(before.request.port(), "COM3");
+    EXPECT_EQ(before.request.address, 7);
+    EXPECT_TRUE(before.request.json && before.request.waitForEnd);
+    EXPECT_EQ(before.request.timeoutS, 30);
 
     const auto scan = parseCommandLine(split("scan --port COM1 --port COM3 --rate 9600 --rate 9600 --rate 57600"), {});
     ASSERT_TRUE(scan.run);
