@@ -383,11 +383,15 @@ void CommandRunner::runScan()
                                      {QStringLiteral("outcome"), outcomeKey(p.outcome)},
                                      {QStringLiteral("reason"), p.reason}});
         }
+        // The drives found answer on one port at one rate: the search saw from their answers
+        // whether they echo (RS232) or not (RS485).
+        const QString lineInterface = session_->ctx().RS485_Betrieb ? QStringLiteral("RS485") : QStringLiteral("RS232");
         for (const quex::SearchDrive& d : result.drives)
             drives.append(QJsonObject{{QStringLiteral("com"), d.number},
                                       {QStringLiteral("rate"), d.rate},
                                       {QStringLiteral("address"), d.address},
-                                      {QStringLiteral("firmware"), d.firmware}});
+                                      {QStringLiteral("firmware"), d.firmware},
+                                      {QStringLiteral("interface"), lineInterface}});
         if (progressOnErr_)
             err_ << "\r\033[K";
         if (request_.json) {

@@ -583,6 +583,7 @@ TEST_F(CliBus, EveryCommandReachesEachDriveOnTheBus)
     ASSERT_EQ(found.size(), 2) << scan.out.toStdString();
     EXPECT_EQ(found.at(0).toObject().value("address").toInt(), 1);
     EXPECT_EQ(found.at(1).toObject().value("address").toInt(), 7);
+    EXPECT_EQ(found.at(0).toObject().value("interface").toString(), "RS485");
 
     writeFile("in.prg", "V=100 E\r\nL1 W=0 E\r\nGT 1\r\n");
     struct Drive
