@@ -691,7 +691,10 @@ void CommandRunner::runGet()
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
                 row[QStringLiteral("message")] = refused ? o.message : QStringLiteral("no answer");
-                err_ << o.name << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                // The drive's own words, quoted as it sent them.
+                err_ << "quex-cli: " << o.name << ": "
+                     << (refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message) : QStringLiteral("no answer"))
+                     << '\n';
                 if (code == ExitCode::Ok || !refused)
                     code = refused ? ExitCode::Refused : ExitCode::NoDrive;
             }
@@ -723,7 +726,9 @@ void CommandRunner::runSet()
                     out_ << o.name << '=' << o.value << " ok\n";
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
-                const QString what = refused ? o.message : o.sent ? QStringLiteral("no answer") : QStringLiteral("not sent");
+                const QString what = refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message)
+                                     : o.sent ? QStringLiteral("no answer")
+                                              : QStringLiteral("not sent");
                 row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused")
                                                  : o.sent ? QStringLiteral("no-answer")
                                                           : QStringLiteral("not-sent");
@@ -834,7 +839,8 @@ void CommandRunner::runProgramWrite()
         if (request_.json)
             printJson(report);
         for (const QString& m : std::as_const(driveMessages_))
-            err_ << "quex-cli: drive: " << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified() << '\n';
+            err_ << "quex-cli: the drive said: \"" << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()
+                 << "\"\n";
         if (ok)
             finish(ExitCode::Ok);
         else if (interrupted_)
