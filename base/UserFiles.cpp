@@ -38,6 +38,18 @@ QString userFilePath(const QString& name, const QString& workDir, const QString&
     return QDir(configDir.isEmpty() ? userConfigDir() : configDir).filePath(name);
 }
 
+QString ignoredWorkingFileReason(const QString& name, const QString& workDir)
+{
+    const QString work = workDir.isEmpty() ? QDir::currentPath() : workDir;
+    if (!QFileInfo(QDir(work).filePath(name)).isFile())
+        return {};
+    if (isSystemDir(work))
+        return QStringLiteral("the working folder %1 belongs to the installation").arg(work);
+    if (!QFileInfo(work).isWritable())
+        return QStringLiteral("the working folder %1 is not writable").arg(work);
+    return {};
+}
+
 bool makeUserFileDir(const QString& path, QString* error)
 {
     const QString dir = QFileInfo(path).absolutePath();

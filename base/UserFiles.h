@@ -23,6 +23,11 @@ QString userConfigDir();
 /// the current directory and userConfigDir().
 QString userFilePath(const QString& name, const QString& workDir = {}, const QString& configDir = {});
 
+/// Why a file name in the working folder is passed over for the per-user one ("the working
+/// folder is not writable", ...); empty when there is no such file there or it is the one
+/// used. Arguments as for userFilePath.
+QString ignoredWorkingFileReason(const QString& name, const QString& workDir = {});
+
 /// Makes the folder of a per-user file before it is written; false with *error set when it
 /// cannot be made.
 bool makeUserFileDir(const QString& path, QString* error = nullptr);

@@ -1,5 +1,7 @@
 #include "cli/CliRequest.h"
 
+#include "params/ParameterValue.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -20,7 +22,12 @@ enum Option : unsigned {
     Store = 1u << 7,
     IncludeAddress = 1u << 8,
     Wait = 1u << 9,
-    Line = Port | Rate | Address | Json | Trace, // every command that talks to one drive
+    Rs485 = 1u << 10,
+    Rs232 = 1u << 11,
+    WaitEnd = 1u << 12,
+    Timeout = 1u << 13,
+    // every command that talks to one drive
+    Line = Port | Rate | Address | Json | Trace | Rs485 | Rs232,
 };
 
 struct CommandSpec
@@ -56,7 +63,9 @@ const std::array<CommandSpec, 13> kCommands{{
      "Read the drive's motion program into a program file.", Line | Out, 0, 0},
     {"program write", "program write FILE.prg [--verify] [--port P] [--rate R] [--address A]",
      "Write a program file into the drive. --verify: read it back and compare.", Line | Verify, 1, 1},
-    {"program run", "program run [--port P] [--rate R] [--address A]", "Start the drive's program.", Line, 0, 0},
+    {"program run", "program run [--wait [--timeout S]] [--port P] [--rate R] [--address A]",
+     "Start the drive's program. --wait: return when it has ended (for a test station).", Line | WaitEnd | Timeout, 0,
+     0},
     {"program stop", "program stop [--port P] [--rate R] [--address A]", "Stop the drive's program and the axis.",
      Line, 0, 0},
     {"send", "send TEXT [--wait MS] [--port P] [--rate R] [--json]",
@@ -85,11 +94,17 @@ QString optionsHelp(unsigned options)
                "                     default COM1"},
         {Rate, "  --rate R           baud rate (1200 ... 115200); default 19200"},
         {Address, "  --address A        drive address 1 ... 255; default 1"},
-        {Out, "  --out FILE         the file to write"},
+        {Out, "  --out FILE         the file to write (\"-\": stdout)"},
         {Verify, "  --verify           read back and compare; a difference gives status 1"},
         {Store, "  --store            store in the drive's EEPROM after a clean write"},
         {IncludeAddress, "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
+        {Rs485, "  --rs485            the drive is on an RS485 bus (answers without the echo)"},
+        {Rs232, "  --rs232            the drive is on RS232 (echoes every command); without either the\n"
+                "                     drive's first answer decides, else RS485= of QUEX.ini"},
         {Wait, "  --wait MS          quiet time that ends the answer (default 300)"},
+        {WaitEnd, "  --wait             return when the drive's program has ended"},
+        {Timeout, "  --timeout S        with --wait: give up waiting after S seconds (status 1; the\n"
+                  "                     program goes on)"},
         {Json, "  --json             print one JSON document on stdout"},
         {Trace, "  --trace            print the traffic on the line to stderr"},
     };
@@ -108,10 +123,19 @@ QString toolHelp()
     for (const CommandSpec& spec : kCommands)
         out += QStringLiteral("  %1\n").arg(QLatin1String(spec.synopsis));
     out += QStringLiteral(
-        "\nOptions of every command: --help, and --version alone.\n"
+        "\nOptions of every command: --help, and --version alone. Options may come before the command.\n"
+        "With --json every outcome is one JSON document on stdout, an error as {\"error\": {...}, \"status\": N}.\n"
         "Exit status: 0 done, 1 the drive refused or a compare found a difference, 2 command line or file\n"
-        "not usable, 3 no drive answered, 4 port not usable (permission, busy, removed).\n"
-        "Run \"quex-cli COMMAND --help\" for the options of a command.\n");
+        "not usable (nothing was sent), 3 no drive answered, 4 port not usable (permission, busy, removed),\n"
+        "130 interrupted by Ctrl+C, 143 terminated (SIGTERM); an interrupted write reports what it did.\n"
+        "\nExamples:\n"
+        "  quex-cli ports\n"
+        "  quex-cli scan --json\n"
+        "  quex-cli read --port COM1 --address 1 --out drive.par\n"
+        "  quex-cli write drive.par --verify --store --json\n"
+        "  quex-cli get P41 P1050 --port /dev/ttyUSB0 --rs485 --address 7\n"
+        "  quex-cli program write cycle.prg --verify && quex-cli program run --wait --timeout 60\n"
+        "\nRun \"quex-cli COMMAND --help\" for the options of a command.\n");
     return out;
 }
 
@@ -164,9 +188,11 @@ QString checkArguments(const CliRequest& r)
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             if (eq < 0 || !parameterName(pair.left(eq)) || eq + 1 == pair.size())
                 return QStringLiteral("not NAME=VALUE: \"%1\" (for example P51=100)").arg(pair);
-            for (QChar c : pair)
-                if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('#'))
-                    return QStringLiteral("a value holds a character the drive cannot take: \"%1\"").arg(pair);
+            // Checked before anything is sent: a value with a second command in it would be
+            // taken as one.
+            if (const QString problem = quex::parameterValueProblem(pair.left(eq), pair.mid(eq + 1));
+                !problem.isEmpty())
+                return QStringLiteral("%1: %2; nothing was sent").arg(pair, problem);
         }
     } else if (r.command == QLatin1String("send")) {
         const QString& text = r.arguments.value(0);
@@ -181,6 +207,34 @@ QString checkArguments(const CliRequest& r)
 
 } // namespace
 
+QString statusKey(ExitCode code)
+{
+    switch (code) {
+    case ExitCode::Ok: return QStringLiteral("ok");
+    case ExitCode::Refused: return QStringLiteral("refused");
+    case ExitCode::Usage: return QStringLiteral("usage");
+    case ExitCode::NoDrive: return QStringLiteral("no-drive");
+    case ExitCode::PortError: return QStringLiteral("port");
+    case ExitCode::Interrupted: return QStringLiteral("interrupted");
+    case ExitCode::Terminated: return QStringLiteral("terminated");
+    }
+    return {};
+}
+
+QString statusText(ExitCode code)
+{
+    switch (code) {
+    case ExitCode::Ok: return QStringLiteral("done");
+    case ExitCode::Refused: return QStringLiteral("the drive refused something, or a compare found a difference");
+    case ExitCode::Usage: return QStringLiteral("the command line or a file is not usable");
+    case ExitCode::NoDrive: return QStringLiteral("no drive answered");
+    case ExitCode::PortError: return QStringLiteral("the port cannot be used");
+    case ExitCode::Interrupted: return QStringLiteral("interrupted");
+    case ExitCode::Terminated: return QStringLiteral("terminated");
+    }
+    return {};
+}
+
 const QList<int>& driveRates()
 {
     static const QList<int> rates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
@@ -189,8 +243,26 @@ const QList<int>& driveRates()
 
 ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& version)
 {
-    // The command (and the program's action) come first; options may follow anywhere after.
-    const QStringList args = arguments.mid(1);
+    // The command (and the program's action) may stand after options: they are moved to the
+    // front, the command being the first word that is neither an option nor an option's value.
+    QStringList args = arguments.mid(1);
+    {
+        static const QStringList withValue{QStringLiteral("--port"),    QStringLiteral("--rate"), QStringLiteral("--address"),
+                                           QStringLiteral("--out"),     QStringLiteral("--wait"), QStringLiteral("--timeout")};
+        qsizetype at = 0;
+        while (at < args.size() && args.at(at).startsWith(QLatin1Char('-')) && args.at(at) != QLatin1String("--help") &&
+               args.at(at) != QLatin1String("-h") && args.at(at) != QLatin1String("--version"))
+            at += withValue.contains(args.at(at)) ? 2 : 1;
+        if (at > 0 && at < args.size() && !args.at(at).startsWith(QLatin1Char('-'))) {
+            const qsizetype words =
+                args.at(at) == QLatin1String("program") && at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1Char('-'))
+                    ? 2
+                    : 1;
+            const QStringList command = args.mid(at, words);
+            args.remove(at, words);
+            args = command + args;
+        }
+    }
     if (args.isEmpty())
         return usage(QStringLiteral("no command given; run \"quex-cli --help\""));
     const QString& first = args.first();
@@ -199,7 +271,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     if (first == QLatin1String("--version"))
         return printed(QStringLiteral("quex-cli %1\n").arg(version));
     if (first.startsWith(QLatin1Char('-')))
-        return usage(QStringLiteral("the command comes first: quex-cli COMMAND [OPTIONS]"));
+        return usage(QStringLiteral("no command given: quex-cli [OPTIONS] COMMAND [OPTIONS]"));
 
     QString name = first;
     qsizetype consumed = 1;
@@ -229,10 +301,16 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption verify(QStringLiteral("verify"));
     const QCommandLineOption store(QStringLiteral("store"));
     const QCommandLineOption includeAddress(QStringLiteral("include-address"));
+    const QCommandLineOption rs485(QStringLiteral("rs485"));
+    const QCommandLineOption rs232(QStringLiteral("rs232"));
+    const QCommandLineOption waitEnd(QStringLiteral("wait"));
+    const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("S"));
     parser.addOption(help);
     const std::pair<unsigned, const QCommandLineOption*> known[] = {
-        {Port, &port}, {Rate, &rate}, {Address, &address}, {Out, &out}, {Wait, &wait}, {Json, &json},
-        {Trace, &trace}, {Verify, &verify}, {Store, &store}, {IncludeAddress, &includeAddress}};
+        {Port, &port},     {Rate, &rate},   {Address, &address}, {Out, &out},
+        {Wait, &wait},     {Json, &json},   {Trace, &trace},     {Verify, &verify},
+        {Store, &store},   {IncludeAddress, &includeAddress},    {Rs485, &rs485},
+        {Rs232, &rs232},   {WaitEnd, &waitEnd},  {Timeout, &timeout}};
     for (const auto& [bit, option] : known)
         if (spec->options & bit)
             parser.addOption(*option);
@@ -293,10 +371,25 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     if ((spec->options & Out) && r.out.isEmpty())
         return usage(QStringLiteral("%1 needs --out FILE").arg(name));
     r.json = has(Json, json);
+    if (r.json && r.out == QLatin1String("-"))
+        return usage(QStringLiteral("--out - and --json would both write to stdout"));
     r.trace = has(Trace, trace);
     r.verify = has(Verify, verify);
     r.store = has(Store, store);
     r.includeAddress = has(IncludeAddress, includeAddress);
+    r.waitForEnd = has(WaitEnd, waitEnd);
+    if (has(Timeout, timeout)) {
+        if (!r.waitForEnd)
+            return usage(QStringLiteral("--timeout goes with --wait"));
+        if (!parseInt(parser.value(timeout), 1, 86400, &r.timeoutS))
+            return usage(QStringLiteral("--timeout takes 1 ... 86400 seconds"));
+    }
+    if (has(Rs485, rs485) && has(Rs232, rs232))
+        return usage(QStringLiteral("--rs485 and --rs232 exclude each other"));
+    if (has(Rs485, rs485))
+        r.lineInterface = LineInterface::Rs485;
+    else if (has(Rs232, rs232))
+        r.lineInterface = LineInterface::Rs232;
     if (const QString problem = checkArguments(r); !problem.isEmpty())
         return usage(problem);
 

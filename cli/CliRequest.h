@@ -16,8 +16,13 @@ enum class ExitCode {
     Usage = 2,     // the command line or a file is not usable
     NoDrive = 3,   // no drive answered
     PortError = 4, // the port cannot be used: no permission, busy, removed
-    Interrupted = 130, // Ctrl+C or a termination request, as shells count it
+    Interrupted = 130, // Ctrl+C, as shells count it (128 + SIGINT)
+    Terminated = 143,  // a termination request (128 + SIGTERM)
 };
+
+/// How the drive is wired: RS232 to one drive (it echoes every command) or an RS485 bus (it
+/// answers without the echo).
+enum class LineInterface { Auto, Rs232, Rs485 };
 
 struct CliRequest
 {
@@ -34,6 +39,9 @@ struct CliRequest
     bool verify = false;
     bool store = false;
     bool includeAddress = false;
+    LineInterface lineInterface = LineInterface::Auto; // --rs232, --rs485
+    bool waitForEnd = false;  // program run --wait: until the drive's program has ended
+    int timeoutS = 0;         // program run --timeout; 0: no limit
 
     int rate() const { return rates.isEmpty() ? 19200 : rates.first(); }
     QString port() const { return ports.isEmpty() ? QStringLiteral("COM1") : ports.first(); }
@@ -52,6 +60,10 @@ struct ParsedCommandLine
 
 /// arguments: the whole command line, the program's name first.
 ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& version);
+
+/// The exit status as a word for JSON ("no-drive") and as a phrase for people.
+QString statusKey(ExitCode code);
+QString statusText(ExitCode code);
 
 /// The rates a drive can run at.
 const QList<int>& driveRates();

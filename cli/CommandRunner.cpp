@@ -1,20 +1,27 @@
 #include "cli/CommandRunner.h"
 
+#include "cli/InputChecks.h"
+
 #include "link/LinkContext.h"
 #include "link/SearchResult.h"
 #include "link/Traffic.h"
 #include "params/WriteReport.h"
+#include "program/ProgramDiscardLine.h"
+#include "program/ProgramCompare.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramTrace.h"
 #include "program/ProgramTransfer.h"
+#include "serial/PortHolders.h"
 #include "serial/TCOMManager.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace quexcli {
 
@@ -24,6 +31,8 @@ using quex::ReportRow;
 using WaitNotice = quex::ProgramScreen::WaitNotice;
 
 constexpr int kSettleCheckMs = 20;
+// How often a waiting "program run --wait" asks whether the program still runs.
+constexpr int kProgramPollMs = 200;
 // Time a stop is given to reach the drive before the port closes after Ctrl+C.
 constexpr int kStopGraceMs = 300;
 
@@ -60,19 +69,7 @@ QString reportKey(ReportRow::Outcome outcome)
     case ReportRow::Refused: return QStringLiteral("refused");
     case ReportRow::NotConfirmed: return QStringLiteral("not-confirmed");
     case ReportRow::Skipped: return QStringLiteral("skipped");
-    }
-    return {};
-}
-
-QString portState(const quex::LinkPort::OpenFailure& failure)
-{
-    using K = quex::LinkPort::OpenFailure::Kind;
-    switch (failure.kind) {
-    case K::None: return QStringLiteral("free");
-    case K::NoPermission: return QStringLiteral("no-permission");
-    case K::Busy: return QStringLiteral("busy");
-    case K::SettingsRefused: return QStringLiteral("settings-refused");
-    case K::Other: return QStringLiteral("cannot-open");
+    case ReportRow::NotSent: return QStringLiteral("not-sent");
     }
     return {};
 }
@@ -112,17 +109,10 @@ void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode
     s.linkView().onMessage = [this](const QString& text, bool) { fail(ExitCode::NoDrive, text); };
 
     const QString& c = request_.command;
-    // A file that cannot be read is said before the port is touched.
-    const bool readsFile = c == QLatin1String("diff") || c == QLatin1String("write") ||
-                           (c == QLatin1String("program") && request_.action == QLatin1String("write"));
-    if (readsFile) {
-        const QFileInfo file(request_.arguments.at(0));
-        if (!file.isFile() || !file.isReadable()) {
-            fail(ExitCode::Usage, QStringLiteral("%1: %2").arg(request_.arguments.at(0),
-                                                               file.exists() ? QStringLiteral("cannot be read")
-                                                                             : QStringLiteral("no such file")));
-            return;
-        }
+    // The files are looked over before the port is touched: a fault is said with its line.
+    if (const QString problem = inputProblem(request_); !problem.isEmpty()) {
+        fail(ExitCode::Usage, problem);
+        return;
     }
     if (c == QLatin1String("ports"))
         runPorts();
@@ -153,6 +143,16 @@ void CommandRunner::finish(ExitCode code)
     if (done_)
         return;
     done_ = true;
+    code = endCode(code);
+    // A script that asked for JSON gets a document on every path, errors included.
+    if (request_.json && !jsonPrinted_ && code != ExitCode::Ok) {
+        QString message = lastError_.isEmpty() && session_ ? session_->lastMessage() : lastError_;
+        if (message.isEmpty())
+            message = statusText(code);
+        printJson(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message},
+                                                                    {QStringLiteral("kind"), statusKey(code)}}},
+                              {QStringLiteral("status"), static_cast<int>(code)}});
+    }
     if (progressOnErr_)
         err_ << "\r\033[K";
     out_.flush();
@@ -171,29 +171,98 @@ void CommandRunner::fail(ExitCode code, const QString& message)
     if (progressOnErr_)
         err_ << "\r\033[K";
     // One line for a script's log, also where the window's text has several.
-    err_ << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified() << '\n';
+    lastError_ = QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    err_ << "quex-cli: " << lastError_ << '\n';
     finish(code);
 }
 
-void CommandRunner::interrupt()
+void CommandRunner::interrupt(InterruptKind kind)
 {
-    if (done_ || interrupted_)
+    if (done_)
         return;
-    interrupted_ = true;
-    DriveSession& s = *session_;
-    if (mayMove_ && s.port().Active()) {
-        // The drive's own stop, ahead of everything queued, and time for it to go out.
-        err_ << "interrupted: stopping the drive\n";
-        s.program().trace().stopClick();
-        s.after(kStopGraceMs, [this] { finish(ExitCode::Interrupted); });
+    if (interrupted_) {
+        // Asked twice: whatever is still on its way is left to itself.
+        err_ << "quex-cli: interrupted again: ending at once\n";
+        finish(interruptCode_);
         return;
     }
-    err_ << "interrupted\n";
-    finish(ExitCode::Interrupted);
+    interrupted_ = true;
+    interruptCode_ = kind == InterruptKind::Terminate ? ExitCode::Terminated : ExitCode::Interrupted;
+    DriveSession& s = *session_;
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    if (mayMove_ && s.port().Active()) {
+        err_ << "quex-cli: interrupted: stopping the drive\n";
+        if (request_.command == QLatin1String("program") && request_.action == QLatin1String("write")) {
+            // A drive in program entry would store the lines taken so far at "quit": it is
+            // made to refuse them and keep its program; the write's own end reports.
+            s.ctx().stopMotionKeepingProgram(quex::unresolvedJump(programLines_));
+            return;
+        }
+        // The drive's own stop, ahead of everything queued, and time for it to go out.
+        s.program().trace().stopClick();
+        s.after(kStopGraceMs, [this] { finish(interruptCode_); });
+        return;
+    }
+    if (linkWrite_)
+        linkWrite_->interrupt();
+    if (s.write().writing() || s.batch().busy()) {
+        // The value on the wire is answered; the rest is not sent, and the command's own
+        // report says which values went in and which not.
+        err_ << "quex-cli: interrupted: nothing more is sent once the command on the line is answered\n";
+        if (s.write().writing())
+            s.write().interrupt();
+        else
+            s.batch().cancel();
+        return;
+    }
+    err_ << "quex-cli: interrupted\n";
+    finish(interruptCode_);
+}
+
+QString CommandRunner::outputPath()
+{
+    if (request_.out != QLatin1String("-"))
+        return request_.out;
+    // "--out -": the file is made as every file is (Windows-1252, CRLF) and then copied to stdout.
+    if (!stdoutDir_)
+        stdoutDir_ = std::make_unique<QTemporaryDir>();
+    return stdoutDir_->filePath(QStringLiteral("out"));
+}
+
+void CommandRunner::passOutputOn()
+{
+    if (!stdoutDir_)
+        return;
+    QFile file(stdoutDir_->filePath(QStringLiteral("out")));
+    if (file.open(QIODevice::ReadOnly)) {
+        out_.flush();
+        QFile stdoutFile;
+        if (stdoutFile.open(stdout, QIODevice::WriteOnly))
+            stdoutFile.write(file.readAll());
+    }
+}
+
+QJsonObject CommandRunner::sessionFacts() const
+{
+    DriveSession& s = *session_;
+    const int number = s.port().COMPort();
+    // The code as the drive sends it ("050612"), the same text as the search reports.
+    const QString version = s.ctx().Versionstext;
+    QJsonObject facts{{QStringLiteral("port"), QStringLiteral("COM%1").arg(number)},
+                      {QStringLiteral("device"), quex::COMManager().devicePath(number)},
+                      {QStringLiteral("rate"), request_.rate()},
+                      {QStringLiteral("address"), QString::fromLatin1(s.ctx().Antriebsadresse).toInt()},
+                      {QStringLiteral("interface"), s.rs485() ? QStringLiteral("RS485") : QStringLiteral("RS232")},
+                      {QStringLiteral("firmware"), version.mid(version.indexOf(QLatin1Char(' ')) + 1, 6)}};
+    if (!request_.arguments.isEmpty() && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
+        facts[QStringLiteral("file")] = request_.arguments.first();
+    return facts;
 }
 
 void CommandRunner::printJson(const QJsonObject& object)
 {
+    jsonPrinted_ = true;
     out_ << QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
@@ -218,7 +287,7 @@ void CommandRunner::connectThen(std::function<void()> then)
         return;
     }
     progress(QStringLiteral("connecting to drive %1 on COM%2 ...").arg(request_.address).arg(number));
-    s.connect(request_.address, [this, then = std::move(then)](ExitCode code) {
+    s.connect(request_.address, request_.lineInterface, [this, then = std::move(then)](ExitCode code) {
         if (code != ExitCode::Ok)
             finish(code);
         else
@@ -230,30 +299,39 @@ void CommandRunner::connectThen(std::function<void()> then)
 
 void CommandRunner::runPorts()
 {
-    DriveSession& s = *session_;
     quex::TCOMManager& ports = quex::COMManager();
     ports.ScanPorts(99);
     QJsonArray rows;
     if (!request_.json)
         out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << pad(QStringLiteral("STATE"), 16)
-             << "STABLE NAME\n";
+             << pad(QStringLiteral("STABLE NAME"), 40) << "HELD BY\n";
     for (int i = 0; i < ports.Ports().Count(); ++i) {
         const quex::TCOMPortEntry entry = ports.Ports().Entry(i);
-        // Whether another program holds it is known only by trying, as the search does.
-        s.port().setCOMPort(entry.Number);
-        s.port().setActive(true);
-        const QString state = s.port().Active() ? QStringLiteral("free") : portState(s.port().openFailure());
-        s.port().setActive(false);
+        // Listing opens no port: opening would reset what another program set up on it. Who
+        // holds it is what the kernel shows of its processes and locks.
+        const QList<quex::PortHolder> holders = quex::portHolders(entry.Path);
+        const bool locked = std::any_of(holders.begin(), holders.end(), [](const quex::PortHolder& h) { return h.locked; });
+        const QString state = locked ? QStringLiteral("busy")
+                              : holders.isEmpty() ? QStringLiteral("free")
+                                                  : QStringLiteral("may-be-in-use");
+        QJsonArray heldBy;
+        QStringList heldText;
+        for (const quex::PortHolder& h : holders) {
+            heldBy.append(QJsonObject{{QStringLiteral("pid"), h.pid}, {QStringLiteral("program"), h.program}});
+            heldText << QStringLiteral("%1 (%2)").arg(h.program).arg(h.pid);
+        }
         const QString byId = byIdName(entry.Path);
         if (request_.json) {
             rows.append(QJsonObject{{QStringLiteral("com"), entry.Number},
                                     {QStringLiteral("name"), QStringLiteral("COM%1").arg(entry.Number)},
                                     {QStringLiteral("path"), entry.Path},
                                     {QStringLiteral("byId"), byId},
-                                    {QStringLiteral("state"), state}});
+                                    {QStringLiteral("state"), state},
+                                    {QStringLiteral("heldBy"), heldBy}});
         } else {
-            out_ << pad(QStringLiteral("COM%1").arg(entry.Number), 7) << pad(entry.Path, 22) << pad(state, 16) << byId
-                 << '\n';
+            out_ << pad(QStringLiteral("COM%1").arg(entry.Number), 7) << pad(entry.Path, 22) << pad(state, 16)
+                 << pad(byId.isEmpty() ? QStringLiteral("-") : byId, 40)
+                 << (heldText.isEmpty() ? QStringLiteral("-") : heldText.join(QStringLiteral(", "))) << '\n';
         }
     }
     if (request_.json)
@@ -305,11 +383,15 @@ void CommandRunner::runScan()
                                      {QStringLiteral("outcome"), outcomeKey(p.outcome)},
                                      {QStringLiteral("reason"), p.reason}});
         }
+        // The drives found answer on one port at one rate: the search saw from their answers
+        // whether they echo (RS232) or not (RS485).
+        const QString lineInterface = session_->ctx().RS485_Betrieb ? QStringLiteral("RS485") : QStringLiteral("RS232");
         for (const quex::SearchDrive& d : result.drives)
             drives.append(QJsonObject{{QStringLiteral("com"), d.number},
                                       {QStringLiteral("rate"), d.rate},
                                       {QStringLiteral("address"), d.address},
-                                      {QStringLiteral("firmware"), d.firmware}});
+                                      {QStringLiteral("firmware"), d.firmware},
+                                      {QStringLiteral("interface"), lineInterface}});
         if (progressOnErr_)
             err_ << "\r\033[K";
         if (request_.json) {
@@ -367,14 +449,16 @@ void CommandRunner::saveReadTable()
         quex::TableViews views(s.ctx(), s.catalogue(), s.grid(), s.paramsView());
         views.Alle_Parameter_Anzeigen();
         s.paramsView().onMessage = [this](const QString& text, bool) { fail(ExitCode::Usage, text); };
-        if (!s.file().saveTo(request_.out))
+        if (!s.file().saveTo(outputPath()))
             return;
+        passOutputOn();
         const int rows = static_cast<int>(s.file().fileLines().size()) - 1;
-        if (request_.json)
-            printJson(QJsonObject{{QStringLiteral("file"), request_.out},
-                                  {QStringLiteral("address"), request_.address},
-                                  {QStringLiteral("firmware"), s.ctx().Firmwarenummer},
-                                  {QStringLiteral("parameters"), rows}});
+        if (request_.json) {
+            QJsonObject report = sessionFacts();
+            report[QStringLiteral("file")] = request_.out;
+            report[QStringLiteral("parameters")] = rows;
+            printJson(report);
+        }
         else if (progressOnErr_)
             err_ << "\r\033[K" << QStringLiteral("%1 parameters written to %2\n").arg(rows).arg(request_.out);
         finish(ExitCode::Ok);
@@ -433,8 +517,12 @@ void CommandRunner::runDiff()
                          << pad(r.unit, 8) << r.text
                          << (r.detail.isEmpty() ? QString() : QStringLiteral("  [") + r.detail + QLatin1Char(']')) << '\n';
             }
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("differing"), rows}, {QStringLiteral("complete"), complete}});
+            if (request_.json) {
+                QJsonObject report = sessionFacts();
+                report[QStringLiteral("differing")] = rows;
+                report[QStringLiteral("complete")] = complete;
+                printJson(report);
+            }
             if (!complete)
                 fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering before every value was compared"));
             else
@@ -452,7 +540,7 @@ void CommandRunner::runWrite()
     progress(QStringLiteral("writing ..."));
     s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
         report_ = report.rows();
-        if (request_.includeAddress)
+        if (request_.includeAddress && !interrupted_)
             writeLinkRows(report);
         else
             storeAfterWrite();
@@ -479,11 +567,15 @@ void CommandRunner::writeLinkRows(const quex::WriteReport& first)
         if (!(row.outcome == ReportRow::Skipped && quex::linkSettingParameter(row.name)))
             kept << row;
     report_ = kept;
-    s.paramsView().onWriteReport = [this](const quex::WriteReport& report) {
-        report_ += report.rows();
+    s.paramsView().onWriteReport = nullptr;
+    linkWrite_ = std::make_unique<LinkSettingWrite>(s);
+    linkWrite_->start(rows, [this](const LinkSettingWrite::Result& result) {
+        report_ += result.rows;
+        followed_ = result.followed;
+        for (const QString& f : std::as_const(followed_))
+            err_ << "quex-cli: following the drive: " << f << '\n';
         storeAfterWrite();
-    };
-    s.write().writeRows(rows);
+    });
 }
 
 void CommandRunner::storeAfterWrite()
@@ -499,10 +591,11 @@ void CommandRunner::storeAfterWrite()
         if (row.outcome == ReportRow::Confirmed)
             confirmed << quex::NamedValue{row.name, row.written};
     }
-    const bool clean = refused == 0 && notConfirmed == 0 && !confirmed.isEmpty();
+    const bool clean = refused == 0 && notConfirmed == 0 && !confirmed.isEmpty() && !interrupted_;
     if (!request_.store || !clean) {
         if (request_.store)
-            err_ << "not stored in the EEPROM: the write was not clean\n";
+            err_ << (interrupted_ ? "quex-cli: not stored in the EEPROM: the write was interrupted\n"
+                                  : "quex-cli: not stored in the EEPROM: the write was not clean\n");
         reportWrite(report_);
         return;
     }
@@ -521,7 +614,7 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
 {
     if (progressOnErr_)
         err_ << "\r\033[K";
-    int counts[4] = {0, 0, 0, 0};
+    int counts[5] = {0, 0, 0, 0, 0};
     QJsonArray json;
     for (const ReportRow& row : rows) {
         ++counts[row.outcome];
@@ -535,21 +628,45 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
             out_ << pad(row.name, 7) << pad(reportKey(row.outcome), 15) << pad(row.written, 12)
                  << pad(row.readBack, 12) << row.detail << '\n';
     }
-    const QString summary = QStringLiteral("%1 confirmed, %2 refused, %3 not confirmed, %4 skipped%5")
+    const QString summary = QStringLiteral("%1 confirmed, %2 refused, %3 not confirmed, %4 skipped%5%6")
                                 .arg(counts[ReportRow::Confirmed])
                                 .arg(counts[ReportRow::Refused])
                                 .arg(counts[ReportRow::NotConfirmed])
                                 .arg(counts[ReportRow::Skipped])
+                                .arg(counts[ReportRow::NotSent] > 0
+                                         ? QStringLiteral(", %1 not sent").arg(counts[ReportRow::NotSent])
+                                         : QString())
                                 .arg(stored_ ? QStringLiteral(", stored in the EEPROM") : QString());
-    if (request_.json)
-        printJson(QJsonObject{{QStringLiteral("rows"), json},
-                              {QStringLiteral("confirmed"), counts[ReportRow::Confirmed]},
-                              {QStringLiteral("refused"), counts[ReportRow::Refused]},
-                              {QStringLiteral("notConfirmed"), counts[ReportRow::NotConfirmed]},
-                              {QStringLiteral("skipped"), counts[ReportRow::Skipped]},
-                              {QStringLiteral("stored"), stored_}});
-    else
+    // Acknowledged values that an interrupt kept from being read back are in the drive's RAM.
+    const int written = counts[ReportRow::Confirmed] + counts[ReportRow::NotConfirmed];
+    if (request_.json) {
+        QJsonObject report{{QStringLiteral("rows"), json},
+                           {QStringLiteral("confirmed"), counts[ReportRow::Confirmed]},
+                           {QStringLiteral("refused"), counts[ReportRow::Refused]},
+                           {QStringLiteral("notConfirmed"), counts[ReportRow::NotConfirmed]},
+                           {QStringLiteral("skipped"), counts[ReportRow::Skipped]},
+                           {QStringLiteral("notSent"), counts[ReportRow::NotSent]},
+                           {QStringLiteral("stored"), stored_}};
+        if (interrupted_) {
+            report[QStringLiteral("interrupted")] = true;
+            report[QStringLiteral("written")] = written;
+        }
+        const QJsonObject facts = sessionFacts();
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            report[it.key()] = it.value();
+        report[QStringLiteral("followed")] = QJsonArray::fromStringList(followed_);
+        printJson(report);
+    } else {
         out_ << summary << '\n';
+        if (!followed_.isEmpty())
+            out_ << QStringLiteral("followed the drive: %1; stored and read back there\n").arg(followed_.join(QStringLiteral(", ")));
+        if (interrupted_)
+            out_ << QStringLiteral("interrupted: %1 written, %2 not sent, %3 refused; %4\n")
+                        .arg(written)
+                        .arg(counts[ReportRow::NotSent])
+                        .arg(counts[ReportRow::Refused])
+                        .arg(stored_ ? QStringLiteral("stored in the EEPROM") : QStringLiteral("nothing stored in the EEPROM"));
+    }
     const bool failed = counts[ReportRow::Refused] > 0 ||
                         (request_.verify && counts[ReportRow::NotConfirmed] > 0) ||
                         (request_.store && !stored_) || counts[ReportRow::Confirmed] == 0;
@@ -574,7 +691,10 @@ void CommandRunner::runGet()
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
                 row[QStringLiteral("message")] = refused ? o.message : QStringLiteral("no answer");
-                err_ << o.name << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                // The drive's own words, quoted as it sent them.
+                err_ << "quex-cli: " << o.name << ": "
+                     << (refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message) : QStringLiteral("no answer"))
+                     << '\n';
                 if (code == ExitCode::Ok || !refused)
                     code = refused ? ExitCode::Refused : ExitCode::NoDrive;
             }
@@ -606,9 +726,14 @@ void CommandRunner::runSet()
                     out_ << o.name << '=' << o.value << " ok\n";
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
-                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused") : QStringLiteral("no-answer");
+                const QString what = refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message)
+                                     : o.sent ? QStringLiteral("no answer")
+                                              : QStringLiteral("not sent");
+                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused")
+                                                 : o.sent ? QStringLiteral("no-answer")
+                                                          : QStringLiteral("not-sent");
                 row[QStringLiteral("message")] = refused ? o.message : QString();
-                err_ << o.name << '=' << o.value << ": " << (refused ? o.message : QStringLiteral("no answer")) << '\n';
+                err_ << "quex-cli: " << o.name << '=' << o.value << ": " << what << '\n';
                 if (code == ExitCode::Ok || !refused)
                     code = refused ? ExitCode::Refused : ExitCode::NoDrive;
             }
@@ -654,10 +779,11 @@ void CommandRunner::runProgramRead()
     whenProgramSettled([this] {
         const QStringList lines = session_->document().lines();
         QString error;
-        if (!quex::saveProgramFile(request_.out, lines, &error)) {
+        if (!quex::saveProgramFile(outputPath(), lines, &error)) {
             fail(ExitCode::Usage, error);
             return;
         }
+        passOutputOn();
         if (request_.json)
             printJson(QJsonObject{{QStringLiteral("file"), request_.out},
                                   {QStringLiteral("lines"), static_cast<int>(lines.size())}});
@@ -675,11 +801,20 @@ void CommandRunner::runProgramWrite()
         return;
     }
     s.document().setProgramText(*lines);
+    programLines_ = *lines;
+    quex::LinkEvents& events = s.ctx().events;
+    QObject::connect(&events, &quex::LinkEvents::programEntryStopped, &events, [this](bool entered) {
+        if (interrupted_)
+            entryStopped_ = entered ? 1 : 0;
+    });
     s.programScreen().onOverwriteQuestion = [this] {
         session_->after(0, [this] { session_->program().transfer().writeConfirmed(); });
     };
     s.programScreen().onDriveMessage = [this](const QString& text) {
         driveMessages_ << text;
+        // The answer to the "quit" that ended an interrupted entry: the program was refused.
+        if (entryStopped_ == 1 && text.contains(QLatin1String("label")))
+            programRefusedAtQuit_ = true;
         session_->after(0, [this] { session_->program().transfer().noticeConfirmed(); });
     };
     // A verify that finds a difference says so in a message; it is the outcome, not a fault.
@@ -691,21 +826,47 @@ void CommandRunner::runProgramWrite()
     whenProgramSettled([this] {
         DriveSession& s = *session_;
         const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
-                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) && !interrupted_;
         mayMove_ = false;
+        QJsonObject report{{QStringLiteral("file"), request_.arguments.at(0)},
+                           {QStringLiteral("written"), ok},
+                           {QStringLiteral("verified"), ok && request_.verify},
+                           {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}};
+        if (interrupted_) {
+            report[QStringLiteral("interrupted")] = true;
+            report[QStringLiteral("drive")] = programLeftInDrive();
+        }
         if (request_.json)
-            printJson(QJsonObject{{QStringLiteral("file"), request_.arguments.at(0)},
-                                  {QStringLiteral("written"), ok},
-                                  {QStringLiteral("verified"), ok && request_.verify},
-                                  {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}});
+            printJson(report);
         for (const QString& m : std::as_const(driveMessages_))
-            err_ << m << '\n';
+            err_ << "quex-cli: the drive said: \"" << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()
+                 << "\"\n";
         if (ok)
             finish(ExitCode::Ok);
+        else if (interrupted_)
+            fail(interruptCode_, QStringLiteral("interrupted: ") + programLeftInDrive());
         else
-            fail(interrupted_ ? ExitCode::Interrupted : ExitCode::Refused,
-                 QStringLiteral("the program was not written completely"));
+            fail(ExitCode::Refused, QStringLiteral("the program was not written completely"));
     });
+}
+
+QString CommandRunner::programLeftInDrive() const
+{
+    const int sent = static_cast<int>(quex::linesToSend(programLines_).size());
+    if (entryStopped_ == 0)
+        return QStringLiteral("no program line had reached the drive; it keeps the program it held before");
+    if (entryStopped_ == 1 && programRefusedAtQuit_)
+        return QStringLiteral("the drive refused the unfinished program and keeps the program it held before");
+    if (entryStopped_ == 1) {
+        const int held = session_->ctx().mode.programLinesSent();
+        return held >= sent ? QStringLiteral("the drive had taken every line and holds the whole program (%1 lines)").arg(sent)
+                            : QStringLiteral("the drive stored %1 of the %2 program lines").arg(held).arg(sent);
+    }
+    // The interrupt came after the drive had taken "quit": the write itself tells.
+    const bool written = !session_->program().session().writeFailed &&
+                         session_->programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+    return written ? QStringLiteral("the drive holds the whole program (%1 lines)").arg(sent)
+                   : QStringLiteral("the program was not written completely");
 }
 
 void CommandRunner::runProgramCommand(bool run)
@@ -717,7 +878,44 @@ void CommandRunner::runProgramCommand(bool run)
     } else {
         s.program().trace().stopClick();
     }
-    whenProgramSettled([this] { finish(ExitCode::Ok); });
+    whenProgramSettled([this, run] {
+        if (run && request_.waitForEnd) {
+            progress(QStringLiteral("waiting for the program to end ..."));
+            waitForProgramEnd(request_.timeoutS > 0 ? clock_.nowMs() + 1000LL * request_.timeoutS : 0);
+            return;
+        }
+        finish(ExitCode::Ok);
+    });
+}
+
+void CommandRunner::waitForProgramEnd(qint64 deadline)
+{
+    // The drive answers "P0?" with "RUN" while its program runs.
+    const bool asked = session_->batch().read({QStringLiteral("P0")}, {}, [this, deadline](const QList<quex::BatchOutcome>& o) {
+        if (done_)
+            return;
+        const quex::BatchOutcome answer = o.value(0);
+        if (answer.kind != quex::BatchOutcome::Answered) {
+            fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering while its program ran"));
+            return;
+        }
+        if (answer.value != QLatin1String("RUN")) {
+            mayMove_ = false;
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("ended"), true}});
+            finish(ExitCode::Ok);
+            return;
+        }
+        if (deadline > 0 && clock_.nowMs() >= deadline) {
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("ended"), false}});
+            fail(ExitCode::Refused, QStringLiteral("the program still runs after %1 s; it goes on").arg(request_.timeoutS));
+            return;
+        }
+        session_->after(kProgramPollMs, [this, deadline] { waitForProgramEnd(deadline); });
+    });
+    if (!asked)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
 }
 
 // ------------------------------------------------------------------ raw line

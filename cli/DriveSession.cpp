@@ -1,5 +1,6 @@
 #include "cli/DriveSession.h"
 
+#include "cli/LineInterfaceChoice.h"
 #include "link/LinkContext.h"
 #include "link/OpenFailureText.h"
 #include "link/SearchResult.h"
@@ -19,6 +20,10 @@ namespace {
 // How often the connection is checked for being through; far below a character time at the
 // fastest rate's command lengths, and cheap.
 constexpr int kConnectCheckMs = 5;
+// How long the drive is given to answer its address before the line's interface is taken
+// from the settings file instead: a turnaround and eight characters at the slowest rate, with
+// room for a slow adapter.
+constexpr int kProbeMs = 400;
 
 } // namespace
 
@@ -58,6 +63,7 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
     batch_.registerKinds(dispatcher);
     // After a write the tool reads back what it wrote, not the whole table again.
     write_.setFullRead([] {});
+    write_.setEnglishReports(true);
     program_.transfer().setReadAfterConnection(false);
     program_.session().Erstes_Lesen = false;
 
@@ -69,6 +75,7 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
         c.timings.linkWatchdogMs = 2000;
         c.timings.parameterLoadTimeoutMs = 20000;
         c.linkWatchdog.setInterval(2000);
+        c.RS485_Betrieb = rs485_;
     });
 }
 
@@ -94,12 +101,12 @@ int DriveSession::resolvePort(const QString& given)
     if (isNumber) {
         if (number >= 1 && number <= 99 && ports.HasPort(number))
             return number;
-        err_ << QStringLiteral("no port COM%1 on this machine (\"quex-cli ports\" lists them)\n").arg(text);
+        say(QStringLiteral("no port COM%1 on this machine (\"quex-cli ports\" lists them)").arg(text));
         return 0;
     }
     const QString wanted = QFileInfo(given).canonicalFilePath();
     if (wanted.isEmpty()) {
-        err_ << QStringLiteral("no such device: %1\n").arg(given);
+        say(QStringLiteral("no such device: %1").arg(given));
         return 0;
     }
     for (int i = 0; i < ports.Ports().Count(); ++i) {
@@ -108,7 +115,7 @@ int DriveSession::resolvePort(const QString& given)
             return entry.Number;
     }
     if (!quex::SystemPortProbe::isSerialNode(wanted)) {
-        err_ << QStringLiteral("not a serial port: %1\n").arg(given);
+        say(QStringLiteral("not a serial port: %1").arg(given));
         return 0;
     }
     // A device the machine's numbering leaves out (a pseudo-terminal, an unusual driver) gets
@@ -116,7 +123,7 @@ int DriveSession::resolvePort(const QString& given)
     const int assigned = quex::mapDeviceForThisRun(wanted);
     ports.Rescan();
     if (!ports.HasPort(assigned)) {
-        err_ << QStringLiteral("%1 cannot be used as COM%2\n").arg(given).arg(assigned);
+        say(QStringLiteral("%1 cannot be used as COM%2").arg(given).arg(assigned));
         return 0;
     }
     return assigned;
@@ -132,20 +139,60 @@ bool DriveSession::open(int number, int rate)
     port_.setActive(true);
     if (port_.Active())
         return true;
-    err_ << quex::openFailureText(port_, true) << '\n';
+    say(quex::openFailureText(port_, true));
     return false;
 }
 
-void DriveSession::connect(int address, Finished done)
+void DriveSession::connect(int address, LineInterface given, Finished done)
 {
+    if (given != LineInterface::Auto) {
+        startConnection(address, given == LineInterface::Rs485, std::move(done));
+        return;
+    }
+    probeInterface(address, [this, address, done = std::move(done)](std::optional<bool> withoutEcho) mutable {
+        const std::optional<bool> settings = settingsFileRs485(quex::userFilePath(QStringLiteral("QUEX.ini")));
+        startConnection(address, chooseRs485(LineInterface::Auto, withoutEcho, settings), std::move(done));
+    });
+}
+
+void DriveSession::probeInterface(int address, std::function<void(std::optional<bool>)> done)
+{
+    probe_ = std::make_unique<Probe>();
+    probe_->done = std::move(done);
+    probe_->deadline = clock_.nowMs() + kProbeMs;
+    probe_->watch = link_.traffic().watch([this](const quex::TrafficRecord& record) {
+        if (probe_ && !record.sent)
+            probe_->received += record.bytes;
+    });
+    port_.TrmString(quex::frame(quex::addressText(address), {}));
+    after(kConnectCheckMs, [this] { checkProbe(); });
+}
+
+void DriveSession::checkProbe()
+{
+    link_.traffic().flush(true);
+    const std::optional<bool> withoutEcho = answeredWithoutEcho(probe_->received);
+    if (!withoutEcho && clock_.nowMs() < probe_->deadline && port_.Active()) {
+        after(kConnectCheckMs, [this] { checkProbe(); });
+        return;
+    }
+    link_.traffic().unwatch(probe_->watch);
+    ctx().Empfangspuffer.clear(); // the probe's answer is no reply to any queued command
+    const std::unique_ptr<Probe> probe = std::move(probe_);
+    probe->done(withoutEcho);
+}
+
+void DriveSession::startConnection(int address, bool rs485, Finished done)
+{
+    rs485_ = rs485;
     quex::LinkContext& c = ctx();
     c.Autoscan = 0;
     c.Anzahl_QUEX = 1;
     c.QUEX_Adressen[1] = address;
-    c.RS485_Betrieb = false;
+    c.RS485_Betrieb = rs485;
     link_.connection().QUEX_Daten_Initialisieren();
     if (!port_.Active()) {
-        err_ << quex::openFailureText(port_, true) << '\n';
+        say(quex::openFailureText(port_, true));
         done(ExitCode::PortError);
         return;
     }
@@ -164,15 +211,16 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
         return;
     }
     if (!port_.Active()) {
-        err_ << QStringLiteral("the port closed (adapter removed?)\n");
+        say(QStringLiteral("the port closed (adapter removed?)"));
         done(ExitCode::PortError);
         return;
     }
     if (clock_.nowMs() >= deadline) {
-        err_ << QStringLiteral("no drive answers at address %1 on COM%2 at %3 baud\n")
-                    .arg(c.QUEX_Adressen[1])
-                    .arg(port_.COMPort())
-                    .arg(rate_);
+        say(QStringLiteral("no drive answers at address %1 on COM%2 at %3 baud (%4)")
+                .arg(c.QUEX_Adressen[1])
+                .arg(port_.COMPort())
+                .arg(rate_)
+                .arg(rs485_ ? QStringLiteral("RS485") : QStringLiteral("RS232")));
         c.queue.drop();
         done(ExitCode::NoDrive);
         return;
@@ -180,6 +228,12 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
     after(kConnectCheckMs, [this, done = std::move(done), deadline]() mutable {
         awaitConnection(std::move(done), deadline);
     });
+}
+
+void DriveSession::say(const QString& message)
+{
+    lastMessage_ = message;
+    err_ << "quex-cli: " << message << '\n';
 }
 
 void DriveSession::traceTraffic()

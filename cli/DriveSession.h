@@ -27,6 +27,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quexcli {
 
@@ -49,8 +50,11 @@ public:
     /// Opens the port at rate; false (and a message on err) when it cannot be used.
     bool open(int number, int rate);
     /// Connects to the drive at address as the window connects to the drive it remembers,
-    /// then runs done(Ok), or done(NoDrive) when the drive does not answer.
-    void connect(int address, Finished done);
+    /// then runs done(Ok), or done(NoDrive) when the drive does not answer. The line is RS232
+    /// or RS485 as given, else as the drive's answer to its address shows (LineInterfaceChoice).
+    void connect(int address, LineInterface given, Finished done);
+    /// Whether the connection took the line as an RS485 bus.
+    bool rs485() const { return rs485_; }
     /// The traffic goes to err in the traffic log's lines.
     void traceTraffic();
     /// The search over ports (COM numbers, at most four) and rates (empty: every rate).
@@ -74,12 +78,20 @@ public:
     ScriptProgramScreen& programScreen() { return programScreen_; }
     bool english() const { return texts_.Sprachindex() == 2; }
     QTextStream& err() { return err_; }
+    /// One line on err, "quex-cli: " and message; kept as the last thing said.
+    void say(const QString& message);
+    const QString& lastMessage() const { return lastMessage_; }
 
     /// Runs fn once, ms from now, unless the session is gone by then.
     void after(int ms, std::function<void()> fn);
 
 private:
+    void startConnection(int address, bool rs485, Finished done);
     void awaitConnection(Finished done, qint64 deadline);
+    /// Sends the address alone past the queue and hands on whether the drive answered it
+    /// without the echo (nullopt: no answer in time).
+    void probeInterface(int address, std::function<void(std::optional<bool>)> done);
+    void checkProbe();
 
     quex::Clock& clock_;
     QTextStream& err_;
@@ -102,6 +114,16 @@ private:
     ScriptProgramScreen programScreen_;
     quex::ProgramCore program_;
     int rate_ = 19200;
+    bool rs485_ = false;
+    QString lastMessage_;
+    struct Probe
+    {
+        QByteArray received;
+        int watch = 0;
+        qint64 deadline = 0;
+        std::function<void(std::optional<bool>)> done;
+    };
+    std::unique_ptr<Probe> probe_;
     QObject scope_; // ends the pending one-shots and subscriptions with the session
 };
 

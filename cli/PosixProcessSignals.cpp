@@ -13,15 +13,15 @@ namespace {
 int g_pipe[2] = {-1, -1};
 
 // Only async-signal-safe work here: one byte into the pipe, read on the event loop.
-void onSignal(int)
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = signal == SIGINT ? 'i' : 't';
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
 
 } // namespace
 
-void watchInterrupts(QObject* context, std::function<void()> handler)
+void watchInterrupts(QObject* context, std::function<void(InterruptKind)> handler)
 {
     if (g_pipe[0] < 0) {
         if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -36,9 +36,11 @@ void watchInterrupts(QObject* context, std::function<void()> handler)
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [handler = std::move(handler)] {
         char bytes[16];
-        while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+        ssize_t n = 0;
+        while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0) {
+            for (ssize_t i = 0; i < n; ++i)
+                handler(bytes[i] == 'i' ? InterruptKind::Interrupt : InterruptKind::Terminate);
         }
-        handler();
     });
 }
 

@@ -112,6 +112,13 @@ void LinkContext::stopMotion(QByteArrayView address)
     emit events.stopSent(targets);
 }
 
+void LinkContext::stopMotionKeepingProgram(QByteArrayView discardLine, QByteArrayView address)
+{
+    discardLine_ = discardLine.toByteArray();
+    stopMotion(address);
+    discardLine_.clear();
+}
+
 void LinkContext::restoreControl()
 {
     if (!Serial1.Active())
@@ -146,6 +153,10 @@ void LinkContext::endProgramEntry()
     // anything after it, as part of its program.
     const bool takenBack = queue.takeBack(CommandKind::ProgramLine) + queue.takeBack(CommandKind::ProgramQuit) > 0;
     if (mode.driveInProgramEntry()) {
+        const Senden_Zeichenliste* head = queue.head();
+        const bool quitOnWire = head && head->written && head->Kommandoart == CommandKind::ProgramQuit;
+        if (!discardLine_.isEmpty() && !quitOnWire)
+            queue.sendStop(frame(mode.programEntryAddress(), discardLine_), CommandKind::ProgramLine);
         // "quit" is the only way out of program entry; it does not move the axis. The drive
         // keeps the lines it has taken, or its old program where it refuses the new one.
         queue.sendStop(frame(mode.programEntryAddress(), "quit"), CommandKind::ProgramQuit);

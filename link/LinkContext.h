@@ -118,6 +118,12 @@ public:
     /// program line. While the port is closed the stops are owed and go out first when the
     /// line is back; the events say which drives were stopped or could not be.
     void stopMotion(QByteArrayView address = {});
+    /// stopMotion for a drive whose program must stay as it was: a drive in program entry is
+    /// first sent discardLine, a program line it takes that makes it refuse the whole program
+    /// at "quit" (a jump to a label the program lacks), so that "quit" leaves the program it
+    /// held before in place instead of storing the lines taken so far. A "quit" already on
+    /// the wire ends the entry as it is: the drive has taken every line by then.
+    void stopMotionKeepingProgram(QByteArrayView discardLine, QByteArrayView address = {});
     /// The line is back: a drive still in program entry leaves it, then the stops owed since
     /// the port closed or the link was lost go out, ahead of everything else.
     void restoreControl();
@@ -128,6 +134,8 @@ private:
     /// Ends the drive's program entry ahead of a stop, or takes back a program write that
     /// has not reached the drive yet.
     void endProgramEntry();
+
+    QByteArray discardLine_; // set while stopMotionKeepingProgram runs
 };
 
 } // namespace quex

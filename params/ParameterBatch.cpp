@@ -39,6 +39,7 @@ ParameterBatch::ParameterBatch(LinkContext& ctx) : ctx_(ctx), stall_(ctx.clock)
             return;
         }
         // The drive stopped answering: what is still queued would wait for nothing.
+        markInFlight();
         ctx_.queue.drop();
         finish();
     });
@@ -100,6 +101,7 @@ bool ParameterBatch::start(QList<Step> steps, Done done)
     next_ = 0;
     done_ = std::move(done);
     busy_ = true;
+    cancelled_ = false;
     if (steps_.isEmpty()) {
         finish();
         return true;
@@ -119,10 +121,30 @@ ParameterBatch::Step* ParameterBatch::current(const Senden_Zeichenliste& head)
     return &steps_[next_];
 }
 
+void ParameterBatch::cancel()
+{
+    if (!busy_)
+        return;
+    cancelled_ = true;
+    ctx_.queue.takeBack(CommandKind::CheckedWrite);
+    ctx_.queue.takeBack(CommandKind::CheckedRead);
+    const Senden_Zeichenliste* head = ctx_.queue.head();
+    if (!head || !current(*head))
+        finish(); // nothing of the run is on the wire
+}
+
+void ParameterBatch::markInFlight()
+{
+    const Senden_Zeichenliste* head = ctx_.queue.head();
+    if (Step* step = head && head->written ? current(*head) : nullptr)
+        step->outcome.sent = true;
+}
+
 void ParameterBatch::stepAnswered()
 {
+    steps_[next_].outcome.sent = true;
     ++next_;
-    if (next_ >= steps_.size())
+    if (next_ >= steps_.size() || cancelled_)
         finish();
     else
         stall_.start();
@@ -202,8 +224,10 @@ NamedValue ParameterBatch::answerValue(QStringView line, QString* unit)
 
 void ParameterBatch::finish()
 {
+    markInFlight();
     stall_.stop();
     busy_ = false;
+    cancelled_ = false;
     QList<BatchOutcome> outcomes;
     outcomes.reserve(steps_.size());
     for (const Step& s : steps_)

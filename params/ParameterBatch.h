@@ -42,6 +42,7 @@ struct BatchOutcome
     QString value;   // the answered value (queries) or the value sent (writes)
     QString unit;    // the unit a query's answer carried
     QString message; // the drive's message, without the leading "**"
+    bool sent = false; // the command went out on the line (an answered one always did)
 };
 
 /// Said when a run is asked for while another one still waits for the drive.
@@ -68,6 +69,9 @@ public:
     /// Queues one command (such as "psave") whose acknowledgement or refusal is recorded under
     /// the command's own text.
     bool command(const QString& text, const QByteArray& address, Done done);
+    /// Ends the run once the command on the wire is answered: the commands not sent yet are
+    /// taken back and stay NoAnswer without sent. Nothing while no run is busy.
+    void cancel();
     /// While this holds (a drive message waits for the user), a silent line is no stall.
     void setUserWait(std::function<bool()> fn) { userWait_ = std::move(fn); }
 
@@ -90,11 +94,14 @@ private:
     Reply onWriteReply(const QByteArray& puffer, const Senden_Zeichenliste& head);
     Reply onReadReply(const QByteArray& puffer, const Senden_Zeichenliste& head);
     void finish();
+    /// Marks the step on the wire (if any) as sent, before the queue lets go of it.
+    void markInFlight();
 
     LinkContext& ctx_;
     QList<Step> steps_;
     qsizetype next_ = 0;
     bool busy_ = false;
+    bool cancelled_ = false;
     Done done_;
     std::function<bool()> userWait_;
     Timer stall_;

@@ -69,7 +69,7 @@ ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue,
 
 bool ParameterWrite::english() const
 {
-    return ctx_.texts.Sprachindex() == 2;
+    return englishReports_ || ctx_.texts.Sprachindex() == 2;
 }
 
 void ParameterWrite::writeAll()
@@ -108,7 +108,28 @@ void ParameterWrite::run(WritePlan plan, const QByteArray& address)
     address_ = address;
     writes_.clear();
     writing_ = true;
+    interrupted_ = false;
     batch_.write(plan_.values(), address_, [this](const QList<BatchOutcome>& w) { onWritten(w); });
+}
+
+namespace {
+
+/// Every command was answered; after an interrupt, every command that went out.
+bool everyAnswered(const QList<BatchOutcome>& outcomes, bool interrupted)
+{
+    return std::none_of(outcomes.begin(), outcomes.end(), [interrupted](const BatchOutcome& o) {
+        return o.kind == BatchOutcome::NoAnswer && (o.sent || !interrupted);
+    });
+}
+
+} // namespace
+
+void ParameterWrite::interrupt()
+{
+    if (!writing_)
+        return;
+    interrupted_ = true;
+    batch_.cancel();
 }
 
 void ParameterWrite::onWritten(const QList<BatchOutcome>& writes)
@@ -121,15 +142,15 @@ void ParameterWrite::onWritten(const QList<BatchOutcome>& writes)
             names << o.name;
     const bool answered = std::none_of(writes.begin(), writes.end(),
                                        [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
-    if (!answered || !batch_.read(names, address_, [this](const QList<BatchOutcome>& r) { onReadBack(r); }))
+    if (interrupted_ || !answered ||
+        !batch_.read(names, address_, [this](const QList<BatchOutcome>& r) { onReadBack(r); }))
         onReadBack({});
 }
 
 void ParameterWrite::onReadBack(const QList<BatchOutcome>& reads)
 {
     const WriteReport report = WriteReport::build(plan_, writes_, reads, english());
-    const bool answered = std::none_of(writes_.begin(), writes_.end(),
-                                       [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
+    const bool answered = everyAnswered(writes_, interrupted_);
     endWrite(answered);
     writeView_.showWriteReport(report);
     if (!answered) { // the drive stopped answering: a full read would only time out as well

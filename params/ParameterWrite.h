@@ -58,6 +58,10 @@ public:
     /// command (a program write that shared the line counts as over then).
     void setWriteEnded(std::function<void(bool acknowledged)> fn) { writeEnded_ = std::move(fn); }
 
+    /// The report's and the store's texts in English whatever language the drive chose (the
+    /// command-line tool speaks English only).
+    void setEnglishReports(bool on) { englishReports_ = on; }
+
     /// The button "Parameter in QUEX übertragen": every writable row of the table except the
     /// drive's address, baud rate and interface, which the report lists as not written.
     void writeAll();
@@ -71,6 +75,10 @@ public:
     void storeConfirmed(const QList<NamedValue>& values);
     /// The menu item "Reset Parameter".
     void reset();
+
+    /// Ctrl+C or a termination request: the value on the wire is answered, the rest is not
+    /// sent and nothing is read back; the report lists the rows not sent.
+    void interrupt();
 
     bool writing() const { return writing_; }
     /// The plan of the last write (the report's "write these too" takes its link rows).
@@ -92,6 +100,8 @@ private:
     std::function<void()> fullRead_;
     std::function<void(bool)> writeEnded_;
     bool writing_ = false;
+    bool interrupted_ = false;
+    bool englishReports_ = false;
     WritePlan plan_;
     QByteArray address_;
     QList<BatchOutcome> writes_;

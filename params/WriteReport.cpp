@@ -64,6 +64,24 @@ bool positionOrOutputParameter(const QString& name)
     return number && n >= 1201 && n <= 1216;
 }
 
+QString WritePlan::skipReason(const QString& name, const QString& value, bool includeLinkSettings, bool english,
+                              bool includePositionAndOutputs)
+{
+    if (value.isEmpty())
+        return bilingual(english, "kein Wert", "no value");
+    if (skippedInTableWrite(name, value))
+        return bilingual(english, "nur Anzeige", "shown only");
+    if (readOnlyParameter(name))
+        return bilingual(english, "nur lesbar", "read-only");
+    if (linkSettingParameter(name) && !includeLinkSettings)
+        return bilingual(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
+                         "not written (would change address/rate/interface)");
+    if (positionOrOutputParameter(name) && !includePositionAndOutputs)
+        return bilingual(english, "nicht geschrieben (würde die Position setzen oder einen Ausgang schalten)",
+                         "not written (would set the position or switch an output)");
+    return {};
+}
+
 WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool includeLinkSettings,
                                bool english, bool includePositionAndOutputs)
 {
@@ -77,18 +95,7 @@ WritePlan WritePlan::fromTable(const ParameterGridCells& grid, int rows, bool in
         const QString value = grid.cell(r, Cells::ValueColumn);
         const QString text = grid.cell(r, Cells::TextColumn);
         ReportRow skip{name, text, value, {}, {}, ReportRow::Skipped};
-        if (value.isEmpty())
-            skip.detail = bilingual(english, "kein Wert", "no value");
-        else if (skippedInTableWrite(name, value))
-            skip.detail = bilingual(english, "nur Anzeige", "shown only");
-        else if (readOnlyParameter(name))
-            skip.detail = bilingual(english, "nur lesbar", "read-only");
-        else if (linkSettingParameter(name) && !includeLinkSettings)
-            skip.detail = bilingual(english, "nicht geschrieben (würde Adresse/Baudrate/Schnittstelle ändern)",
-                              "not written (would change address/rate/interface)");
-        else if (positionOrOutputParameter(name) && !includePositionAndOutputs)
-            skip.detail = bilingual(english, "nicht geschrieben (würde die Position setzen oder einen Ausgang schalten)",
-                                    "not written (would set the position or switch an output)");
+        skip.detail = skipReason(name, value, includeLinkSettings, english, includePositionAndOutputs);
         if (!skip.detail.isEmpty())
             plan.skipped << skip;
         else
@@ -111,7 +118,10 @@ WriteReport WriteReport::build(const WritePlan& plan, const QList<BatchOutcome>&
         const BatchOutcome* r = read.value(row.value.name);
         if (r && r->kind == BatchOutcome::Answered)
             out.readBack = r->value;
-        if (!w || w->kind == BatchOutcome::NoAnswer) {
+        if (!w || (w->kind == BatchOutcome::NoAnswer && !w->sent)) {
+            out.outcome = ReportRow::NotSent;
+            out.detail = bilingual(english, "nicht gesendet", "not sent");
+        } else if (w->kind == BatchOutcome::NoAnswer) {
             out.detail = bilingual(english, "keine Antwort", "no answer");
         } else if (w->kind == BatchOutcome::Refused) {
             out.outcome = ReportRow::Refused;
@@ -139,7 +149,7 @@ int WriteReport::count(ReportRow::Outcome outcome) const
 bool WriteReport::clean() const
 {
     return count(ReportRow::Confirmed) > 0 && count(ReportRow::Refused) == 0
-           && count(ReportRow::NotConfirmed) == 0;
+           && count(ReportRow::NotConfirmed) == 0 && count(ReportRow::NotSent) == 0;
 }
 
 QList<NamedValue> WriteReport::confirmedValues() const
@@ -158,6 +168,7 @@ QString WriteReport::outcomeText(ReportRow::Outcome outcome, bool english)
     case ReportRow::Refused: return bilingual(english, "abgelehnt", "refused");
     case ReportRow::NotConfirmed: return bilingual(english, "nicht bestätigt", "not confirmed");
     case ReportRow::Skipped: return bilingual(english, "nicht geschrieben", "skipped");
+    case ReportRow::NotSent: return bilingual(english, "nicht gesendet", "not sent");
     }
     return {};
 }
@@ -168,7 +179,10 @@ QString WriteReport::summary(bool english) const
         .arg(count(ReportRow::Confirmed)).arg(outcomeText(ReportRow::Confirmed, english))
         .arg(count(ReportRow::Refused)).arg(outcomeText(ReportRow::Refused, english))
         .arg(count(ReportRow::NotConfirmed)).arg(outcomeText(ReportRow::NotConfirmed, english))
-        .arg(count(ReportRow::Skipped)).arg(outcomeText(ReportRow::Skipped, english));
+        .arg(count(ReportRow::Skipped)).arg(outcomeText(ReportRow::Skipped, english))
+        + (count(ReportRow::NotSent) > 0
+               ? QStringLiteral(", %1 %2").arg(count(ReportRow::NotSent)).arg(outcomeText(ReportRow::NotSent, english))
+               : QString());
 }
 
 QString WriteReport::toText(bool english) const

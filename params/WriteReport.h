@@ -32,6 +32,7 @@ struct ReportRow
         Refused,      // the drive answered the write with a message
         NotConfirmed, // acknowledged, but read back differently or not at all
         Skipped,      // not written; detail says why
+        NotSent,      // to be written, but the write ended (interrupted, drive silent) first
     };
     QString name;
     QString text;
@@ -54,6 +55,10 @@ struct WritePlan
     QList<ReportRow> skipped;
 
     QList<NamedValue> values() const;
+    /// Why a row with the plain name and value is not written (in the language of english);
+    /// empty when it is.
+    static QString skipReason(const QString& name, const QString& value, bool includeLinkSettings, bool english,
+                              bool includePositionAndOutputs = false);
     /// rows: the table's rows 1..rows. includeLinkSettings: address, rate and interface are
     /// written too. english: the language of the reasons. includePositionAndOutputs: the
     /// position and the outputs are written too.

@@ -106,7 +106,21 @@ private:
 class PosixSerialDevice final : public SerialDevice
 {
 public:
-    PosixSerialDevice(int fd, int wakeFd, int rxFd) : fd_(fd), wakeFd_(wakeFd), rxFd_(rxFd) {}
+    /// The port as whoever used it before left it, put back on closing.
+    struct Previous
+    {
+        bool hasTermios = false;
+        termios settings {};
+        bool hasLines = false;
+        int lines = 0;
+        bool hasSerial = false;
+        serial_struct serial {};
+    };
+
+    PosixSerialDevice(int fd, int wakeFd, int rxFd, const Previous& previous)
+        : fd_(fd), wakeFd_(wakeFd), rxFd_(rxFd), previous_(previous)
+    {
+    }
 
     ~PosixSerialDevice() override
     {
@@ -118,6 +132,14 @@ public:
         int queued = 0;
         if (::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0)
             ::tcflush(fd_, TCOFLUSH);
+        // Another program may have set the port up (rate, frame, RTS and DTR) and use it after
+        // us: it gets it back as it was.
+        if (previous_.hasSerial)
+            ::ioctl(fd_, TIOCSSERIAL, &previous_.serial);
+        if (previous_.hasTermios)
+            ::tcsetattr(fd_, TCSANOW, &previous_.settings);
+        if (previous_.hasLines)
+            ::ioctl(fd_, TIOCMSET, &previous_.lines);
         // Leave the tty shareable again for whoever opens it next.
         ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
@@ -182,6 +204,7 @@ private:
     int charTimeUs_ = 1042; // one character's time on the wire at the configured settings
     const int wakeFd_;
     const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
+    const Previous previous_;
     mutable std::mutex mutex_;
     QByteArray buffered_;  // guarded by mutex_
     char eventChar_ = 13;
@@ -540,6 +563,11 @@ std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, Serial
         return failWith(EBUSY, fd);
     ::ioctl(fd, TIOCEXCL);
 
+    PosixSerialDevice::Previous previous;
+    previous.hasTermios = ::tcgetattr(fd, &previous.settings) == 0;
+    previous.hasLines = ::ioctl(fd, TIOCMGET, &previous.lines) == 0;
+    previous.hasSerial = ::ioctl(fd, TIOCGSERIAL, &previous.serial) == 0;
+
     // Ask for low latency where the driver offers it (UARTs, many USB adapters); ptys do not.
     // Closing never waits for output the line does not take (closing_wait none).
     serial_struct ss {};
@@ -563,7 +591,7 @@ std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, Serial
     }
     if (error)
         *error = SerialError::None;
-    return std::make_unique<PosixSerialDevice>(fd, wakeFd, rxFd);
+    return std::make_unique<PosixSerialDevice>(fd, wakeFd, rxFd, previous);
 }
 
 } // namespace quex

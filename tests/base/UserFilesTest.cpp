@@ -55,10 +55,13 @@ TEST(UserFiles, PerUserFileIsInTheWorkingDirectoryOnlyWhenItHoldsItThere)
     QDir(work.path()).mkdir(QStringLiteral("QUEX-Dirs.ini"));
     EXPECT_EQ(quex::userFilePath(QStringLiteral("QUEX-Dirs.ini"), work.path(), config.path()),
               config.filePath(QStringLiteral("QUEX-Dirs.ini")));
+    EXPECT_EQ(quex::ignoredWorkingFileReason(name, work.path()), QString()) << "the file used says nothing";
+    EXPECT_EQ(quex::ignoredWorkingFileReason(QStringLiteral("QUEX-Ports.ini"), work.path()), QString());
     // A working directory the user cannot write to (root can write everywhere).
     if (geteuid() != 0) {
         QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::ExeOwner);
         EXPECT_EQ(quex::userFilePath(name, work.path(), config.path()), config.filePath(name));
+        EXPECT_TRUE(quex::ignoredWorkingFileReason(name, work.path()).contains("not writable"));
         QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 }
@@ -70,6 +73,8 @@ TEST(UserFiles, NothingIsKeptUnderUsrEvenWhenTheWorkingDirectoryHoldsTheFile)
     const QString name = QStringLiteral("env");
     ASSERT_TRUE(QFileInfo(QStringLiteral("/usr/bin/env")).isFile());
     EXPECT_EQ(quex::userFilePath(name, QStringLiteral("/usr/bin"), config.path()), config.filePath(name));
+    // Passed over, and the tool can say why.
+    EXPECT_TRUE(quex::ignoredWorkingFileReason(name, QStringLiteral("/usr/bin")).contains("installation"));
 }
 
 TEST(UserFiles, ConfigurationFolderFollowsXdgConfigHome)

@@ -43,7 +43,11 @@ TEST_P(Refused, GivesItsStatusAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Refused,
     ::testing::Values(Case{"", ExitCode::Usage, "no command"}, Case{"frobnicate", ExitCode::Usage, "unknown command"},
-                      Case{"--port COM1 read", ExitCode::Usage, "command comes first"},
+                      Case{"--port COM1 read", ExitCode::Usage, "--out"},
+                      Case{"--port COM1", ExitCode::Usage, "no command"},
+                      Case{"program run --timeout 5", ExitCode::Usage, "with --wait"},
+                      Case{"program run --wait --timeout 0", ExitCode::Usage, "--timeout"},
+                      Case{"read --out - --json", ExitCode::Usage, "stdout"},
                       Case{"read --out a.par --bogus", ExitCode::Usage, "bogus"},
                       Case{"read", ExitCode::Usage, "--out"},
                       Case{"read --out a.par --rate 12345", ExitCode::Usage, "baud rate"},
@@ -53,7 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"get P51 --address 1x", ExitCode::Usage, "drive address"},
                       Case{"get", ExitCode::Usage, "usage"}, Case{"get speed", ExitCode::Usage, "parameter name"},
                       Case{"set P51", ExitCode::Usage, "NAME=VALUE"}, Case{"set P51=", ExitCode::Usage, "NAME=VALUE"},
-                      Case{"set P51=1#2", ExitCode::Usage, "cannot take"},
+                      Case{"set P51=1#2", ExitCode::Usage, "not a number"},
+                      // A value that carries a second command is never sent, nor are the others.
+                      Case{"set P42=1 P41=300P1050=7", ExitCode::Usage, "P41=300P1050=7: value"},
+                      Case{"set P41=12x34", ExitCode::Usage, "nothing was sent"},
+                      Case{"get P41 --rs485 --rs232", ExitCode::Usage, "exclude"},
                       Case{"write", ExitCode::Usage, "usage"}, Case{"diff a.par b.par", ExitCode::Usage, "usage"},
                       Case{"write a.par --out x", ExitCode::Usage, "out"},
                       Case{"program", ExitCode::Usage, "action"}, Case{"program erase", ExitCode::Usage, "unknown"},
@@ -80,6 +88,9 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(r.address, 12);
     EXPECT_TRUE(r.verify && r.store && r.json);
     EXPECT_FALSE(r.includeAddress || r.trace);
+    EXPECT_EQ(r.lineInterface, quexcli::LineInterface::Auto);
+    EXPECT_EQ(parseCommandLine(split("get P41 --rs485"), {}).request.lineInterface, quexcli::LineInterface::Rs485);
+    EXPECT_EQ(parseCommandLine(split("program stop --rs232"), {}).request.lineInterface, quexcli::LineInterface::Rs232);
 
     const auto program = parseCommandLine(split("program read --out p.prg"), {});
     ASSERT_TRUE(program.run);
@@ -90,6 +101,16 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(program.request.port(), "COM1");
     EXPECT_EQ(program.request.rate(), 19200);
     EXPECT_EQ(program.request.address, 1);
+
+    // Options before the command, as scripts build command lines.
+    const auto before = parseCommandLine(split("--json --port COM3 --address 7 program run --wait --timeout 30"), {});
+    ASSERT_TRUE(before.run) << before.error.toStdString();
+    EXPECT_EQ(before.request.command, "program");
+    EXPECT_EQ(before.request.action, "run");
+    EXPECT_EQ(before.request.port(), "COM3");
+    EXPECT_EQ(before.request.address, 7);
+    EXPECT_TRUE(before.request.json && before.request.waitForEnd);
+    EXPECT_EQ(before.request.timeoutS, 30);
 
     const auto scan = parseCommandLine(split("scan --port COM1 --port COM3 --rate 9600 --rate 9600 --rate 57600"), {});
     ASSERT_TRUE(scan.run);

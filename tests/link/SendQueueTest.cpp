@@ -192,6 +192,40 @@ TEST_F(StopTest, PassesADriveMessageNoticeAndTheConfirmationRetiresNothingElse)
     EXPECT_EQ(q.head()->text, "#1P2?\r") << "the command after the stop still waits for its answer";
 }
 
+TEST_F(StopTest, KeepingTheDrivesProgramAJumpNowhereGoesBeforeQuitAndTheStopAfterIt)
+{
+    rig.ctx().Antriebsadresse = "1";
+    for (const char* line : {"#1new\r", "#1V=1\r", "#1V=2\r"})
+        q.send(line, CommandKind::ProgramLine);
+    q.send("#1quit\r", CommandKind::ProgramQuit);
+    rig.reply("#1new\r\nok\n\r");
+    ASSERT_TRUE(rig.ctx().mode.driveInProgramEntry());
+    rig.ctx().stopMotionKeepingProgram("GT 3"); // "V=1" is on the line
+    rig.reply("#1V=1\r\nok\n\r");
+    rig.reply("#1GT 3\r\nok\n\r");
+    rig.reply("#1quit\r\n**label fehlt: L3\r"); // the drive keeps its old program
+    rig.link.dispatcher().confirmDriveMessage();
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1new", "#1V=1", "#1GT 3", "#1quit", "#1s"}));
+    EXPECT_FALSE(rig.ctx().mode.driveInProgramEntry());
+    rig.reply("#1s\r\nok0\n\r");
+    ASSERT_TRUE(q.isEmpty());
+
+    // With "quit" already on the line the drive has every line: nothing is added before it.
+    for (const char* line : {"#1new\r", "#1V=1\r"})
+        q.send(line, CommandKind::ProgramLine);
+    q.send("#1quit\r", CommandKind::ProgramQuit);
+    rig.reply("#1new\r\nok\n\r");
+    rig.reply("#1V=1\r\nok\n\r");
+    rig.ctx().stopMotionKeepingProgram("GT 3");
+    rig.reply("#1quit\r\nok\n\r");
+    rig.reply("#1quit\r\nok\n\r");
+    rig.clock.advance(quex::SendQueue::kEntryEndWaitMs);
+    const QByteArrayList written = rig.writtenLines();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_FALSE(written.contains("#1GT 3")) << written.join(' ').toStdString();
+    EXPECT_EQ(written.last(), "#1s") << written.join(' ').toStdString();
+}
+
 TEST_F(StopTest, MotionIsRefusedOnAClosedPortAndNeverSentLater)
 {
     rig.port.active = false;

@@ -202,7 +202,31 @@ TEST(ParameterWrite, ASilentDriveGivesTheWindowBack)
     EXPECT_EQ(w.rig.view.messages, QStringList{QStringLiteral("keine Verbindung")});
     EXPECT_EQ(w.reads, 0);
     ASSERT_EQ(w.view.reports.size(), 1);
-    EXPECT_EQ(w.view.reports.constFirst().count(ReportRow::NotConfirmed), 2);
+    // The drive never took the line's first command, so neither value went out: the report
+    // says so instead of waiting for an answer to them.
+    EXPECT_EQ(w.view.reports.constFirst().count(ReportRow::NotSent), 2);
+    EXPECT_FALSE(w.view.reports.constFirst().clean());
+}
+
+TEST(ParameterWrite, AnInterruptFinishesTheValueOnTheLineAndSendsNothingMore)
+{
+    WriteRig w;
+    w.useDrive();
+    w.setRows({{"P1019", "30"}, {"P1020", "50"}, {"P1030", "3"}});
+    w.write.writeAll();
+    w.rig.clock.advance(8); // TROFF answered, P1019 on the line
+    ASSERT_EQ(w.rig.writtenLines(), QByteArrayList({"#3TROFF", "#3P1019=30"}));
+    w.write.interrupt();
+    w.rig.clock.advance(500);
+    EXPECT_TRUE(w.rig.writtenLines().isEmpty()) << "neither the other values nor a read-back";
+    EXPECT_FALSE(w.write.writing());
+    EXPECT_TRUE(w.ctx().queue.isEmpty());
+    EXPECT_TRUE(w.rig.view.messages.isEmpty()) << "an interrupt is no lost connection";
+    ASSERT_EQ(w.view.reports.size(), 1);
+    EXPECT_EQ(w.outcomes().value("P1019"), ReportRow::NotConfirmed); // taken, not read back
+    EXPECT_EQ(w.outcomes().value("P1020"), ReportRow::NotSent);
+    EXPECT_EQ(w.outcomes().value("P1030"), ReportRow::NotSent);
+    EXPECT_FALSE(w.view.reports.constFirst().clean());
 }
 
 TEST(ParameterWrite, StoringAfterACleanReportIsConfirmedByReadingBack)
