@@ -26,6 +26,8 @@ enum Option : unsigned {
     Rs232 = 1u << 11,
     WaitEnd = 1u << 12,
     Timeout = 1u << 13,
+    IncludePosition = 1u << 14,
+    AllowTruncation = 1u << 15,
     // every command that talks to one drive
     Line = Port | Rate | Address | Json | Trace | Rs485 | Rs232,
 };
@@ -50,19 +52,23 @@ const std::array<CommandSpec, 13> kCommands{{
      "Read every parameter of the drive into a parameter file.", Line | Out, 0, 0},
     {"diff", "diff FILE.par [--port P] [--rate R] [--address A] [--json]",
      "Compare a parameter file with the drive; lists the parameters that differ (status 1 if any).", Line, 1, 1},
-    {"write", "write FILE.par [--verify] [--store] [--include-address] [--port P] [--rate R] [--address A]",
+    {"write", "write FILE.par [--verify] [--store] [--include-address] [--include-position] [--port P] [--rate R] [--address A]",
      "Write a parameter file into the drive and read every value back. --verify: status 1 when a value\n"
      "  reads back differently. --store: store in the drive's EEPROM after a clean write. Address, rate\n"
-     "  and interface (P1050, P1117, P1017) are written only with --include-address.",
-     Line | Verify | Store | IncludeAddress, 1, 1},
+     "  and interface (P1050, P1117, P1017) are written only with --include-address, the position (P51)\n"
+     "  and the outputs (P1201 ... P1216) only with --include-position.",
+     Line | Verify | Store | IncludeAddress | IncludePosition, 1, 1},
     {"get", "get NAME... [--port P] [--rate R] [--address A] [--json]", "Ask the drive for parameters (P51 ...).",
      Line, 1, -1},
     {"set", "set NAME=VALUE... [--port P] [--rate R] [--address A] [--json]",
      "Set parameters; a refused value is reported with the drive's message (status 1).", Line, 1, -1},
     {"program read", "program read --out FILE.prg [--port P] [--rate R] [--address A]",
      "Read the drive's motion program into a program file.", Line | Out, 0, 0},
-    {"program write", "program write FILE.prg [--verify] [--port P] [--rate R] [--address A]",
-     "Write a program file into the drive. --verify: read it back and compare.", Line | Verify, 1, 1},
+    {"program write", "program write FILE.prg [--verify] [--allow-truncation] [--port P] [--rate R] [--address A]",
+     "Write a program file into the drive. --verify: read it back and compare with the whole file. The\n"
+     "  drive ends a program at an empty line or a line that begins with a blank: a file with more after\n"
+     "  such a line is refused (status 2) unless --allow-truncation writes it up to there.",
+     Line | Verify | AllowTruncation, 1, 1},
     {"program run", "program run [--wait [--timeout S]] [--port P] [--rate R] [--address A]",
      "Start the drive's program. --wait: return when it has ended (for a test station).", Line | WaitEnd | Timeout, 0,
      0},
@@ -98,6 +104,8 @@ QString optionsHelp(unsigned options)
         {Verify, "  --verify           read back and compare; a difference gives status 1"},
         {Store, "  --store            store in the drive's EEPROM after a clean write"},
         {IncludeAddress, "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
+        {IncludePosition, "  --include-position also write the position (P51) and the outputs (P1201 ... P1216)"},
+        {AllowTruncation, "  --allow-truncation write a program only up to its first empty or indented line"},
         {Rs485, "  --rs485            the drive is on an RS485 bus (answers without the echo)"},
         {Rs232, "  --rs232            the drive is on RS232 (echoes every command); without either the\n"
                 "                     drive's first answer decides, else RS485= of QUEX.ini"},
@@ -120,8 +128,13 @@ QString toolHelp()
     QString out = QStringLiteral(
         "Usage: quex-cli COMMAND [ARGUMENTS] [OPTIONS]\n"
         "Parameters, programs and commands of QUEX and NQUEX drives without a window.\n\nCommands:\n");
-    for (const CommandSpec& spec : kCommands)
-        out += QStringLiteral("  %1\n").arg(QLatin1String(spec.synopsis));
+    // Each command with its first sentence below it (the manual page is made from this text).
+    for (const CommandSpec& spec : kCommands) {
+        const QString summary = QString::fromUtf8(spec.summary);
+        const qsizetype end = summary.indexOf(QLatin1Char('.'));
+        out += QStringLiteral("  %1\n      %2\n")
+                   .arg(QLatin1String(spec.synopsis), end < 0 ? summary : summary.left(end + 1).simplified());
+    }
     out += QStringLiteral(
         "\nOptions of every command: --help, and --version alone. Options may come before the command.\n"
         "With --json every outcome is one JSON document on stdout, an error as {\"error\": {...}, \"status\": N}.\n"
@@ -305,12 +318,15 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption rs232(QStringLiteral("rs232"));
     const QCommandLineOption waitEnd(QStringLiteral("wait"));
     const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("S"));
+    const QCommandLineOption includePosition(QStringLiteral("include-position"));
+    const QCommandLineOption allowTruncation(QStringLiteral("allow-truncation"));
     parser.addOption(help);
     const std::pair<unsigned, const QCommandLineOption*> known[] = {
         {Port, &port},     {Rate, &rate},   {Address, &address}, {Out, &out},
         {Wait, &wait},     {Json, &json},   {Trace, &trace},     {Verify, &verify},
         {Store, &store},   {IncludeAddress, &includeAddress},    {Rs485, &rs485},
-        {Rs232, &rs232},   {WaitEnd, &waitEnd},  {Timeout, &timeout}};
+        {Rs232, &rs232},   {WaitEnd, &waitEnd},  {Timeout, &timeout},
+        {IncludePosition, &includePosition}, {AllowTruncation, &allowTruncation}};
     for (const auto& [bit, option] : known)
         if (spec->options & bit)
             parser.addOption(*option);
@@ -377,6 +393,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     r.verify = has(Verify, verify);
     r.store = has(Store, store);
     r.includeAddress = has(IncludeAddress, includeAddress);
+    r.includePosition = has(IncludePosition, includePosition);
+    r.allowTruncation = has(AllowTruncation, allowTruncation);
     r.waitForEnd = has(WaitEnd, waitEnd);
     if (has(Timeout, timeout)) {
         if (!r.waitForEnd)

@@ -39,6 +39,8 @@ struct CliRequest
     bool verify = false;
     bool store = false;
     bool includeAddress = false;
+    bool includePosition = false; // write: the position and the outputs too
+    bool allowTruncation = false; // program write: up to the first empty or indented line
     LineInterface lineInterface = LineInterface::Auto; // --rs232, --rs485
     bool waitForEnd = false;  // program run --wait: until the drive's program has ended
     int timeoutS = 0;         // program run --timeout; 0: no limit

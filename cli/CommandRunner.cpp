@@ -470,7 +470,7 @@ namespace {
 /// The table as an opened file left it, every row that a write would send.
 QList<quex::WritePlan::Row> fileRows(DriveSession& s, bool includeLinkSettings)
 {
-    return quex::WritePlan::fromTable(s.grid(), s.grid().rowCount() - 1, includeLinkSettings, s.english()).writes;
+    return quex::WritePlan::fromTable(s.grid(), s.grid().rowCount() - 1, includeLinkSettings, s.english(), true).writes;
 }
 
 } // namespace
@@ -545,6 +545,7 @@ void CommandRunner::runWrite()
         else
             storeAfterWrite();
     };
+    s.write().setIncludePositionAndOutputs(request_.includePosition);
     s.write().writeAll();
 }
 
@@ -820,18 +821,32 @@ void CommandRunner::runProgramWrite()
     // A verify that finds a difference says so in a message; it is the outcome, not a fault.
     s.linkView().onMessage = [this](const QString& text, bool) { driveMessages_ << text; };
     s.program().transfer().setVerifyAfterWrite(request_.verify);
+    // Checked before the port opened: a cut is here only when the user allowed it.
+    s.program().transfer().setAllowTruncation(request_.allowTruncation);
     progress(QStringLiteral("writing the program ..."));
     mayMove_ = true;
     s.program().transfer().writeButtonClick();
     whenProgramSettled([this] {
         DriveSession& s = *session_;
-        const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed &&
-                        s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) && !interrupted_;
+        // A write cut short on request holds less than the file: the drive lamp stays red, and
+        // the report says what was left out.
+        const std::optional<quex::ProgramCut> cut =
+            s.program().transfer().lastWriteTruncated() ? quex::programCut(programLines_) : std::nullopt;
+        const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed && !interrupted_ &&
+                        (s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) || cut);
         mayMove_ = false;
         QJsonObject report{{QStringLiteral("file"), request_.arguments.at(0)},
                            {QStringLiteral("written"), ok},
                            {QStringLiteral("verified"), ok && request_.verify},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}};
+        if (cut) {
+            report[QStringLiteral("truncated")] =
+                QJsonObject{{QStringLiteral("line"), cut->line + 1}, {QStringLiteral("dropped"), cut->dropped}};
+            err_ << QStringLiteral("quex-cli: %1: written up to line %2; %3 lines after it were left out as asked\n")
+                        .arg(request_.arguments.at(0))
+                        .arg(cut->line)
+                        .arg(cut->dropped);
+        }
         if (interrupted_) {
             report[QStringLiteral("interrupted")] = true;
             report[QStringLiteral("drive")] = programLeftInDrive();

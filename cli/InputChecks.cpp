@@ -46,7 +46,7 @@ QString outputProblem(const QString& path)
     return {};
 }
 
-QString programFileProblem(const QString& path)
+QString programFileProblem(const QString& path, bool allowTruncation)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -57,6 +57,15 @@ QString programFileProblem(const QString& path)
     const std::optional<QStringList> lines = quex::loadProgramFile(path, &error);
     if (!lines)
         return located(path, 0, QStringLiteral("cannot be read (%1)").arg(error));
+    // Lines after the drive's end of the program would be lost without a word.
+    if (const std::optional<quex::ProgramCut> cut = quex::programCut(*lines); cut && !allowTruncation)
+        return located(path, cut->line + 1,
+                       QStringLiteral("the line %1; the drive ends the program there and %2 lines after it (up "
+                                      "to line %3) would not be written. Remove the empty lines and leading blanks, "
+                                      "or give --allow-truncation")
+                           .arg(cut->indented ? QStringLiteral("begins with a blank") : QStringLiteral("is empty"))
+                           .arg(cut->dropped)
+                           .arg(cut->lastDropped + 1));
     const QList<quex::SentLine> sent = quex::linesToSend(*lines);
     if (sent.size() > quex::ProgramTransfer::kMaxLines)
         return located(path, sent.at(quex::ProgramTransfer::kMaxLines).editorLine + 1,
@@ -83,7 +92,7 @@ QString inputProblem(const CliRequest& r)
     if (c == QLatin1String("write"))
         return parameterFileProblem(r.arguments.value(0), quex::ParameterFileUse::Write, r.includeAddress);
     if (c == QLatin1String("program") && r.action == QLatin1String("write"))
-        return programFileProblem(r.arguments.value(0));
+        return programFileProblem(r.arguments.value(0), r.allowTruncation);
     if ((c == QLatin1String("read") || (c == QLatin1String("program") && r.action == QLatin1String("read"))))
         return outputProblem(r.out);
     return {};

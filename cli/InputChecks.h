@@ -18,6 +18,6 @@ QString inputProblem(const CliRequest& request);
 QString outputProblem(const QString& path);
 
 /// The first problem of a program file for a write; empty when it has none.
-QString programFileProblem(const QString& path);
+QString programFileProblem(const QString& path, bool allowTruncation = false);
 
 } // namespace quexcli

@@ -51,7 +51,7 @@ std::optional<ParameterFileFault> checkParameterFile(const QString& path, Parame
             continue; // no parameter in this row: a write passes it over
         QString name = row.name;
         Parameter_wert_check(name);
-        if (!WritePlan::skipReason(name, row.value, includeLinkSettings, true).isEmpty())
+        if (!WritePlan::skipReason(name, row.value, includeLinkSettings, true, true).isEmpty())
             continue;
         if (const QString problem = parameterNameProblem(name); !problem.isEmpty())
             return ParameterFileFault{number, problem};

@@ -74,7 +74,7 @@ bool ParameterWrite::english() const
 
 void ParameterWrite::writeAll()
 {
-    run(WritePlan::fromTable(grid_, catalogue_.Zeilenanzahl, false, english()), {});
+    run(WritePlan::fromTable(grid_, catalogue_.Zeilenanzahl, false, english(), includePositionAndOutputs_), {});
 }
 
 void ParameterWrite::writeRows(const QList<WritePlan::Row>& rows, const QByteArray& address)

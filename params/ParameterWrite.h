@@ -65,6 +65,8 @@ public:
     /// The button "Parameter in QUEX übertragen": every writable row of the table except the
     /// drive's address, baud rate and interface, which the report lists as not written.
     void writeAll();
+    /// The whole-table write sends the position and the outputs too (a caller that asked).
+    void setIncludePositionAndOutputs(bool on) { includePositionAndOutputs_ = on; }
     /// Writes chosen rows (the compare view's choice, or the link settings the report left
     /// out) into the drive at address (empty: the drive addressed now), with the same
     /// read-back and report.
@@ -100,6 +102,7 @@ private:
     std::function<void()> fullRead_;
     std::function<void(bool)> writeEnded_;
     bool writing_ = false;
+    bool includePositionAndOutputs_ = false;
     bool interrupted_ = false;
     bool englishReports_ = false;
     WritePlan plan_;

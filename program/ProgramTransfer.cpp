@@ -579,7 +579,7 @@ void ProgramTransfer::reportListing(ListingUse use, const QStringList& driveLine
     for (const SentLine& line : std::as_const(sent_))
         sentText << line.text;
     const std::optional<int> at = firstDifference(sentText, driveLines);
-    s_.screen.setLamp(Lamp::Drive, !at);
+    s_.screen.setLamp(Lamp::Drive, !at && !truncated_); // what was left out is not on the drive
     if (!at)
         return;
     s_.writeFailed = true; // the end of the write's busy display must not turn the lamp green

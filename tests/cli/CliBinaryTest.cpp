@@ -244,6 +244,18 @@ TEST_F(Cli, ProgramWrittenVerifiedReadBackRunAndStopped)
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     EXPECT_EQ(out.readAll(), "V=100 E\r\nL1 W=0 E\r\nGT 1\r\n");
 
+    // A file the drive would cut is written up to there only when asked, and said so; the
+    // verify compares what went out, and the report names the lines left out.
+    writeFile("cut.prg", "V=100 E\r\n\r\nL1 W=0 E\r\nGT 1\r\n");
+    const CliRun cut = cli({"program", "write", path("cut.prg"), "--verify", "--allow-truncation", "--json"});
+    ASSERT_EQ(cut.exit, 0) << text(cut).toStdString();
+    EXPECT_TRUE(cut.json().value("verified").toBool());
+    EXPECT_EQ(cut.json().value("truncated").toObject().value("line").toInt(), 2);
+    EXPECT_EQ(cut.json().value("truncated").toObject().value("dropped").toInt(), 2);
+    EXPECT_TRUE(cut.err.contains("2 lines after it were left out")) << cut.err.toStdString();
+    const CliRun reread = cli({"program", "read", "--out", "-"});
+    EXPECT_EQ(reread.out, "V=100 E\r\n") << text(reread).toStdString();
+
     const CliRun run = cli({"program", "run", "--trace"});
     EXPECT_EQ(run.exit, 0) << text(run).toStdString();
     EXPECT_TRUE(run.err.contains(" TX ")) << "--trace shows the traffic in the log's lines";
@@ -488,7 +500,11 @@ TEST_F(Cli, AnInterruptedParameterWriteSaysWhatWentInAndStoresNothing)
         EXPECT_GE(sent, 10);
         EXPECT_LE(sent, 11);
         EXPECT_GT(report.value("notSent").toInt(), 100);
-        EXPECT_EQ(rowNamed(report.value("rows").toArray(), "P1216").value("outcome").toString(), "not-sent");
+        QString last; // the outcome of the file's last row that a write sends
+        for (const QJsonValue& row : report.value("rows").toArray())
+            if (row.toObject().value("outcome").toString() != QLatin1String("skipped"))
+                last = row.toObject().value("outcome").toString();
+        EXPECT_EQ(last, "not-sent");
         EXPECT_FALSE(r.err.contains("psave")) << "nothing is stored";
         EXPECT_TRUE(r.err.contains("not stored in the EEPROM: the write was interrupted")) << r.err.right(400).toStdString();
     }
@@ -531,6 +547,7 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
     writeFile("carried.par", "QUEX-Parameter; drive=1\r\nx:P42=60\r\nx:P41=300P1050=7\r\n");
     writeFile("notpar.par", "P41=300\r\n");
     writeFile("control.prg", "V=100 E\r\nV=1\x1b" "00\r\n");
+    writeFile("cut.prg", "L1\r\nV=100 W=360\r\nE\r\n\r\nL2\r\nV=200 W=0\r\nE\r\nGT 1\r\n");
     struct Case
     {
         QStringList args;
@@ -543,6 +560,8 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
         {{"write", path("notpar.par")}, "quex-cli: " + path("notpar.par") + ":1: not a parameter file"},
         {{"diff", path("missing.par")}, "quex-cli: " + path("missing.par") + ": no such file"},
         {{"program", "write", path("control.prg")}, "quex-cli: " + path("control.prg") + ":2: holds a control character"},
+        {{"program", "write", path("cut.prg"), "--verify"},
+         "quex-cli: " + path("cut.prg") + ":4: the line is empty; the drive ends the program there and 4 lines"},
         {{"read", "--out", "/nonexistent/x.par"}, "quex-cli: /nonexistent/x.par: no such folder"},
         {{"program", "read", "--out", dir.path()}, "quex-cli: " + dir.path() + ": is a folder"},
     };
