@@ -22,42 +22,11 @@ class ScriptLinkView final : public quex::LinkView
 {
 public:
     void setBaudrateLabel(const QString& text, Colour colour) override;
-    void setAddressLabel(const QString&) override {}
-    void setLinkPictureVisible(bool) override {}
-    void setPositionDisplayVisible(bool) override {}
-    void setVersionText(const QString&) override {}
-    void setSearchStatus(bool, const QString&) override {}
-    void setCancelButtonVisible(bool) override {}
-    void setSearchAgainButtonVisible(bool) override {}
-    void setBackgroundPictureVisible(bool) override {}
-    void setViewButtonsVisible(bool) override {}
-    void runSplashSteps() override {}
-    void setMainMenusEnabled(bool) override {}
-    void setMasterMenuEnabled(bool) override {}
-    void setWindowEnabled(bool) override {}
-    void resetWindowSize() override {}
-    void setToolTipDuration(int) override {}
-    void hideWaitNotices() override {}
-    void showProgressStart() override {}
-    void setPercentLabelVisible(bool) override {}
-    void setQueueLengthLabel(int) override {}
     void showMessage(const QString& text, Icon icon) override;
     void clearAddressList() override { addresses_.clear(); }
     void setAddresses(const QStringList& list) override { addresses_ = list; }
     void selectAddress(int index) override { selected_ = index; }
     QString selectedAddress() const override { return addresses_.value(selected_); }
-    void setAddressBoxText(const QString&) override {}
-    void setAddressChoiceVisible(bool) override {}
-    int manualWindowAddressIndex() const override { return 0; }
-    void setManualWindowAddress(const QString&) override {}
-    void setManualWindowAddressVisible(bool) override {}
-    int terminalMemoLength() const override { return 0; }
-    bool terminalMemoVisible() const override { return false; }
-    void clearTerminalMemo() override {}
-    void appendTerminalMemo(const QByteArray&) override {}
-    void hideTerminal() override {}
-    void endPortList() override {}
-    void setNotice(bool, const QString&) override {}
 
     /// A message box the window would show; error is true for the error icon.
     std::function<void(const QString& text, bool error)> onMessage;
