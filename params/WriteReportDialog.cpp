@@ -34,9 +34,10 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
             storeRequested(report_.confirmedValues());
     });
     // The rows the write held back go out only on request, after the report is closed.
-    for (auto [button, request] : {std::pair{link_, &linkSettingsRequested},
-                                   std::pair{motion_, &positionAndOutputsRequested}}) {
-        connect(button, &QPushButton::clicked, this, [this, request] {
+    for (const auto& held : {std::pair{link_, &linkSettingsRequested},
+                             std::pair{motion_, &positionAndOutputsRequested}}) {
+        std::function<void()>* request = held.second;
+        connect(held.first, &QPushButton::clicked, this, [this, request] {
             close();
             if (*request)
                 (*request)();
