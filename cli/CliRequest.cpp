@@ -186,7 +186,8 @@ bool parseInt(const QString& text, int low, int high, int* value)
 // Parameter names as the drive knows them: "P" and digits, any case.
 bool parameterName(const QString& text)
 {
-    static const QRegularExpression name(QStringLiteral("^[Pp][0-9]{1,4}$"));
+    // \z, not $: a "$" also matches before a final line break, which would reach the drive.
+    static const QRegularExpression name(QStringLiteral("^[Pp][0-9]{1,4}\\z"));
     return name.match(text).hasMatch();
 }
 

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A value that carries a second command is never sent, nor are the others.
                       Case{"set P42=1 P41=300P1050=7", ExitCode::Usage, "P41=300P1050=7: value"},
                       Case{"set P41=12x34", ExitCode::Usage, "nothing was sent"},
+                      // A line break after the name would end the command on the line.
+                      Case{"set P4\n=300", ExitCode::Usage, "NAME=VALUE"},
+                      Case{"get P41\n", ExitCode::Usage, "parameter name"},
                       Case{"get P41 --rs485 --rs232", ExitCode::Usage, "exclude"},
                       Case{"write", ExitCode::Usage, "usage"}, Case{"diff a.par b.par", ExitCode::Usage, "usage"},
                       Case{"write a.par --out x", ExitCode::Usage, "out"},
