@@ -3,7 +3,6 @@
 #include "params/ParameterValue.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -183,12 +182,10 @@ bool parseInt(const QString& text, int low, int high, int* value)
     return true;
 }
 
-// Parameter names as the drive knows them: "P" and digits, any case.
+// Parameter names as the drive knows them, by the rule that parameter files are checked with.
 bool parameterName(const QString& text)
 {
-    // \z, not $: a "$" also matches before a final line break, which would reach the drive.
-    static const QRegularExpression name(QStringLiteral("^[Pp][0-9]{1,4}\\z"));
-    return name.match(text).hasMatch();
+    return quex::parameterNameProblem(text).isEmpty();
 }
 
 QString checkArguments(const CliRequest& r)
