@@ -12,8 +12,7 @@ namespace quex {
 
 AboutSplash::AboutSplash(TForm1& form, Terminal& terminal, Hooks hooks)
     : QObject(&form), form_(form), terminal_(terminal), hooks_(std::move(hooks))
-{
-}
+{}
 
 void AboutSplash::show()
 {

@@ -14,7 +14,9 @@ class QWidget;
 
 namespace quex {
 
-class AddressSelector : public QObject, public AddressSink
+class AddressSelector
+    : public QObject
+    , public AddressSink
 {
     Q_OBJECT
 public:

@@ -33,10 +33,14 @@ struct AppAssembly
 {
     AppAssembly(Clock& clock_, Textliste& texts_, ParCatalogue& catalogue_, TSerial& serial1_,
                 DriveLink& link_, LinkContext& ctx_, TForm1& form1_)
-        : clock(clock_), texts(texts_), catalogue(catalogue_), Serial1(serial1_), link(link_),
-          ctx(ctx_), form1(form1_)
-    {
-    }
+        : clock(clock_),
+          texts(texts_),
+          catalogue(catalogue_),
+          Serial1(serial1_),
+          link(link_),
+          ctx(ctx_),
+          form1(form1_)
+    {}
 
     Clock& clock;
     Textliste& texts;
@@ -45,16 +49,16 @@ struct AppAssembly
     DriveLink& link;
     LinkContext& ctx;
     TForm1& form1;
-    TForm2* form2 = nullptr;             // manual-operation window
+    TForm2* form2 = nullptr; // manual-operation window
     TOKBottomDlg* okBottomDlg = nullptr; // notice and overwrite-confirmation dialog
-    TForm4* form4 = nullptr;             // encoder window
+    TForm4* form4 = nullptr; // encoder window
     /// Makes the live plot; empty: from its module, loaded when the plot is first opened.
     LivePlotMaker makeLivePlot;
     /// The parameter table's cells: an in-memory grid until the parameter feature puts its
     /// widget grid here (and hands it to language->setGrid()).
     ParameterGridCells* grid = nullptr;
-    LanguageSwitch* language = nullptr;  // bind() the captions and hints of feature widgets
-    MainWindowLinkView* view = nullptr;  // featureHooks() for the terminal and manual window
+    LanguageSwitch* language = nullptr; // bind() the captions and hints of feature widgets
+    MainWindowLinkView* view = nullptr; // featureHooks() for the terminal and manual window
     // The parameter feature and its view, for the features wired after it.
     ParamsFeature* params = nullptr;
     ParamsWindow* paramsWindow = nullptr;

@@ -15,7 +15,17 @@ namespace quex {
 
 namespace {
 
-enum class Problem { None, NoName, NotFound, Directory, Unreadable, NotOpened, NotLocal, Program, NotDocument };
+enum class Problem {
+    None,
+    NoName,
+    NotFound,
+    Directory,
+    Unreadable,
+    NotOpened,
+    NotLocal,
+    Program,
+    NotDocument
+};
 
 QString message(Problem p, const QString& name, bool german)
 {
@@ -33,19 +43,28 @@ QString message(Problem p, const QString& name, bool german)
         return german ? QStringLiteral("Die Hilfedatei \"%1\" kann nicht gelesen werden.").arg(name)
                       : QStringLiteral("The help file \"%1\" cannot be read.").arg(name);
     case Problem::NotOpened:
-        return german ? QStringLiteral("Für die Hilfedatei \"%1\" ist kein Anzeigeprogramm eingerichtet.").arg(name)
+        return german ? QStringLiteral("Für die Hilfedatei \"%1\" ist kein Anzeigeprogramm eingerichtet.")
+                            .arg(name)
                       : QStringLiteral("No viewer is set up for the help file \"%1\".").arg(name);
     case Problem::NotLocal:
-        return german ? QStringLiteral("\"%1\" ist keine Datei auf diesem Rechner; nur lokale Hilfedateien werden geöffnet.").arg(name)
-                      : QStringLiteral("\"%1\" is not a file on this computer; only local help files are opened.").arg(name);
+        return german ? QStringLiteral("\"%1\" ist keine Datei auf diesem Rechner; nur lokale Hilfedateien "
+                                       "werden geöffnet.")
+                            .arg(name)
+                      : QStringLiteral(
+                            "\"%1\" is not a file on this computer; only local help files are opened.")
+                            .arg(name);
     case Problem::Program:
-        return german ? QStringLiteral("\"%1\" ist ein ausführbares Programm und wird nicht als Hilfe geöffnet.").arg(name)
-                      : QStringLiteral("\"%1\" is an executable program and is not opened as help.").arg(name);
+        return german
+                   ? QStringLiteral("\"%1\" ist ein ausführbares Programm und wird nicht als Hilfe geöffnet.")
+                         .arg(name)
+                   : QStringLiteral("\"%1\" is an executable program and is not opened as help.").arg(name);
     case Problem::NotDocument:
-        return german ? QStringLiteral("\"%1\" ist kein Dokument (HTML oder PDF) und wird nicht als Hilfe geöffnet.").arg(name)
-                      : QStringLiteral("\"%1\" is not a document (HTML or PDF) and is not opened as help.").arg(name);
-    case Problem::None:
-        break;
+        return german ? QStringLiteral(
+                            "\"%1\" ist kein Dokument (HTML oder PDF) und wird nicht als Hilfe geöffnet.")
+                            .arg(name)
+                      : QStringLiteral("\"%1\" is not a document (HTML or PDF) and is not opened as help.")
+                            .arg(name);
+    case Problem::None: break;
     }
     return {};
 }
@@ -69,7 +88,8 @@ std::optional<QString> localName(const QString& name)
     if (m.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     const QUrl url(name);
-    if (!url.isValid() || !url.isLocalFile() || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+    if (!url.isValid() || !url.isLocalFile()
+        || !(url.host().isEmpty() || url.host() == QLatin1String("localhost")))
         return std::nullopt;
     return url.toLocalFile();
 }
@@ -77,7 +97,8 @@ std::optional<QString> localName(const QString& name)
 bool isDocument(const QFileInfo& info)
 {
     static const QStringList kTypes{QStringLiteral("text/html"), QStringLiteral("application/xhtml+xml"),
-                                    QStringLiteral("application/pdf"), QStringLiteral("application/vnd.ms-htmlhelp"),
+                                    QStringLiteral("application/pdf"),
+                                    QStringLiteral("application/vnd.ms-htmlhelp"),
                                     QStringLiteral("application/winhlp")};
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
     for (const QString& t : kTypes)
@@ -101,7 +122,7 @@ QStringList candidates(const QString& name)
 bool isHtml(const QString& path)
 {
     return path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
-        || path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
+           || path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -199,8 +220,8 @@ bool HelpViewer::openContents(const QString& name, bool german, const QString& s
 
 bool HelpViewer::openTopic(const QString& name, int context, bool german, const QString& setting)
 {
-    return open(name, context > 0 ? QStringLiteral("topic%1").arg(context) : QStringLiteral("contents"), german,
-                setting);
+    return open(name, context > 0 ? QStringLiteral("topic%1").arg(context) : QStringLiteral("contents"),
+                german, setting);
 }
 
 } // namespace quex

@@ -47,8 +47,8 @@ bool decodeInto(const unsigned char* data, unsigned long size, QImage* image)
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, size);
-    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0
-        || cinfo.image_height == 0 || cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK || cinfo.image_width == 0 || cinfo.image_height == 0
+        || cinfo.image_width > kMaxSide || cinfo.image_height > kMaxSide) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }

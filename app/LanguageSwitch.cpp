@@ -82,24 +82,50 @@ void LanguageSwitch::bind(int entry, QObject* target, Property property)
 void LanguageSwitch::bindMainWindow()
 {
     const MainMenu& m = form_.menu();
-    const struct { int entry; QObject* target; } captions[] = {
-        {1, m.Sprache}, {2, m.Programm}, {3, m.Parameter}, {4, m.Manuell}, {5, m.Achse1},
-        {6, m.Terminal}, {7, m.Beenden2}, {8, m.Info}, {9, m.Deutsch1}, {10, m.english1},
-        {11, m.ProgrammNeu}, {12, m.FileOeffnen}, {13, m.FileSpeichern}, {14, m.QuexOeffnen},
-        {15, m.Schnittstelle}, {16, m.AutomatischSuchen}, {17, m.QuexParameter},
-        {18, m.ParameterSpeichern}, {19, form_.notices().parameterLoading},
-        {20, form_.notices().programWriting}, {71, m.ParameterFileOeffnen},
-        {72, form_.notices().parameterWriting}, {158, m.NeuAusQuexLesen},
-        {160, m.GrundparameterAnzeigen}, {163, m.AlleParameterAnzeigen},
-        {172, form_.addresses().prompt()}, {177, m.ManuellKonfigurieren},
+    const struct
+    {
+        int entry;
+        QObject* target;
+    } captions[] = {
+        {1, m.Sprache},
+        {2, m.Programm},
+        {3, m.Parameter},
+        {4, m.Manuell},
+        {5, m.Achse1},
+        {6, m.Terminal},
+        {7, m.Beenden2},
+        {8, m.Info},
+        {9, m.Deutsch1},
+        {10, m.english1},
+        {11, m.ProgrammNeu},
+        {12, m.FileOeffnen},
+        {13, m.FileSpeichern},
+        {14, m.QuexOeffnen},
+        {15, m.Schnittstelle},
+        {16, m.AutomatischSuchen},
+        {17, m.QuexParameter},
+        {18, m.ParameterSpeichern},
+        {19, form_.notices().parameterLoading},
+        {20, form_.notices().programWriting},
+        {71, m.ParameterFileOeffnen},
+        {72, form_.notices().parameterWriting},
+        {158, m.NeuAusQuexLesen},
+        {160, m.GrundparameterAnzeigen},
+        {163, m.AlleParameterAnzeigen},
+        {172, form_.addresses().prompt()},
+        {177, m.ManuellKonfigurieren},
         {178, form_.linkControls().configNotice()},
     };
     for (const auto& c : captions)
         bind(c.entry, c.target, Property::Caption);
 
     const ViewButtons& v = form_.viewButtons();
-    const struct { int entry; QObject* target; } hints[] = {
-        {244, v.readAgain()}, {245, form_.lamps().left()}, {246, form_.lamps().right()},
+    const struct
+    {
+        int entry;
+        QObject* target;
+    } hints[] = {
+        {244, v.readAgain()},     {245, form_.lamps().left()}, {246, form_.lamps().right()},
         {247, v.programEditor()}, {248, v.parameterEditor()},
     };
     for (const auto& h : hints)

@@ -26,13 +26,16 @@ class TForm1;
 class LanguageSwitch
 {
 public:
-    enum class Property { Caption, Hint };
+    enum class Property {
+        Caption,
+        Hint
+    };
 
     /// What the parameter views supply; empty ones do nothing.
     struct Hooks
     {
-        std::function<void()> showBasicTable;            // draw the basic parameter table again
-        std::function<void()> showCurrentParameterView;  // the basic table or all parameters
+        std::function<void()> showBasicTable; // draw the basic parameter table again
+        std::function<void()> showCurrentParameterView; // the basic table or all parameters
         std::function<bool()> programEditorShown;
         /// The text column was rewritten in catalogue order: a view in another order must be
         /// drawn again before it is shown.

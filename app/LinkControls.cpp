@@ -30,8 +30,8 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const char* obj
 
 LinkControls::LinkControls(QWidget* parent) : QObject(parent)
 {
-    searchStatus_ = makeLabel(parent, QStringLiteral("QUEX werden gesucht"), "SuchStatus",
-                              QRect(500, 90, 140, 16));
+    searchStatus_ =
+        makeLabel(parent, QStringLiteral("QUEX werden gesucht"), "SuchStatus", QRect(500, 90, 140, 16));
     searchStatus_->hide();
     // "cancel" shows from the start until a search or a connection hides it.
     cancel_ = makeButton(parent, QStringLiteral("cancel"), "Button17", QRect(500, 110, 70, 24));

@@ -17,8 +17,8 @@ class LinkControls : public QObject
 public:
     explicit LinkControls(QWidget* parent);
 
-    QLabel* searchStatus() const { return searchStatus_; }   // "QUEX werden gesucht"
-    QPushButton* cancel() const { return cancel_; }          // "cancel" (Button17)
+    QLabel* searchStatus() const { return searchStatus_; } // "QUEX werden gesucht"
+    QPushButton* cancel() const { return cancel_; } // "cancel" (Button17)
     QPushButton* searchAgain() const { return searchAgain_; } // "QUEX suchen" (Button11)
     QLabel* configNotice() const { return configNotice_; }
     QLabel* queueLength() const { return queueLength_; }

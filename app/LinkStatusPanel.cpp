@@ -45,9 +45,8 @@ void LinkStatusPanel::setLabel(QLabel* label, const QString& text, const QColor&
     // A status longer than its place (a port's failure) is readable whole on the pointer.
     setFittedText(label, text);
     QPalette p = label->palette();
-    p.setColor(QPalette::Window, background.isValid()
-                                     ? background
-                                     : label->parentWidget()->palette().color(QPalette::Window));
+    p.setColor(QPalette::Window,
+               background.isValid() ? background : label->parentWidget()->palette().color(QPalette::Window));
     label->setPalette(p);
 }
 

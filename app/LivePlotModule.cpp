@@ -40,7 +40,8 @@ MakeFunction loadModule(QString* error)
 
 LivePlotMaker livePlotFromModule()
 {
-    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent, QString* error) -> QDialog* {
+    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent,
+              QString* error) -> QDialog* {
         const MakeFunction make = loadModule(error);
         return make ? make(samples, clock, hooks, parent) : nullptr;
     };

@@ -31,15 +31,19 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     Parameter = menu(bar, QStringLiteral("&Parameter"), "Parameter");
     Schnittstelle = subMenu(Parameter, QStringLiteral("&Schnittstelle"), "Schnittstelle");
     AutomatischSuchen = item(Schnittstelle, QStringLiteral("QUEX &Automatisch suchen"), "AutomatischSuchen");
-    ManuellKonfigurieren = item(Schnittstelle, QStringLiteral("Manuell Konfigurieren"), "ManuellKonfigurieren");
+    ManuellKonfigurieren =
+        item(Schnittstelle, QStringLiteral("Manuell Konfigurieren"), "ManuellKonfigurieren");
     SearchResult = item(Schnittstelle, QStringLiteral("Suchergebnis…"), "SearchResult");
     QuexParameter = subMenu(Parameter, QStringLiteral("QU&EX Parameter"), "QuexParameter");
-    GrundparameterAnzeigen = item(QuexParameter, QStringLiteral("Grundparameter anzeigen"), "GrundparameterAnzeigen");
-    AlleParameterAnzeigen = item(QuexParameter, QStringLiteral("Alle Parameter Anzeigen"), "AlleParameterAnzeigen");
+    GrundparameterAnzeigen =
+        item(QuexParameter, QStringLiteral("Grundparameter anzeigen"), "GrundparameterAnzeigen");
+    AlleParameterAnzeigen =
+        item(QuexParameter, QStringLiteral("Alle Parameter Anzeigen"), "AlleParameterAnzeigen");
     NeuAusQuexLesen = item(QuexParameter, QStringLiteral("neu aus QUEX Lesen"), "NeuAusQuexLesen");
     ResetParameter = item(QuexParameter, QStringLiteral("Reset Parameter"), "ResetParameter");
     EncoderAutoSetup = item(QuexParameter, QStringLiteral("Encoder Auto Setup"), "EncoderAutoSetup");
-    ParameterSpeichern = item(Parameter, QStringLiteral("Parameter in File Spei&chern"), "ParameterSpeichern");
+    ParameterSpeichern =
+        item(Parameter, QStringLiteral("Parameter in File Spei&chern"), "ParameterSpeichern");
     ParameterFileOeffnen = item(Parameter, QStringLiteral("Parameter-&File öffnen"), "ParameterFileOeffnen");
     CompareWithDrive = item(Parameter, QStringLiteral("Mit QUEX &vergleichen"), "CompareWithDrive");
     CompareDrives = item(Parameter, QStringLiteral("Mit anderer QUEX vergleichen…"), "CompareDrives");

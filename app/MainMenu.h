@@ -42,13 +42,13 @@ public:
     QAction* ParameterSpeichern = nullptr;
     QAction* ParameterFileOeffnen = nullptr;
     QAction* CompareWithDrive = nullptr; // the table against the drive
-    QAction* CompareDrives = nullptr;    // the drive against another on the bus
+    QAction* CompareDrives = nullptr; // the drive against another on the bus
     // Items of the bar itself
     QAction* Manuell = nullptr;
     QMenu* Master = nullptr;
     QAction* MasterOn = nullptr;
     QAction* MasterOff = nullptr;
-    QAction* Achse1 = nullptr;     // "&Antriebsadr."
+    QAction* Achse1 = nullptr; // "&Antriebsadr."
     QAction* Terminal = nullptr;
     QAction* Beenden2 = nullptr;
     // "Info"

@@ -25,8 +25,7 @@ namespace quex {
 
 MainWindowLinkView::MainWindowLinkView(TForm1& form)
     : form_(form), present_([this](const QString& text, Icon icon) { showModalMessage(text, icon); })
-{
-}
+{}
 
 // ------------------------------------------------------------------ link state
 

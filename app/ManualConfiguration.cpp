@@ -48,9 +48,13 @@ void PortChoice::end()
     caption_->hide();
 }
 
-ManualConfiguration::ManualConfiguration(LinkContext& ctx, const PortInventoryView& ports,
-                                         Terminal& terminal, PortChoice& choice, Hooks hooks)
-    : QObject(&choice), ctx_(ctx), ports_(ports), terminal_(terminal), choice_(choice),
+ManualConfiguration::ManualConfiguration(LinkContext& ctx, const PortInventoryView& ports, Terminal& terminal,
+                                         PortChoice& choice, Hooks hooks)
+    : QObject(&choice),
+      ctx_(ctx),
+      ports_(ports),
+      terminal_(terminal),
+      choice_(choice),
       hooks_(std::move(hooks))
 {
     connect(&choice, &PortChoice::chosen, this, [this](const QString& entry) {

@@ -31,8 +31,8 @@ public:
     {
         QAction* on = nullptr;
         QAction* off = nullptr;
-        QLabel* notice = nullptr;                 // "Master running"
-        QList<QPointer<QAction>> actions;         // menu items disabled while master mode runs
+        QLabel* notice = nullptr; // "Master running"
+        QList<QPointer<QAction>> actions; // menu items disabled while master mode runs
         QList<QPointer<QMenu>> menus;
         QList<QPointer<QWidget>> widgets;
         /// The buttons of other features that master mode disables (program and parameter

@@ -77,8 +77,8 @@ Program::Program(Clock& clock, const Options& options)
     catalogue_ = std::make_unique<ParCatalogue>();
     memoryGrid_ = std::make_unique<ParameterGrid>();
     iniSerial_ = std::make_unique<IniSerialLineFor<TSerial>>(*serial1_);
-    form1_ = std::make_unique<TForm1>(TForm1::Services{clock_, *texts_, iniSerial_.get(), ports_.get(),
-                                                       options.splashPath});
+    form1_ = std::make_unique<TForm1>(
+        TForm1::Services{clock_, *texts_, iniSerial_.get(), ports_.get(), options.splashPath});
     form1_->setUserFileRule(options.userFile);
     if (!dataDirs_.isEmpty()) {
         form1_->setTextsFile(findDataFile(QStringLiteral("QUEX-Texte.ini"), dataDirs_));
@@ -156,7 +156,8 @@ void Program::fillStartupHooks()
         // The parameter texts come from the working directory, or where the program's
         // shipped files are when it has none of its own.
         const QString shipped = findDataDir(QStringLiteral("Par-dt.ini"), dataDirs_);
-        catalogue_->setArbeitsverzeichnis(shipped.isEmpty() ? form1_->startupState().Arbeitsverzeichnis : shipped);
+        catalogue_->setArbeitsverzeichnis(shipped.isEmpty() ? form1_->startupState().Arbeitsverzeichnis
+                                                            : shipped);
         language_->Sprachauswahl(lang, 1);
     };
     h.setupParameterTable = [this] {
@@ -213,7 +214,8 @@ void Program::connectLinkEvents()
             texts_->setSprachindex(runLanguage_);
         language_->applyDriveLanguage();
     });
-    QObject::connect(&events, &LinkEvents::searchCancelled, owner, [this] { language_->selectWindowHelpFile(); });
+    QObject::connect(&events, &LinkEvents::searchCancelled, owner,
+                     [this] { language_->selectWindowHelpFile(); });
 }
 
 void Program::readSettingsFile()
@@ -353,7 +355,9 @@ void Program::connectTrafficMonitor(const QString& logPath)
     hooks.chooseFile = [this](const QString& title) {
         return QFileDialog::getSaveFileName(form1_.get(), title, QString(), QStringLiteral("*.log *.txt"));
     };
-    hooks.showError = [this](const QString& text) { link_->context().view.showMessage(text, LinkView::Icon::Warning); };
+    hooks.showError = [this](const QString& text) {
+        link_->context().view.showMessage(text, LinkView::Icon::Warning);
+    };
     // The monitor is made when it is first opened; until then it costs nothing (the log file
     // written from the command line needs none of it).
     QObject::connect(m.Traffic, &QAction::triggered, form1_.get(), [this, hooks] {
@@ -383,7 +387,8 @@ void Program::showApplicationVersion()
     item->setEnabled(false);
     auto label = [this, item] {
         const bool en = link_->context().texts.Sprachindex() == 2;
-        item->setText(bilingual(en, "Programmversion %1", "Application version %1").arg(applicationVersion()));
+        item->setText(
+            bilingual(en, "Programmversion %1", "Application version %1").arg(applicationVersion()));
     };
     label();
     chain(language_->hooks().textsApplied, label);

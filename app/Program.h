@@ -116,10 +116,10 @@ private:
     std::unique_ptr<AppAssembly> assembly_;
     SearchResultDialog* searchResult_ = nullptr; // owned by the main window
     std::unique_ptr<TrafficLog> trafficLog_;
-    TrafficMonitor* trafficMonitor_ = nullptr;   // owned by the main window
+    TrafficMonitor* trafficMonitor_ = nullptr; // owned by the main window
     bool searchAsked_ = false; // the user started the running search: show its result
     QStringList dataDirs_;
-    int runLanguage_ = 0;  // the language the command line asked for, until the menu changes it
+    int runLanguage_ = 0; // the language the command line asked for, until the menu changes it
 };
 
 } // namespace quex

@@ -125,11 +125,9 @@ std::optional<int> parseIniNumber(const QString& text)
     return static_cast<int>(value);
 }
 
-QuexIni::QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses,
-                 ErrorReporter report)
+QuexIni::QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses, ErrorReporter report)
     : s_(settings), serial_(serial), addresses_(addresses), report_(std::move(report))
-{
-}
+{}
 
 std::optional<int> QuexIni::pollIntervalForRate(int baud)
 {

@@ -48,8 +48,7 @@ class QuexIni
 public:
     static inline const QString kFileName = QStringLiteral("QUEX.ini");
 
-    QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses,
-            ErrorReporter report);
+    QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses, ErrorReporter report);
 
     /// QUEX_ini_file_lesen. Returns false when the file is missing or unreadable (Autoscan 0);
     /// overrides are applied in either case.

@@ -11,10 +11,10 @@ namespace quex {
 
 struct QuexSettings : LinkSettings
 {
-    QString helpFileGerman;          // "QUEX_HILFE="
-    QString helpFileEnglish;         // "QUEX_HELP="
-    QString Antriebsadresse;         // entry 1 of the addresses as text, after reading
-    bool holdToJog = false;          // the manual window's jog buttons run only while held
+    QString helpFileGerman; // "QUEX_HILFE="
+    QString helpFileEnglish; // "QUEX_HELP="
+    QString Antriebsadresse; // entry 1 of the addresses as text, after reading
+    bool holdToJog = false; // the manual window's jog buttons run only while held
 };
 
 } // namespace quex

@@ -51,7 +51,8 @@ void SearchResultDialog::present(const SearchResult& result, bool english)
     setWindowTitle(bilingual(english, "Suchergebnis", "Search result"));
     QString summary = result.drives.isEmpty()
                           ? bilingual(english, "Keine QUEX gefunden.", "No drive found.")
-                          : QString::number(result.drives.size()) + bilingual(english, " QUEX gefunden.", " drive(s) found.");
+                          : QString::number(result.drives.size())
+                                + bilingual(english, " QUEX gefunden.", " drive(s) found.");
     if (result.cancelled)
         summary += u' ' + bilingual(english, "Die Suche wurde abgebrochen.", "The search was cancelled.");
     if (!result.ended)
@@ -59,7 +60,8 @@ void SearchResultDialog::present(const SearchResult& result, bool english)
     summary_->setText(summary);
     table_->setHorizontalHeaderLabels({QStringLiteral("Port"), bilingual(english, "Gerät", "Device"),
                                        QStringLiteral("Baud"), bilingual(english, "Adresse", "Address"),
-                                       QStringLiteral("Firmware"), bilingual(english, "Ergebnis", "Outcome")});
+                                       QStringLiteral("Firmware"),
+                                       bilingual(english, "Ergebnis", "Outcome")});
     table_->setAccessibleName(bilingual(english, "Suchergebnis", "search result"));
 
     // Drives first, one row each; then every port that yielded no drive, with the reason.
@@ -72,8 +74,11 @@ void SearchResultDialog::present(const SearchResult& result, bool english)
         return QString();
     };
     for (const SearchDrive& d : result.drives) {
-        rows << QStringList{QStringLiteral("COM%1").arg(d.number), pathOf(d.number), QString::number(d.rate),
-                            QString::number(d.address), d.firmware,
+        rows << QStringList{QStringLiteral("COM%1").arg(d.number),
+                            pathOf(d.number),
+                            QString::number(d.rate),
+                            QString::number(d.address),
+                            d.firmware,
                             searchOutcomeText(SearchPort::Outcome::DrivesFound, english)};
         rowAddress_ << d.address;
     }

@@ -21,7 +21,7 @@ struct StartupState
     QString Arbeitsverzeichnis;
     std::array<PortSlot, 5> Portplatz{}; // slots 1 to 4; index 0 unused
     bool Einstellungen_schreiben = false; // interface configured by hand: write QUEX.ini next
-    bool Suche_aus_Menue = false;         // search started from the menu: do not read QUEX.ini
+    bool Suche_aus_Menue = false; // search started from the menu: do not read QUEX.ini
     QString P1028_Wert = QStringLiteral("40");
 };
 

@@ -4,18 +4,18 @@
 
 namespace quex {
 
-StopKeys::StopKeys(std::function<void()> stop, std::function<bool(const QObject*)> escapeStops, QObject* parent)
+StopKeys::StopKeys(std::function<void()> stop, std::function<bool(const QObject*)> escapeStops,
+                   QObject* parent)
     : QObject(parent), stop_(std::move(stop)), escapeStops_(std::move(escapeStops))
-{
-}
+{}
 
 bool StopKeys::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
-    const bool stopKey = key->key() == kStopKey
-        || (key->key() == Qt::Key_Escape && escapeStops_ && escapeStops_(watched));
+    const bool stopKey =
+        key->key() == kStopKey || (key->key() == Qt::Key_Escape && escapeStops_ && escapeStops_(watched));
     if (!stopKey)
         return false;
     // Held down, the key repeats; one stop is enough.

@@ -73,13 +73,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     statusBar()->addWidget(makerLine_, 1);
     statusBar()->setSizeGripEnabled(false);
 
-    report_ = [this](const QString& title, const QString& text) {
-        QMessageBox::critical(this, title, text);
-    };
+    report_ = [this](const QString& title, const QString& text) { QMessageBox::critical(this, title, text); };
 
     // The picture covers the window from its creation; its timer runs from then on.
-    splash_ = new SplashScreen(client, clock_, readJpegFile(services.splashPath),
-                               [this] { revealViews(); });
+    splash_ = new SplashScreen(client, clock_, readJpegFile(services.splashPath), [this] { revealViews(); });
     splash_->show();
     // Buttons and boxes stay usable above the picture ("cancel" during the search).
     linkControls_ = new LinkControls(client);
@@ -92,8 +89,6 @@ TForm1::TForm1(Services services, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
-
-
 
 void TForm1::centreOnScreen()
 {

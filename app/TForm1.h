@@ -44,9 +44,9 @@ public:
     {
         Clock& clock;
         Textliste& texts;
-        IniSerialLine* serial = nullptr;     // Serial1; plain stored values when null
-        PortInventoryView* ports = nullptr;  // COMManager; no port slots when null
-        QString splashPath;                  // the background picture (JPEG)
+        IniSerialLine* serial = nullptr; // Serial1; plain stored values when null
+        PortInventoryView* ports = nullptr; // COMManager; no port slots when null
+        QString splashPath; // the background picture (JPEG)
     };
 
     explicit TForm1(Services services, QWidget* parent = nullptr);

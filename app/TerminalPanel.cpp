@@ -27,12 +27,9 @@ std::optional<char> TerminalInput::wireByte(const QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return kCarriageReturn;
-    case Qt::Key_Backspace:
-        return kBackspace;
-    default:
-        break;
+    case Qt::Key_Enter: return kCarriageReturn;
+    case Qt::Key_Backspace: return kBackspace;
+    default: break;
     }
     // Shortcuts with Ctrl or Meta are editing keys (copy, select all ...), not characters.
     if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))

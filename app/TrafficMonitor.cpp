@@ -76,8 +76,8 @@ bool TrafficModel::shown(const TrafficRecord& r) const
     if (hidePoll_ && isPollTraffic(r))
         return false;
     // A broadcast concerns every drive; a line without an address is kept too, as it may be any.
-    return address_ == TrafficRecord::kNoAddress || r.address == address_ || r.address == TrafficRecord::kBroadcast
-        || r.address == TrafficRecord::kNoAddress;
+    return address_ == TrafficRecord::kNoAddress || r.address == address_
+           || r.address == TrafficRecord::kBroadcast || r.address == TrafficRecord::kNoAddress;
 }
 
 void TrafficModel::flush()
@@ -142,7 +142,12 @@ void TrafficModel::setEnglish(bool english)
 // ------------------------------------------------------------------ window
 
 TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log, Hooks hooks, QWidget* parent)
-    : ReleasedWhenHidden(parent), feed_(feed), logFile_(log), hooks_(std::move(hooks)), model_(kLines, this), refresh_(clock)
+    : ReleasedWhenHidden(parent),
+      feed_(feed),
+      logFile_(log),
+      hooks_(std::move(hooks)),
+      model_(kLines, this),
+      refresh_(clock)
 {
     setObjectName(QStringLiteral("TrafficMonitor"));
     setModal(false);
@@ -159,7 +164,8 @@ TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log,
     log_ = new QCheckBox(this);
     address_ = new QLineEdit(this);
     address_->setMaximumWidth(110);
-    for (QWidget* w : std::initializer_list<QWidget*>{pause_, clear_, copy_, export_, hidePoll_, address_, hex_, log_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{pause_, clear_, copy_, export_, hidePoll_, address_, hex_, log_})
         bar->addWidget(w);
     bar->addStretch();
     layout->addLayout(bar);
@@ -195,15 +201,17 @@ TrafficMonitor::TrafficMonitor(TrafficFeed& feed, Clock& clock, TrafficLog& log,
     });
     connect(export_, &QPushButton::clicked, this, [this] {
         const bool en = hooks_.english && hooks_.english();
-        const QString path = hooks_.chooseFile
-                                 ? hooks_.chooseFile(bilingual(en, "Datenverkehr exportieren", "Export traffic"))
-                                 : QString();
+        const QString path =
+            hooks_.chooseFile ? hooks_.chooseFile(bilingual(en, "Datenverkehr exportieren", "Export traffic"))
+                              : QString();
         if (!path.isEmpty() && !exportTo(path) && hooks_.showError)
-            hooks_.showError(bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.")
-                                 .arg(path));
+            hooks_.showError(
+                bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.")
+                    .arg(path));
     });
     connect(hidePoll_, &QCheckBox::toggled, this, [this](bool on) { model_.setHidePoll(on); });
-    connect(hex_, &QCheckBox::toggled, this, [this](bool on) { table_->setColumnHidden(TrafficModel::Hex, !on); });
+    connect(hex_, &QCheckBox::toggled, this,
+            [this](bool on) { table_->setColumnHidden(TrafficModel::Hex, !on); });
     connect(address_, &QLineEdit::textChanged, this, [this](const QString& text) {
         bool ok = false;
         const int a = text.trimmed().toInt(&ok);
@@ -304,15 +312,17 @@ void TrafficMonitor::toggleLog(bool on)
         logFile_.stop();
         return;
     }
-    const QString path = hooks_.chooseFile
-                             ? hooks_.chooseFile(bilingual(en, "Datenverkehr mitschreiben in", "Log the traffic to"))
-                             : QString();
+    const QString path =
+        hooks_.chooseFile
+            ? hooks_.chooseFile(bilingual(en, "Datenverkehr mitschreiben in", "Log the traffic to"))
+            : QString();
     QString error;
     if (path.isEmpty() || !logFile_.start(path, &error)) {
         log_->setChecked(false);
         if (!path.isEmpty() && hooks_.showError)
-            hooks_.showError(bilingual(en, "Die Datei %1 kann nicht geöffnet werden: %2", "Cannot open the file %1: %2")
-                                 .arg(path, error));
+            hooks_.showError(
+                bilingual(en, "Die Datei %1 kann nicht geöffnet werden: %2", "Cannot open the file %1: %2")
+                    .arg(path, error));
     }
 }
 

@@ -25,7 +25,15 @@ class TrafficLog;
 class TrafficModel final : public QAbstractTableModel
 {
 public:
-    enum Column { Time, Direction, Kind, Address, Text, Hex, ColumnCount };
+    enum Column {
+        Time,
+        Direction,
+        Kind,
+        Address,
+        Text,
+        Hex,
+        ColumnCount
+    };
 
     explicit TrafficModel(size_t capacity, QObject* parent = nullptr);
 
@@ -54,7 +62,7 @@ private:
 
     TrafficRing ring_;
     std::vector<quint64> rows_; // sequence numbers of the records shown
-    quint64 flushedUpTo_ = 0;   // records up to this sequence number are in rows_ or filtered out
+    quint64 flushedUpTo_ = 0; // records up to this sequence number are in rows_ or filtered out
     bool hidePoll_ = false;
     int address_ = TrafficRecord::kNoAddress;
     bool english_ = false;

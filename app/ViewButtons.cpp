@@ -12,10 +12,10 @@ constexpr int kSize = 36;
 ViewButtons::ViewButtons(QWidget* parent) : QWidget(parent)
 {
     setGeometry(22, 4, 3 * (kSize + 2), kSize);
-    programEditor_ = button(0, QStringLiteral("Programmeditor aktivieren"), "ProgrammeditorButton",
-                            QStyle::SP_FileIcon);
-    readAgain_ = button(kSize + 2, QStringLiteral("Neu aus QUEX laden"), "NeuLadenButton",
-                        QStyle::SP_BrowserReload);
+    programEditor_ =
+        button(0, QStringLiteral("Programmeditor aktivieren"), "ProgrammeditorButton", QStyle::SP_FileIcon);
+    readAgain_ =
+        button(kSize + 2, QStringLiteral("Neu aus QUEX laden"), "NeuLadenButton", QStyle::SP_BrowserReload);
     parameterEditor_ = button(2 * (kSize + 2), QStringLiteral("Parametereditor aktivieren"),
                               "ParametereditorButton", QStyle::SP_FileDialogDetailedView);
 }

@@ -41,7 +41,8 @@ WaitNotices::WaitNotices(QWidget* parent) : QObject(parent)
     // Up to the address box at x = 455; the font gives a little where the text is still wider.
     // "Master running" is bold (master mode blinks it), so it is fitted in bold.
     masterRunning = label(parent, QStringLiteral("Master running"), "MasterLaeuft", QRect(356, 4, 98, 16));
-    programRunning = label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 98, 16));
+    programRunning =
+        label(parent, QStringLiteral("Program Running"), "ProgrammLaeuft", QRect(356, 24, 98, 16));
     QFont bold = masterRunning->font();
     bold.setBold(true);
     masterRunning->setFont(bold);

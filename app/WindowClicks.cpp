@@ -8,9 +8,11 @@
 
 namespace quex {
 
-WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel,
-                           std::function<void(int)> setHelpContext, TForm2* manualWindow)
-    : QObject(freeArea), freeArea_(freeArea), editorPanel_(editorPanel),
+WindowClicks::WindowClicks(QWidget* freeArea, QWidget* editorPanel, std::function<void(int)> setHelpContext,
+                           TForm2* manualWindow)
+    : QObject(freeArea),
+      freeArea_(freeArea),
+      editorPanel_(editorPanel),
       setHelpContext_(std::move(setHelpContext)),
       manualWindow_(manualWindow)
 {

@@ -52,37 +52,46 @@ int main(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(quex::app::kApplicationTitle + QStringLiteral(
-        "\n\nSettings are read from QUEX.ini and the port map from QUEX-Ports.ini: in the working directory\n"
-        "when it holds them and is writable, else in ~/.config/quex/. The options below apply to this\n"
-        "run only and are not written to QUEX.ini."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.setApplicationDescription(
+        quex::app::kApplicationTitle
+        + QStringLiteral(
+            "\n\nSettings are read from QUEX.ini and the port map from QUEX-Ports.ini: in the working "
+            "directory\n"
+            "when it holds them and is writable, else in ~/.config/quex/. The options below apply to this\n"
+            "run only and are not written to QUEX.ini."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and end."));
-    const QCommandLineOption port(QStringLiteral("port"),
-                                  QStringLiteral("Address the drive on this port: a COM number (COM1 to COM99) or a "
-                                                 "device node such as /dev/ttyUSB0."),
-                                  QStringLiteral("COMn|DEVICE"));
-    const QCommandLineOption rate(QStringLiteral("rate"),
-                                  QStringLiteral("Baud rate: 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200."),
-                                  QStringLiteral("BAUD"));
-    const QCommandLineOption address(QStringLiteral("address"),
-                                     QStringLiteral("Drive address, 1 to %1.").arg(quex::AddressSelector::kMaxAddress),
-                                     QStringLiteral("N"));
-    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Language of the windows: de or en."),
+    const QCommandLineOption port(
+        QStringLiteral("port"),
+        QStringLiteral("Address the drive on this port: a COM number (COM1 to COM99) or a "
+                       "device node such as /dev/ttyUSB0."),
+        QStringLiteral("COMn|DEVICE"));
+    const QCommandLineOption rate(
+        QStringLiteral("rate"),
+        QStringLiteral("Baud rate: 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200."),
+        QStringLiteral("BAUD"));
+    const QCommandLineOption address(
+        QStringLiteral("address"),
+        QStringLiteral("Drive address, 1 to %1.").arg(quex::AddressSelector::kMaxAddress),
+        QStringLiteral("N"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("Language of the windows: de or en."),
                                   QStringLiteral("de|en"));
-    const QCommandLineOption trafficLog(QStringLiteral("traffic-log"),
-                                        QStringLiteral("Write every byte on the drive line to FILE, one line each."),
-                                        QStringLiteral("FILE"));
+    const QCommandLineOption trafficLog(
+        QStringLiteral("traffic-log"),
+        QStringLiteral("Write every byte on the drive line to FILE, one line each."), QStringLiteral("FILE"));
     for (const QCommandLineOption& o : {help, version, port, rate, address, lang, trafficLog})
         parser.addOption(o);
     // Qt's own options (-platform, -style, ...) pass through to the application object.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(arguments)) {
-        static const QStringList qtOptions{QStringLiteral("platform"), QStringLiteral("style"), QStringLiteral("display"),
-                                           QStringLiteral("geometry"), QStringLiteral("reverse"), QStringLiteral("qwindowgeometry"),
-                                           QStringLiteral("qwindowtitle"), QStringLiteral("plugin"), QStringLiteral("stylesheet")};
+        static const QStringList qtOptions{
+            QStringLiteral("platform"),     QStringLiteral("style"),   QStringLiteral("display"),
+            QStringLiteral("geometry"),     QStringLiteral("reverse"), QStringLiteral("qwindowgeometry"),
+            QStringLiteral("qwindowtitle"), QStringLiteral("plugin"),  QStringLiteral("stylesheet")};
         bool onlyQt = !parser.unknownOptionNames().isEmpty();
         for (const QString& name : parser.unknownOptionNames())
             onlyQt = onlyQt && qtOptions.contains(name);
@@ -90,7 +99,9 @@ int main(int argc, char* argv[])
             return usageError(parser.errorText());
     }
     if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("quex"))), stdout);
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("quex"))),
+                   stdout);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -106,23 +117,27 @@ int main(int argc, char* argv[])
     options.userFile = [](const QString& name) { return quex::userFilePath(name); };
     if (parser.isSet(port)) {
         const QString value = parser.value(port);
-        static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]?)$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]?)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = com.match(value);
         if (m.hasMatch()) {
             options.overrides.comPort = m.captured(1).toInt();
         } else if (value.startsWith(QLatin1Char('/'))) {
             options.overrides.comPort = quex::mapDeviceForThisRun(value);
         } else {
-            return usageError(QStringLiteral("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0, not '%1'.")
-                                  .arg(value));
+            return usageError(
+                QStringLiteral("--port takes COM1 to COM99 or a device path such as /dev/ttyUSB0, not '%1'.")
+                    .arg(value));
         }
     }
     if (parser.isSet(rate)) {
         bool ok = false;
         const int value = parser.value(rate).toInt(&ok);
         if (!ok || std::find(kRates.begin(), kRates.end(), value) == kRates.end())
-            return usageError(QStringLiteral("--rate takes 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200, not '%1'.")
-                                  .arg(parser.value(rate)));
+            return usageError(
+                QStringLiteral(
+                    "--rate takes 1200, 2400, 4800, 9600, 19200, 38400, 57600 or 115200, not '%1'.")
+                    .arg(parser.value(rate)));
         options.overrides.baudrate = value;
     }
     if (parser.isSet(address)) {

@@ -35,10 +35,8 @@ void Clock::fire(Timer* timer)
 
 // ---------------------------------------------------------------- Timer
 
-Timer::Timer(Clock& clock, std::function<void()> onTimeout)
-    : clock_(clock), onTimeout_(std::move(onTimeout))
-{
-}
+Timer::Timer(Clock& clock, std::function<void()> onTimeout) : clock_(clock), onTimeout_(std::move(onTimeout))
+{}
 
 Timer::~Timer()
 {
@@ -171,7 +169,8 @@ void VirtualClock::arm(Timer* timer, qint64 dueMs)
 
 void VirtualClock::disarm(Timer* timer)
 {
-    auto it = std::find_if(armed_.begin(), armed_.end(), [timer](const Armed& a) { return a.timer == timer; });
+    auto it =
+        std::find_if(armed_.begin(), armed_.end(), [timer](const Armed& a) { return a.timer == timer; });
     if (it == armed_.end())
         return;
     *it = armed_.back(); // the list is unordered: the earliest is searched for when needed
@@ -181,7 +180,7 @@ void VirtualClock::disarm(Timer* timer)
 size_t VirtualClock::earliest() const
 {
     const auto it = std::min_element(armed_.begin(), armed_.end(),
-                                      [](const Armed& a, const Armed& b) { return a.before(b); });
+                                     [](const Armed& a, const Armed& b) { return a.before(b); });
     return static_cast<size_t>(it - armed_.begin());
 }
 

@@ -38,8 +38,8 @@ private:
     QByteArray bytes_;
     bool utf8_ = false;
     qsizetype maxLineBytes_ = 0;
-    qsizetype next_ = 0;   // where the line after the current one starts
-    qsizetype start_ = 0;  // the current line
+    qsizetype next_ = 0; // where the line after the current one starts
+    qsizetype start_ = 0; // the current line
     qsizetype length_ = 0;
 };
 

@@ -53,7 +53,11 @@ EntryHead readHead(QStringView line)
 }
 
 // What ends one text line: nothing more, or a continuation with one or two line breaks.
-enum class LineEnd { Done, Continue1, Continue2 };
+enum class LineEnd {
+    Done,
+    Continue1,
+    Continue2
+};
 
 // Takes the quoted texts of one line and appends them to out. The line is walked by position,
 // never copied, so even a very long line with many quotes costs one pass.

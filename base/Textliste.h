@@ -11,8 +11,8 @@ namespace quex {
 class Textliste
 {
 public:
-    static constexpr int kLanguages = 2;   // 1 German, 2 English
-    static constexpr int kEntries = 350;   // entries 1..350
+    static constexpr int kLanguages = 2; // 1 German, 2 English
+    static constexpr int kEntries = 350; // entries 1..350
     static constexpr int kTitleEntry = 62; // the main window's title
     static constexpr const char* kVersion = "V2.12a";
 

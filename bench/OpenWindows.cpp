@@ -52,7 +52,7 @@ T* find(const QString& objectName)
 struct Step
 {
     QString name;
-    std::function<bool()> open;  ///< false when the control is not there or not usable
+    std::function<bool()> open; ///< false when the control is not there or not usable
     std::function<bool()> shown; ///< checked after the pause
     std::function<void()> close;
 };
@@ -105,10 +105,10 @@ std::vector<Step> steps()
              if (QAbstractButton* b = find<QAbstractButton>(QStringLiteral("TerminalSchliessen")))
                  b->click();
          }},
-        {QStringLiteral("traffic"), [] { return trigger("Traffic"); }, [] { return visible("TrafficMonitor"); },
-         [] { close("TrafficMonitor"); }},
-        {QStringLiteral("search result"), [] { return trigger("SearchResult"); }, [] { return visible("SearchResult"); },
-         [] { close("SearchResult"); }},
+        {QStringLiteral("traffic"), [] { return trigger("Traffic"); },
+         [] { return visible("TrafficMonitor"); }, [] { close("TrafficMonitor"); }},
+        {QStringLiteral("search result"), [] { return trigger("SearchResult"); },
+         [] { return visible("SearchResult"); }, [] { close("SearchResult"); }},
     };
 }
 

@@ -29,9 +29,14 @@ namespace {
 class Child
 {
 public:
-    Child() { process_.setProcessChannelMode(QProcess::MergedChannels); process_.setStandardOutputFile(QProcess::nullDevice()); }
+    Child()
+    {
+        process_.setProcessChannelMode(QProcess::MergedChannels);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+    }
     ~Child() { stop(); }
-    bool start(const QString& program, const QStringList& args, const QString& dir, const QProcessEnvironment& env)
+    bool start(const QString& program, const QStringList& args, const QString& dir,
+               const QProcessEnvironment& env)
     {
         process_.setWorkingDirectory(dir);
         process_.setProcessEnvironment(env);
@@ -122,8 +127,10 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
                 continue;
             display_ = QStringLiteral(":%1").arg(n);
-            if (!server_.start(xvfb, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                                      QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")},
+            if (!server_.start(xvfb,
+                               {display_, QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-noreset")},
                                QDir::tempPath(), QProcessEnvironment::systemEnvironment()))
                 return false;
             for (int i = 0; i < 200 && server_.running(); ++i) {
@@ -173,17 +180,20 @@ private:
     }
     xcb_atom_t atom(const char* name)
     {
-        auto* r = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+        auto* r = xcb_intern_atom_reply(
+            connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(r);
         return a;
     }
     QByteArray property(xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
     {
-        auto* r = xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, w, property, type, 0, 1024), nullptr);
+        auto* r = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, w, property, type, 0, 1024), nullptr);
         QByteArray value;
         if (r)
-            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                               xcb_get_property_value_length(r));
         std::free(r);
         return value;
     }

@@ -85,13 +85,19 @@ double usSince(SteadyClock::time_point a, SteadyClock::time_point b)
     return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
-speed_t speedOf(int baud) { return baud == 115200 ? B115200 : baud == 57600 ? B57600 : baud == 38400 ? B38400 : B19200; }
+speed_t speedOf(int baud)
+{
+    return baud == 115200 ? B115200 : baud == 57600 ? B57600 : baud == 38400 ? B38400 : B19200;
+}
 
-int pollIntervalMs(int baud) { return baud >= 38400 ? 100 : 200; } // as the program sets it for one drive
+int pollIntervalMs(int baud)
+{
+    return baud >= 38400 ? 100 : 200;
+} // as the program sets it for one drive
 
 void makeRaw(int fd, int baud)
 {
-    termios t {};
+    termios t{};
     if (::tcgetattr(fd, &t) != 0)
         return;
     cfmakeraw(&t);
@@ -174,13 +180,13 @@ private:
         QByteArray out;
         line.onHostReceive = [&](const QByteArray& bytes) { out += bytes; };
 
-        QByteArray pending;     // a command line not yet complete
+        QByteArray pending; // a command line not yet complete
         QByteArray lastCommand; // the command answered last
         bool answered = false;
         SteadyClock::time_point answeredAt;
         char buf[4096];
         while (!stop_) {
-            pollfd p {master_, POLLIN, 0};
+            pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0)
                 continue;
             const ssize_t n = ::read(master_, buf, sizeof buf);
@@ -241,7 +247,7 @@ private:
             if (n > 0) {
                 done += n;
             } else if (n < 0 && errno == EAGAIN) {
-                pollfd p {master_, POLLOUT, 0};
+                pollfd p{master_, POLLOUT, 0};
                 ::poll(&p, 1, 50);
             } else if (!(n < 0 && errno == EINTR)) {
                 return;
@@ -265,14 +271,14 @@ private:
 // --- the bare client ---------------------------------------------------------------------------
 
 /// The status batch as the program sends it to drive 1 (firmware above 300: with ADC).
-const char* const kBatch[] = {"#1P51?\r", "#P336?\r", "#P11?\r", "#P12?\r", "#O1?\r", "#O2?\r",
+const char* const kBatch[] = {"#1P51?\r", "#P336?\r", "#P11?\r", "#P12?\r",  "#O1?\r", "#O2?\r",
                               "#O3?\r",   "#O4?\r",   "#ADC?\r", "#P134?\r", "#P0?\r", "#P1300?\r"};
 
 /// A reply is whole when it holds a value ("=", ON, OFF, RUN) and two carriage returns.
 bool replyComplete(const std::string& r)
 {
     const bool value = r.find('=') != std::string::npos || r.find("ON") != std::string::npos
-        || r.find("OFF") != std::string::npos || r.find("RUN") != std::string::npos;
+                       || r.find("OFF") != std::string::npos || r.find("RUN") != std::string::npos;
     const size_t first = r.find('\r');
     return value && first != std::string::npos && r.find('\r', first + 1) != std::string::npos;
 }
@@ -291,7 +297,7 @@ bool replyComplete(const std::string& r)
             [[maybe_unused]] auto w = ::write(fd, command, std::strlen(command));
             reply.clear();
             while (!replyComplete(reply)) {
-                pollfd p {fd, POLLIN, 0};
+                pollfd p{fd, POLLIN, 0};
                 if (::poll(&p, 1, 1000) <= 0)
                     break;
                 const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -332,7 +338,7 @@ long statusField(const QString& file, const char* key)
 
 struct Switches
 {
-    long voluntary = 0;   ///< a thread went to sleep and was woken again: a wake-up
+    long voluntary = 0; ///< a thread went to sleep and was woken again: a wake-up
     long involuntary = 0; ///< a thread was preempted (the machine's load)
 };
 
@@ -364,7 +370,7 @@ struct Row
     double wakeupsPerCommand = -1;
     long peakKb = -1;
     double firstWindowMs = -1; ///< under X: start of the process until its first window is mapped
-    QString windows;           ///< "main": the main window alone; "all": every window opened once
+    QString windows; ///< "main": the main window alone; "all": every window opened once
 };
 
 double percentile(std::vector<double> v, double p)
@@ -380,12 +386,12 @@ struct Options
 {
     QStringList programs;
     QStringList labels;
-    QList<int> bauds {19200, 115200};
-    QStringList platforms {QStringLiteral("offscreen"), QStringLiteral("xcb")};
-    QStringList windows {QStringLiteral("main"), QStringLiteral("each"), QStringLiteral("all")};
+    QList<int> bauds{19200, 115200};
+    QStringList platforms{QStringLiteral("offscreen"), QStringLiteral("xcb")};
+    QStringList windows{QStringLiteral("main"), QStringLiteral("each"), QStringLiteral("all")};
     int repeat = 1;
     QString opener; ///< the module that opens every window (OpenWindows.cpp)
-    QString smaps;  ///< a folder for each run's /proc/<pid>/smaps and status at the end, or empty
+    QString smaps; ///< a folder for each run's /proc/<pid>/smaps and status at the end, or empty
     int firstWindowRuns = 0; ///< --first-window N: only the start, N times per program
     int seconds = 30;
     int settle = 8;
@@ -455,10 +461,11 @@ void measure(Row& row, qint64 pid, InstantDrive& drive, const Options& o)
     if (!o.smaps.isEmpty()) {
         // Where the memory is, per mapping, for a closer look (heap, stacks, each library).
         static int run = 0;
-        const QString base = QDir(o.smaps).filePath(QStringLiteral("%1-%2-%3-%4-%5")
-                                                        .arg(++run)
-                                                        .arg(row.who, row.platform, row.windows.isEmpty() ? QStringLiteral("-") : row.windows)
-                                                        .arg(row.baud));
+        const QString base = QDir(o.smaps).filePath(
+            QStringLiteral("%1-%2-%3-%4-%5")
+                .arg(++run)
+                .arg(row.who, row.platform, row.windows.isEmpty() ? QStringLiteral("-") : row.windows)
+                .arg(row.baud));
         for (const char* file : {"smaps", "status"}) {
             QFile in(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
             QFile out(base + QLatin1Char('.') + QLatin1String(file));
@@ -523,8 +530,8 @@ QProcessEnvironment programEnvironment(QProcess& quex, const QString& workDir, c
     return env;
 }
 
-Row runProgram(const QString& program, const QString& label, const QString& platform, const QString& windowSet,
-               int baud, const Options& o)
+Row runProgram(const QString& program, const QString& label, const QString& platform,
+               const QString& windowSet, int baud, const Options& o)
 {
     Row row;
     row.who = label;
@@ -544,7 +551,8 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     if (allWindows) {
         QDir(work.path()).mkdir(QStringLiteral("bench-windows"));
         const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
-        env.insert(QStringLiteral("LD_PRELOAD"), preload.isEmpty() ? o.opener : o.opener + QLatin1Char(':') + preload);
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   preload.isEmpty() ? o.opener : o.opener + QLatin1Char(':') + preload);
         env.insert(QStringLiteral("QUEX_BENCH_OPEN_WINDOWS"), openerFolder);
         if (windowSet == QLatin1String("each"))
             env.insert(QStringLiteral("QUEX_BENCH_CLOSE_WINDOWS"), QStringLiteral("1"));
@@ -577,12 +585,15 @@ Row runProgram(const QString& program, const QString& label, const QString& plat
     return row;
 }
 
-QString fixed(double v, int decimals) { return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals); }
+QString fixed(double v, int decimals)
+{
+    return v < 0 ? QStringLiteral("n/a") : QString::number(v, 'f', decimals);
+}
 
 struct Start
 {
     double wallMs = -1; ///< start of the process until its first window is mapped
-    double cpuMs = -1;  ///< CPU time of the process until then
+    double cpuMs = -1; ///< CPU time of the process until then
 };
 
 /// Starts the program in a scratch folder, its drive answering as in the other runs, and ends
@@ -624,8 +635,8 @@ void measureStarts(const Options& o)
                 "used until then (user+system, in the kernel's ticks of %ld ms); 25th percentile, median,\n"
                 "75th percentile.\n\n",
                 o.firstWindowRuns, 1000 / sysconf(_SC_CLK_TCK));
-    std::printf("%-15s %6s %8s %8s %8s %8s %8s %8s\n", "process", "starts", "wall p25", "wall med", "wall p75", "CPU p25",
-                "CPU med", "CPU p75");
+    std::printf("%-15s %6s %8s %8s %8s %8s %8s %8s\n", "process", "starts", "wall p25", "wall med",
+                "wall p75", "CPU p25", "CPU med", "CPU p75");
     for (qsizetype i = 0; i < o.programs.size(); ++i) {
         std::vector<double> wall, cpu;
         for (const Start& s : starts[size_t(i)]) {
@@ -656,7 +667,8 @@ Row runBare(int baud, const Options& o, const QByteArray& self)
     const QByteArray rate = QByteArray::number(baud);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::execl(self.constData(), self.constData(), "--bare-client", path.constData(), rate.constData(), nullptr);
+        ::execl(self.constData(), self.constData(), "--bare-client", path.constData(), rate.constData(),
+                nullptr);
         std::_Exit(127);
     }
     if (pid < 0) {
@@ -672,22 +684,25 @@ Row runBare(int baud, const Options& o, const QByteArray& self)
     return row;
 }
 
-
 void printRows(const std::vector<Row>& rows)
 {
-    std::printf("%-15s %-9s %-7s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "windows", "baud", "trips",
-                "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "wake/cmd", "VmHWM kB", "1st win");
+    std::printf("%-15s %-9s %-7s %6s %6s %7s %7s %6s %6s %7s %8s %8s %7s\n", "process", "platform", "windows",
+                "baud", "trips", "med ms", "p99 ms", "ratio", "CPU %", "csw/cmd", "wake/cmd", "VmHWM kB",
+                "1st win");
     for (const Row& r : rows) {
         double bare = -1;
         for (const Row& b : rows)
             if (b.baud == r.baud && b.platform == QLatin1String("-") && b.medianUs > 0)
                 bare = b.medianUs;
         const double ratio = (bare > 0 && r.medianUs > 0) ? r.medianUs / bare : -1;
-        std::printf("%-15s %-9s %-7s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n", qPrintable(r.who.left(15)), qPrintable(r.platform),
-                    qPrintable(r.windows.isEmpty() ? QStringLiteral("-") : r.windows), r.baud, r.trips, qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
+        std::printf("%-15s %-9s %-7s %6d %6ld %7s %7s %6s %6s %7s %8s %8s %7s %s\n",
+                    qPrintable(r.who.left(15)), qPrintable(r.platform),
+                    qPrintable(r.windows.isEmpty() ? QStringLiteral("-") : r.windows), r.baud, r.trips,
+                    qPrintable(fixed(r.medianUs / 1000.0, 3)), qPrintable(fixed(r.p99Us / 1000.0, 3)),
                     qPrintable(fixed(ratio, 2)), qPrintable(fixed(r.cpuPercent, 2)),
-                    qPrintable(fixed(r.switchesPerCommand, 2)), qPrintable(fixed(r.wakeupsPerCommand, 2)), r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)), qPrintable(fixed(r.firstWindowMs, 0)),
-                    qPrintable(r.note));
+                    qPrintable(fixed(r.switchesPerCommand, 2)), qPrintable(fixed(r.wakeupsPerCommand, 2)),
+                    r.peakKb < 0 ? "n/a" : qPrintable(QString::number(r.peakKb)),
+                    qPrintable(fixed(r.firstWindowMs, 0)), qPrintable(r.note));
     }
 }
 
@@ -700,12 +715,13 @@ double median(std::vector<double> v)
 void printMedians(const std::vector<Row>& rows)
 {
     std::printf("\nMedians of the runs that succeeded (runs: how many of them):\n");
-    std::printf("%-15s %-9s %-7s %6s %5s %7s %6s %8s %7s\n", "process", "platform", "windows", "baud", "runs", "med ms",
-                "CPU %", "VmHWM kB", "1st win");
+    std::printf("%-15s %-9s %-7s %6s %5s %7s %6s %8s %7s\n", "process", "platform", "windows", "baud", "runs",
+                "med ms", "CPU %", "VmHWM kB", "1st win");
     std::vector<const Row*> firsts;
     for (const Row& r : rows) {
         const bool seen = std::any_of(firsts.begin(), firsts.end(), [&r](const Row* f) {
-            return f->who == r.who && f->platform == r.platform && f->windows == r.windows && f->baud == r.baud;
+            return f->who == r.who && f->platform == r.platform && f->windows == r.windows
+                   && f->baud == r.baud;
         });
         if (!seen)
             firsts.push_back(&r);
@@ -713,7 +729,8 @@ void printMedians(const std::vector<Row>& rows)
     for (const Row* f : firsts) {
         std::vector<double> reaction, cpu, peak, first;
         for (const Row& r : rows) {
-            if (r.who != f->who || r.platform != f->platform || r.windows != f->windows || r.baud != f->baud || !r.ok)
+            if (r.who != f->who || r.platform != f->platform || r.windows != f->windows || r.baud != f->baud
+                || !r.ok)
                 continue;
             reaction.push_back(r.medianUs);
             cpu.push_back(r.cpuPercent);
@@ -722,10 +739,12 @@ void printMedians(const std::vector<Row>& rows)
             if (r.firstWindowMs >= 0)
                 first.push_back(r.firstWindowMs);
         }
-        std::printf("%-15s %-9s %-7s %6d %5zu %7s %6s %8s %7s\n", qPrintable(f->who.left(15)), qPrintable(f->platform),
-                    qPrintable(f->windows.isEmpty() ? QStringLiteral("-") : f->windows), f->baud, reaction.size(),
-                    qPrintable(fixed(median(reaction) / 1000.0, 3)), qPrintable(fixed(median(cpu), 2)),
-                    qPrintable(fixed(median(peak), 0)), qPrintable(fixed(median(first), 0)));
+        std::printf("%-15s %-9s %-7s %6d %5zu %7s %6s %8s %7s\n", qPrintable(f->who.left(15)),
+                    qPrintable(f->platform),
+                    qPrintable(f->windows.isEmpty() ? QStringLiteral("-") : f->windows), f->baud,
+                    reaction.size(), qPrintable(fixed(median(reaction) / 1000.0, 3)),
+                    qPrintable(fixed(median(cpu), 2)), qPrintable(fixed(median(peak), 0)),
+                    qPrintable(fixed(median(first), 0)));
     }
 }
 
@@ -750,8 +769,9 @@ public:
             return true; // already served
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(xvfb, {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x900x24"),
-                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        process_.start(xvfb,
+                       {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
             QThread::msleep(50);
         return QFileInfo::exists(socket);
@@ -811,8 +831,7 @@ int main(int argc, char* argv[])
         else if (a == QLatin1String("--smaps")) {
             o.smaps = QFileInfo(next).absoluteFilePath();
             QDir().mkpath(o.smaps);
-        }
-        else if (a == QLatin1String("--first-window"))
+        } else if (a == QLatin1String("--first-window"))
             o.firstWindowRuns = std::max(1, next.toInt());
         else if (a == QLatin1String("--repeat"))
             o.repeat = std::max(1, next.toInt());
@@ -826,10 +845,13 @@ int main(int argc, char* argv[])
         }
     }
     if (o.programs.isEmpty()) {
-        std::fprintf(stderr, "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
-                             "       [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]\n"
-                             "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n"
-                             "       quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display :N]\n");
+        std::fprintf(
+            stderr,
+            "usage: quex-realtime --quex PATH [--quex PATH2] [--label NAME]... [--baud 19200,115200]\n"
+            "       [--platform offscreen,xcb] [--windows main,each,all] [--seconds 30] [--settle 8]\n"
+            "       [--display :N] [--paced] [--repeat N] [--smaps DIR] [--smoke]\n"
+            "       quex-realtime --first-window N --quex PATH [--quex PATH2] [--label NAME]... [--display "
+            ":N]\n");
         return 2;
     }
     for (qsizetype i = o.labels.size(); i < o.programs.size(); ++i)
@@ -847,12 +869,15 @@ int main(int argc, char* argv[])
 
     for (const QString& w : o.windows)
         if (w != QLatin1String("main") && w != QLatin1String("all") && w != QLatin1String("each")) {
-            std::fprintf(stderr, "quex-realtime: --windows takes main, all and each, not %s\n", qPrintable(w));
+            std::fprintf(stderr, "quex-realtime: --windows takes main, all and each, not %s\n",
+                         qPrintable(w));
             return 2;
         }
     // The module that opens the windows is built beside this tool.
-    o.opener = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-open-windows.so"));
-    if ((o.windows.contains(QLatin1String("all")) || o.windows.contains(QLatin1String("each"))) && !QFileInfo::exists(o.opener)) {
+    o.opener =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libquex-open-windows.so"));
+    if ((o.windows.contains(QLatin1String("all")) || o.windows.contains(QLatin1String("each")))
+        && !QFileInfo::exists(o.opener)) {
         std::fprintf(stderr, "quex-realtime: %s is not built\n", qPrintable(o.opener));
         return 2;
     }
@@ -861,7 +886,8 @@ int main(int argc, char* argv[])
         if (o.display.isEmpty())
             o.display = QStringLiteral(":99");
         if (!x.start(o.display)) {
-            std::fprintf(stderr, "quex-realtime: --first-window needs an X server on %s\n", qPrintable(o.display));
+            std::fprintf(stderr, "quex-realtime: --first-window needs an X server on %s\n",
+                         qPrintable(o.display));
             return 2;
         }
         measureStarts(o);
@@ -877,20 +903,22 @@ int main(int argc, char* argv[])
             for (const QString& platform : o.platforms)
                 for (const QString& windows : o.windows)
                     for (qsizetype i = 0; i < o.programs.size(); ++i) {
-                        rows.push_back(runProgram(o.programs.at(i), o.labels.at(i), platform, windows, baud, o));
-                        std::fprintf(stderr, "done: %s %s %s %d\n", qPrintable(o.labels.at(i)), qPrintable(platform),
-                                     qPrintable(windows), baud);
+                        rows.push_back(
+                            runProgram(o.programs.at(i), o.labels.at(i), platform, windows, baud, o));
+                        std::fprintf(stderr, "done: %s %s %s %d\n", qPrintable(o.labels.at(i)),
+                                     qPrintable(platform), qPrintable(windows), baud);
                     }
         }
-    std::printf("Reaction: last byte of the drive's answer to the first byte of the next command, within a\n"
-                "status batch, at the drive (it answers at once); ratio: median against the bare client's at\n"
-                "the same rate. CPU: user+system over %d s of polling, %% of one core. csw/cmd: context\n"
-                "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
-                "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
-                "start of the process until the X server maps its first window, in ms (X only). windows: main,\n"
-                "the main window alone; all, every window opened once before the span and kept open; each,\n"
-                "every window opened once and closed again before the next.\n\n",
-                o.seconds);
+    std::printf(
+        "Reaction: last byte of the drive's answer to the first byte of the next command, within a\n"
+        "status batch, at the drive (it answers at once); ratio: median against the bare client's at\n"
+        "the same rate. CPU: user+system over %d s of polling, %% of one core. csw/cmd: context\n"
+        "switches of all threads (voluntary and involuntary) per status command; wake/cmd: the\n"
+        "voluntary ones alone (a thread slept and was woken). VmHWM: peak memory at the end. 1st win:\n"
+        "start of the process until the X server maps its first window, in ms (X only). windows: main,\n"
+        "the main window alone; all, every window opened once before the span and kept open; each,\n"
+        "every window opened once and closed again before the next.\n\n",
+        o.seconds);
     printRows(rows);
     if (o.repeat > 1)
         printMedians(rows);

@@ -55,10 +55,7 @@ struct Session
         port.setBaudrate(baud);
         port.onWrite = [this](const QByteArray& b) { log.push_back({clock.nowMs(), port.Baudrate(), b}); };
     }
-    Mark mark() const
-    {
-        return {clock.nowMs(), log.size(), port.bytesOut, port.bytesIn, cpuMs()};
-    }
+    Mark mark() const { return {clock.nowMs(), log.size(), port.bytesOut, port.bytesIn, cpuMs()}; }
     /// Advances a millisecond at a time until done() holds; false after limitMs.
     bool runUntil(const std::function<bool()>& done, qint64 limitMs)
     {
@@ -74,7 +71,8 @@ struct Session
     bool connect()
     {
         rig.connectToDrive1(baud);
-        const bool ok = runUntil([this] { return rig.ctx().Verbunden && rig.paramsView.progress == 100; }, 30000);
+        const bool ok =
+            runUntil([this] { return rig.ctx().Verbunden && rig.paramsView.progress == 100; }, 30000);
         clock.advance(1000);
         return ok && quiet();
     }
@@ -129,7 +127,8 @@ WireFigure figure(const QString& name, Session& s, const Mark& a, const Mark& b,
     const double chars = static_cast<double>((b.bytesOut - a.bytesOut) + (b.bytesIn - a.bytesIn));
     f.lowerBoundMs = chars * 10000.0 / s.baud + static_cast<double>(f.roundTrips) * s.config.turnaroundMs;
     const double program = (b.cpu - a.cpu) - replayCpuMs(s.config, s.log, a.ms, b.ms);
-    f.cpuUsPerTrip = f.roundTrips > 0 ? std::max(0.0, program) * 1000.0 / static_cast<double>(f.roundTrips) : 0;
+    f.cpuUsPerTrip =
+        f.roundTrips > 0 ? std::max(0.0, program) * 1000.0 / static_cast<double>(f.roundTrips) : 0;
     return f;
 }
 
@@ -191,7 +190,11 @@ struct QuietWriteView final : quex::ParameterWriteView
     void hideProgramWritingNotice() override {}
     void hideTraceControls() override {}
     bool driveNoticeOpen() const override { return false; }
-    void showWriteReport(const quex::WriteReport& r) override { report = r; ++reports; }
+    void showWriteReport(const quex::WriteReport& r) override
+    {
+        report = r;
+        ++reports;
+    }
     void showStoreResult(const QString&, bool) override {}
     quex::WriteReport report;
     int reports = 0;
@@ -238,13 +241,13 @@ WireFigure programWriteVerify(const WireOptions& o, int baud)
     const quex::ProgramEditorView& view = s.rig.program.view();
     auto verified = [&] {
         const quex::SendQueue& q = s.rig.ctx().queue;
-        return !s.rig.program.session().Programm_lesen && !q.contains(quex::CommandKind::ProgramQuit) &&
-               !q.contains(quex::CommandKind::ProgramLine) && s.log.size() > start.writes + 1000;
+        return !s.rig.program.session().Programm_lesen && !q.contains(quex::CommandKind::ProgramQuit)
+               && !q.contains(quex::CommandKind::ProgramLine) && s.log.size() > start.writes + 1000;
     };
     ok = s.runUntil(verified, 900000) && ok;
     const Mark end = s.mark();
-    ok = ok && !s.rig.program.session().writeFailed && s.line.drive().program().lines().size() == 999 &&
-         view.lampState(quex::ProgramScreen::Lamp::Drive) == 1;
+    ok = ok && !s.rig.program.session().writeFailed && s.line.drive().program().lines().size() == 999
+         && view.lampState(quex::ProgramScreen::Lamp::Drive) == 1;
     return figure(QStringLiteral("999-line write + verify"), s, start, end, ok);
 }
 

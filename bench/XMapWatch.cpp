@@ -27,7 +27,8 @@ struct XMapWatch::Connection
     }
     xcb_atom_t atom(const char* name)
     {
-        auto* r = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        auto* r = xcb_intern_atom_reply(
+            xcb, xcb_intern_atom(xcb, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         const xcb_atom_t a = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(r);
         return a;
@@ -37,7 +38,8 @@ struct XMapWatch::Connection
         auto* r = xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, w, property, type, 0, 1024), nullptr);
         QByteArray value;
         if (r)
-            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+            value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                               xcb_get_property_value_length(r));
         std::free(r);
         return value;
     }
@@ -53,7 +55,8 @@ struct XMapWatch::Connection
     QString title(xcb_window_t w)
     {
         const QByteArray utf8 = property(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
-        return utf8.isEmpty() ? QString::fromLatin1(property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING)) : QString::fromUtf8(utf8);
+        return utf8.isEmpty() ? QString::fromLatin1(property(w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING))
+                              : QString::fromUtf8(utf8);
     }
 };
 
@@ -95,7 +98,7 @@ std::optional<QString> XMapWatch::waitForMappedWindow(qint64 pid, int timeoutMs)
             if (!owner || *owner == static_cast<quint32>(pid))
                 return c_->title(w);
         }
-        pollfd p {xcb_get_file_descriptor(c_->xcb), POLLIN, 0};
+        pollfd p{xcb_get_file_descriptor(c_->xcb), POLLIN, 0};
         ::poll(&p, 1, 5);
     }
     return std::nullopt;
@@ -104,12 +107,17 @@ std::optional<QString> XMapWatch::waitForMappedWindow(qint64 pid, int timeoutMs)
 #else
 
 struct XMapWatch::Connection
-{
-};
+{};
 XMapWatch::XMapWatch() = default;
 XMapWatch::~XMapWatch() = default;
-bool XMapWatch::connect(const QString&) { return false; }
-std::optional<QString> XMapWatch::waitForMappedWindow(qint64, int) { return std::nullopt; }
+bool XMapWatch::connect(const QString&)
+{
+    return false;
+}
+std::optional<QString> XMapWatch::waitForMappedWindow(qint64, int)
+{
+    return std::nullopt;
+}
 
 #endif
 

@@ -43,36 +43,41 @@ struct CommandSpec
 
 // program is split by its action, so that each has its own options and help.
 const std::array<CommandSpec, 13> kCommands{{
-    {"ports", "ports [--json]", "List the serial ports: COM number, device, stable name, in use.", Json, 0, 0},
+    {"ports", "ports [--json]", "List the serial ports: COM number, device, stable name, in use.", Json, 0,
+     0},
     {"scan", "scan [--port P]... [--rate R]... [--json]",
      "Search the ports (at most four) at every rate (or the rates given) for drives and their addresses.",
      Port | Rate | Json | Trace, 0, 0},
     {"read", "read [--port P] [--rate R] [--address A] --out FILE.par",
      "Read every parameter of the drive into a parameter file.", Line | Out, 0, 0},
     {"diff", "diff FILE.par [--port P] [--rate R] [--address A] [--json]",
-     "Compare a parameter file with the drive; lists the parameters that differ (status 1 if any).", Line, 1, 1},
-    {"write", "write FILE.par [--verify] [--store] [--include-address] [--include-position] [--port P] [--rate R] [--address A]",
+     "Compare a parameter file with the drive; lists the parameters that differ (status 1 if any).", Line, 1,
+     1},
+    {"write",
+     "write FILE.par [--verify] [--store] [--include-address] [--include-position] [--port P] [--rate R] "
+     "[--address A]",
      "Write a parameter file into the drive and read every value back. --verify: status 1 when a value\n"
      "  reads back differently. --store: store in the drive's EEPROM after a clean write. Address, rate\n"
      "  and interface (P1050, P1117, P1017) are written only with --include-address, the position (P51)\n"
      "  and the outputs (P1201 ... P1216) only with --include-position.",
      Line | Verify | Store | IncludeAddress | IncludePosition, 1, 1},
-    {"get", "get NAME... [--port P] [--rate R] [--address A] [--json]", "Ask the drive for parameters (P51 ...).",
-     Line, 1, -1},
+    {"get", "get NAME... [--port P] [--rate R] [--address A] [--json]",
+     "Ask the drive for parameters (P51 ...).", Line, 1, -1},
     {"set", "set NAME=VALUE... [--port P] [--rate R] [--address A] [--json]",
      "Set parameters; a refused value is reported with the drive's message (status 1).", Line, 1, -1},
     {"program read", "program read --out FILE.prg [--port P] [--rate R] [--address A]",
      "Read the drive's motion program into a program file.", Line | Out, 0, 0},
-    {"program write", "program write FILE.prg [--verify] [--allow-truncation] [--port P] [--rate R] [--address A]",
+    {"program write",
+     "program write FILE.prg [--verify] [--allow-truncation] [--port P] [--rate R] [--address A]",
      "Write a program file into the drive. --verify: read it back and compare with the whole file. The\n"
      "  drive ends a program at an empty line or a line that begins with a blank: a file with more after\n"
      "  such a line is refused (status 2) unless --allow-truncation writes it up to there.",
      Line | Verify | AllowTruncation, 1, 1},
     {"program run", "program run [--wait [--timeout S]] [--port P] [--rate R] [--address A]",
-     "Start the drive's program. --wait: return when it has ended (for a test station).", Line | WaitEnd | Timeout, 0,
-     0},
-    {"program stop", "program stop [--port P] [--rate R] [--address A]", "Stop the drive's program and the axis.",
-     Line, 0, 0},
+     "Start the drive's program. --wait: return when it has ended (for a test station).",
+     Line | WaitEnd | Timeout, 0, 0},
+    {"program stop", "program stop [--port P] [--rate R] [--address A]",
+     "Stop the drive's program and the axis.", Line, 0, 0},
     {"send", "send TEXT [--wait MS] [--port P] [--rate R] [--json]",
      "Send one raw command line (\"#1P51?\") and print what the drive answers until the line is quiet.",
      Port | Rate | Json | Trace | Wait, 1, 1},
@@ -95,15 +100,18 @@ QString optionsHelp(unsigned options)
         const char* text;
     };
     static const Line lines[] = {
-        {Port, "  --port P           COM number (\"COM3\" or \"3\", numbered as in the window) or a device path;\n"
-               "                     default COM1"},
+        {Port,
+         "  --port P           COM number (\"COM3\" or \"3\", numbered as in the window) or a device path;\n"
+         "                     default COM1"},
         {Rate, "  --rate R           baud rate (1200 ... 115200); default 19200"},
         {Address, "  --address A        drive address 1 ... 255; default 1"},
         {Out, "  --out FILE         the file to write (\"-\": stdout)"},
         {Verify, "  --verify           read back and compare; a difference gives status 1"},
         {Store, "  --store            store in the drive's EEPROM after a clean write"},
-        {IncludeAddress, "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
-        {IncludePosition, "  --include-position also write the position (P51) and the outputs (P1201 ... P1216)"},
+        {IncludeAddress,
+         "  --include-address  also write address, baud rate and interface (P1050, P1117, P1017)"},
+        {IncludePosition,
+         "  --include-position also write the position (P51) and the outputs (P1201 ... P1216)"},
         {AllowTruncation, "  --allow-truncation write a program only up to its first empty or indented line"},
         {Rs485, "  --rs485            the drive is on an RS485 bus (answers without the echo)"},
         {Rs232, "  --rs232            the drive is on RS232 (echoes every command); without either the\n"
@@ -136,7 +144,8 @@ QString toolHelp()
     }
     out += QStringLiteral(
         "\nOptions of every command: --help, and --version alone. Options may come before the command.\n"
-        "With --json every outcome is one JSON document on stdout, an error as {\"error\": {...}, \"status\": N}.\n"
+        "With --json every outcome is one JSON document on stdout, an error as {\"error\": {...}, "
+        "\"status\": N}.\n"
         "Exit status: 0 done, 1 the drive refused or a compare found a difference, 2 command line or file\n"
         "not usable (nothing was sent), 3 no drive answered, 4 port not usable (permission, busy, removed),\n"
         "130 interrupted by Ctrl+C, 143 terminated (SIGTERM); an interrupted write reports what it did.\n"
@@ -236,7 +245,8 @@ QString statusText(ExitCode code)
 {
     switch (code) {
     case ExitCode::Ok: return QStringLiteral("done");
-    case ExitCode::Refused: return QStringLiteral("the drive refused something, or a compare found a difference");
+    case ExitCode::Refused:
+        return QStringLiteral("the drive refused something, or a compare found a difference");
     case ExitCode::Usage: return QStringLiteral("the command line or a file is not usable");
     case ExitCode::NoDrive: return QStringLiteral("no drive answered");
     case ExitCode::PortError: return QStringLiteral("the port cannot be used");
@@ -258,17 +268,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     // front, the command being the first word that is neither an option nor an option's value.
     QStringList args = arguments.mid(1);
     {
-        static const QStringList withValue{QStringLiteral("--port"),    QStringLiteral("--rate"), QStringLiteral("--address"),
-                                           QStringLiteral("--out"),     QStringLiteral("--wait"), QStringLiteral("--timeout")};
+        static const QStringList withValue{QStringLiteral("--port"),    QStringLiteral("--rate"),
+                                           QStringLiteral("--address"), QStringLiteral("--out"),
+                                           QStringLiteral("--wait"),    QStringLiteral("--timeout")};
         qsizetype at = 0;
-        while (at < args.size() && args.at(at).startsWith(QLatin1Char('-')) && args.at(at) != QLatin1String("--help") &&
-               args.at(at) != QLatin1String("-h") && args.at(at) != QLatin1String("--version"))
+        while (at < args.size() && args.at(at).startsWith(QLatin1Char('-'))
+               && args.at(at) != QLatin1String("--help") && args.at(at) != QLatin1String("-h")
+               && args.at(at) != QLatin1String("--version"))
             at += withValue.contains(args.at(at)) ? 2 : 1;
         if (at > 0 && at < args.size() && !args.at(at).startsWith(QLatin1Char('-'))) {
-            const qsizetype words =
-                args.at(at) == QLatin1String("program") && at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1Char('-'))
-                    ? 2
-                    : 1;
+            const qsizetype words = args.at(at) == QLatin1String("program") && at + 1 < args.size()
+                                            && !args.at(at + 1).startsWith(QLatin1Char('-'))
+                                        ? 2
+                                        : 1;
             const QStringList command = args.mid(at, words);
             args.remove(at, words);
             args = command + args;
@@ -288,7 +300,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     qsizetype consumed = 1;
     if (name == QLatin1String("program")) {
         if (args.size() < 2 || args.at(1).startsWith(QLatin1Char('-'))) {
-            if (args.size() >= 2 && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
+            if (args.size() >= 2
+                && (args.at(1) == QLatin1String("--help") || args.at(1) == QLatin1String("-h")))
                 return printed(toolHelp());
             return usage(QStringLiteral("program needs an action: read, write, run or stop"));
         }
@@ -319,12 +332,22 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption includePosition(QStringLiteral("include-position"));
     const QCommandLineOption allowTruncation(QStringLiteral("allow-truncation"));
     parser.addOption(help);
-    const std::pair<unsigned, const QCommandLineOption*> known[] = {
-        {Port, &port},     {Rate, &rate},   {Address, &address}, {Out, &out},
-        {Wait, &wait},     {Json, &json},   {Trace, &trace},     {Verify, &verify},
-        {Store, &store},   {IncludeAddress, &includeAddress},    {Rs485, &rs485},
-        {Rs232, &rs232},   {WaitEnd, &waitEnd},  {Timeout, &timeout},
-        {IncludePosition, &includePosition}, {AllowTruncation, &allowTruncation}};
+    const std::pair<unsigned, const QCommandLineOption*> known[] = {{Port, &port},
+                                                                    {Rate, &rate},
+                                                                    {Address, &address},
+                                                                    {Out, &out},
+                                                                    {Wait, &wait},
+                                                                    {Json, &json},
+                                                                    {Trace, &trace},
+                                                                    {Verify, &verify},
+                                                                    {Store, &store},
+                                                                    {IncludeAddress, &includeAddress},
+                                                                    {Rs485, &rs485},
+                                                                    {Rs232, &rs232},
+                                                                    {WaitEnd, &waitEnd},
+                                                                    {Timeout, &timeout},
+                                                                    {IncludePosition, &includePosition},
+                                                                    {AllowTruncation, &allowTruncation}};
     for (const auto& [bit, option] : known)
         if (spec->options & bit)
             parser.addOption(*option);
@@ -369,9 +392,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     for (const QString& text : values(Rate, rate)) {
         int value = 0;
         if (!parseInt(text, 1, 10000000, &value) || !driveRates().contains(value))
-            return usage(QStringLiteral("not a drive's baud rate: \"%1\" (1200, 2400, 4800, 9600, 19200, 38400, "
-                                        "57600, 115200)")
-                             .arg(text));
+            return usage(
+                QStringLiteral("not a drive's baud rate: \"%1\" (1200, 2400, 4800, 9600, 19200, 38400, "
+                               "57600, 115200)")
+                    .arg(text));
         if (!r.rates.contains(value))
             r.rates << value;
     }

@@ -83,8 +83,7 @@ QString pad(const QString& text, int width)
 
 CommandRunner::CommandRunner(quex::Clock& clock, QTextStream& out, QTextStream& err, bool progressOnErr)
     : clock_(clock), out_(out), err_(err), progressOnErr_(progressOnErr)
-{
-}
+{}
 
 CommandRunner::~CommandRunner() = default;
 
@@ -149,9 +148,10 @@ void CommandRunner::finish(ExitCode code)
         QString message = lastError_.isEmpty() && session_ ? session_->lastMessage() : lastError_;
         if (message.isEmpty())
             message = statusText(code);
-        printJson(QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message},
-                                                                    {QStringLiteral("kind"), statusKey(code)}}},
-                              {QStringLiteral("status"), static_cast<int>(code)}});
+        printJson(
+            QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message},
+                                                              {QStringLiteral("kind"), statusKey(code)}}},
+                        {QStringLiteral("status"), static_cast<int>(code)}});
     }
     if (progressOnErr_)
         err_ << "\r\033[K";
@@ -249,13 +249,15 @@ QJsonObject CommandRunner::sessionFacts() const
     const int number = s.port().COMPort();
     // The code as the drive sends it ("050612"), the same text as the search reports.
     const QString version = s.ctx().Versionstext;
-    QJsonObject facts{{QStringLiteral("port"), QStringLiteral("COM%1").arg(number)},
-                      {QStringLiteral("device"), quex::COMManager().devicePath(number)},
-                      {QStringLiteral("rate"), request_.rate()},
-                      {QStringLiteral("address"), QString::fromLatin1(s.ctx().Antriebsadresse).toInt()},
-                      {QStringLiteral("interface"), s.rs485() ? QStringLiteral("RS485") : QStringLiteral("RS232")},
-                      {QStringLiteral("firmware"), version.mid(version.indexOf(QLatin1Char(' ')) + 1, 6)}};
-    if (!request_.arguments.isEmpty() && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
+    QJsonObject facts{
+        {QStringLiteral("port"), QStringLiteral("COM%1").arg(number)},
+        {QStringLiteral("device"), quex::COMManager().devicePath(number)},
+        {QStringLiteral("rate"), request_.rate()},
+        {QStringLiteral("address"), QString::fromLatin1(s.ctx().Antriebsadresse).toInt()},
+        {QStringLiteral("interface"), s.rs485() ? QStringLiteral("RS485") : QStringLiteral("RS232")},
+        {QStringLiteral("firmware"), version.mid(version.indexOf(QLatin1Char(' ')) + 1, 6)}};
+    if (!request_.arguments.isEmpty()
+        && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
         facts[QStringLiteral("file")] = request_.arguments.first();
     return facts;
 }
@@ -303,21 +305,23 @@ void CommandRunner::runPorts()
     ports.ScanPorts(99);
     QJsonArray rows;
     if (!request_.json)
-        out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22) << pad(QStringLiteral("STATE"), 16)
-             << pad(QStringLiteral("STABLE NAME"), 40) << "HELD BY\n";
+        out_ << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("DEVICE"), 22)
+             << pad(QStringLiteral("STATE"), 16) << pad(QStringLiteral("STABLE NAME"), 40) << "HELD BY\n";
     for (int i = 0; i < ports.Ports().Count(); ++i) {
         const quex::TCOMPortEntry entry = ports.Ports().Entry(i);
         // Listing opens no port: opening would reset what another program set up on it. Who
         // holds it is what the kernel shows of its processes and locks.
         const QList<quex::PortHolder> holders = quex::portHolders(entry.Path);
-        const bool locked = std::any_of(holders.begin(), holders.end(), [](const quex::PortHolder& h) { return h.locked; });
-        const QString state = locked ? QStringLiteral("busy")
+        const bool locked =
+            std::any_of(holders.begin(), holders.end(), [](const quex::PortHolder& h) { return h.locked; });
+        const QString state = locked              ? QStringLiteral("busy")
                               : holders.isEmpty() ? QStringLiteral("free")
                                                   : QStringLiteral("may-be-in-use");
         QJsonArray heldBy;
         QStringList heldText;
         for (const quex::PortHolder& h : holders) {
-            heldBy.append(QJsonObject{{QStringLiteral("pid"), h.pid}, {QStringLiteral("program"), h.program}});
+            heldBy.append(
+                QJsonObject{{QStringLiteral("pid"), h.pid}, {QStringLiteral("program"), h.program}});
             heldText << QStringLiteral("%1 (%2)").arg(h.program).arg(h.pid);
         }
         const QString byId = byIdName(entry.Path);
@@ -385,7 +389,8 @@ void CommandRunner::runScan()
         }
         // The drives found answer on one port at one rate: the search saw from their answers
         // whether they echo (RS232) or not (RS485).
-        const QString lineInterface = session_->ctx().RS485_Betrieb ? QStringLiteral("RS485") : QStringLiteral("RS232");
+        const QString lineInterface =
+            session_->ctx().RS485_Betrieb ? QStringLiteral("RS485") : QStringLiteral("RS232");
         for (const quex::SearchDrive& d : result.drives)
             drives.append(QJsonObject{{QStringLiteral("com"), d.number},
                                       {QStringLiteral("rate"), d.rate},
@@ -403,7 +408,8 @@ void CommandRunner::runScan()
                      << quex::searchOutcomeText(p.outcome, true)
                      << (p.reason.isEmpty() ? QString() : QStringLiteral(": ") + p.reason) << '\n';
             if (!result.drives.isEmpty()) {
-                out_ << '\n' << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("RATE"), 8)
+                out_ << '\n'
+                     << pad(QStringLiteral("PORT"), 7) << pad(QStringLiteral("RATE"), 8)
                      << pad(QStringLiteral("ADDRESS"), 9) << "FIRMWARE\n";
                 for (const quex::SearchDrive& d : result.drives)
                     out_ << pad(QStringLiteral("COM%1").arg(d.number), 7) << pad(QString::number(d.rate), 8)
@@ -458,8 +464,7 @@ void CommandRunner::saveReadTable()
             report[QStringLiteral("file")] = request_.out;
             report[QStringLiteral("parameters")] = rows;
             printJson(report);
-        }
-        else if (progressOnErr_)
+        } else if (progressOnErr_)
             err_ << "\r\033[K" << QStringLiteral("%1 parameters written to %2\n").arg(rows).arg(request_.out);
         finish(ExitCode::Ok);
     }
@@ -470,7 +475,9 @@ namespace {
 /// The table as an opened file left it, every row that a write would send.
 QList<quex::WritePlan::Row> fileRows(DriveSession& s, bool includeLinkSettings)
 {
-    return quex::WritePlan::fromTable(s.grid(), s.grid().rowCount() - 1, includeLinkSettings, s.english(), true).writes;
+    return quex::WritePlan::fromTable(s.grid(), s.grid().rowCount() - 1, includeLinkSettings, s.english(),
+                                      true)
+        .writes;
 }
 
 } // namespace
@@ -503,8 +510,8 @@ void CommandRunner::runDiff()
                 err_ << "\r\033[K";
             QJsonArray rows;
             if (!request_.json && !differing.isEmpty())
-                out_ << pad(QStringLiteral("NAME"), 7) << pad(QStringLiteral("FILE"), 14) << pad(QStringLiteral("DRIVE"), 14)
-                     << pad(QStringLiteral("UNIT"), 8) << "TEXT\n";
+                out_ << pad(QStringLiteral("NAME"), 7) << pad(QStringLiteral("FILE"), 14)
+                     << pad(QStringLiteral("DRIVE"), 14) << pad(QStringLiteral("UNIT"), 8) << "TEXT\n";
             for (const quex::CompareRow& r : differing) {
                 rows.append(QJsonObject{{QStringLiteral("name"), r.name},
                                         {QStringLiteral("text"), r.text},
@@ -513,9 +520,12 @@ void CommandRunner::runDiff()
                                         {QStringLiteral("unit"), r.unit},
                                         {QStringLiteral("message"), r.detail}});
                 if (!request_.json)
-                    out_ << pad(r.name, 7) << pad(r.source, 14) << pad(r.detail.isEmpty() ? r.target : QStringLiteral("-"), 14)
-                         << pad(r.unit, 8) << r.text
-                         << (r.detail.isEmpty() ? QString() : QStringLiteral("  [") + r.detail + QLatin1Char(']')) << '\n';
+                    out_ << pad(r.name, 7) << pad(r.source, 14)
+                         << pad(r.detail.isEmpty() ? r.target : QStringLiteral("-"), 14) << pad(r.unit, 8)
+                         << r.text
+                         << (r.detail.isEmpty() ? QString()
+                                                : QStringLiteral("  [") + r.detail + QLatin1Char(']'))
+                         << '\n';
             }
             if (request_.json) {
                 QJsonObject report = sessionFacts();
@@ -524,7 +534,8 @@ void CommandRunner::runDiff()
                 printJson(report);
             }
             if (!complete)
-                fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering before every value was compared"));
+                fail(ExitCode::NoDrive,
+                     QStringLiteral("the drive stopped answering before every value was compared"));
             else
                 finish(differing.isEmpty() ? ExitCode::Ok : ExitCode::Refused);
         });
@@ -660,17 +671,19 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
     } else {
         out_ << summary << '\n';
         if (!followed_.isEmpty())
-            out_ << QStringLiteral("followed the drive: %1; stored and read back there\n").arg(followed_.join(QStringLiteral(", ")));
+            out_ << QStringLiteral("followed the drive: %1; stored and read back there\n")
+                        .arg(followed_.join(QStringLiteral(", ")));
         if (interrupted_)
             out_ << QStringLiteral("interrupted: %1 written, %2 not sent, %3 refused; %4\n")
                         .arg(written)
                         .arg(counts[ReportRow::NotSent])
                         .arg(counts[ReportRow::Refused])
-                        .arg(stored_ ? QStringLiteral("stored in the EEPROM") : QStringLiteral("nothing stored in the EEPROM"));
+                        .arg(stored_ ? QStringLiteral("stored in the EEPROM")
+                                     : QStringLiteral("nothing stored in the EEPROM"));
     }
-    const bool failed = counts[ReportRow::Refused] > 0 ||
-                        (request_.verify && counts[ReportRow::NotConfirmed] > 0) ||
-                        (request_.store && !stored_) || counts[ReportRow::Confirmed] == 0;
+    const bool failed = counts[ReportRow::Refused] > 0
+                        || (request_.verify && counts[ReportRow::NotConfirmed] > 0)
+                        || (request_.store && !stored_) || counts[ReportRow::Confirmed] == 0;
     finish(failed ? ExitCode::Refused : ExitCode::Ok);
 }
 
@@ -688,13 +701,15 @@ void CommandRunner::runGet()
                 row[QStringLiteral("value")] = o.value;
                 row[QStringLiteral("unit")] = o.unit;
                 if (!request_.json)
-                    out_ << o.name << '=' << o.value << (o.unit.isEmpty() ? QString() : QStringLiteral(" ") + o.unit) << '\n';
+                    out_ << o.name << '=' << o.value
+                         << (o.unit.isEmpty() ? QString() : QStringLiteral(" ") + o.unit) << '\n';
             } else {
                 const bool refused = o.kind == quex::BatchOutcome::Refused;
                 row[QStringLiteral("message")] = refused ? o.message : QStringLiteral("no answer");
                 // The drive's own words, quoted as it sent them.
                 err_ << "quex-cli: " << o.name << ": "
-                     << (refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message) : QStringLiteral("no answer"))
+                     << (refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message)
+                                 : QStringLiteral("no answer"))
                      << '\n';
                 if (code == ExitCode::Ok || !refused)
                     code = refused ? ExitCode::Refused : ExitCode::NoDrive;
@@ -716,34 +731,35 @@ void CommandRunner::runSet()
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         values << quex::NamedValue{pair.left(eq).toUpper(), pair.mid(eq + 1)};
     }
-    const bool started = session_->batch().write(values, {}, [this](const QList<quex::BatchOutcome>& outcomes) {
-        QJsonArray rows;
-        ExitCode code = ExitCode::Ok;
-        for (const quex::BatchOutcome& o : outcomes) {
-            QJsonObject row{{QStringLiteral("name"), o.name}, {QStringLiteral("value"), o.value}};
-            if (o.kind == quex::BatchOutcome::Acknowledged) {
-                row[QStringLiteral("outcome")] = QStringLiteral("ok");
-                if (!request_.json)
-                    out_ << o.name << '=' << o.value << " ok\n";
-            } else {
-                const bool refused = o.kind == quex::BatchOutcome::Refused;
-                const QString what = refused ? QStringLiteral("the drive refused: \"%1\"").arg(o.message)
-                                     : o.sent ? QStringLiteral("no answer")
-                                              : QStringLiteral("not sent");
-                row[QStringLiteral("outcome")] = refused ? QStringLiteral("refused")
-                                                 : o.sent ? QStringLiteral("no-answer")
-                                                          : QStringLiteral("not-sent");
-                row[QStringLiteral("message")] = refused ? o.message : QString();
-                err_ << "quex-cli: " << o.name << '=' << o.value << ": " << what << '\n';
-                if (code == ExitCode::Ok || !refused)
-                    code = refused ? ExitCode::Refused : ExitCode::NoDrive;
+    const bool started =
+        session_->batch().write(values, {}, [this](const QList<quex::BatchOutcome>& outcomes) {
+            QJsonArray rows;
+            ExitCode code = ExitCode::Ok;
+            for (const quex::BatchOutcome& o : outcomes) {
+                QJsonObject row{{QStringLiteral("name"), o.name}, {QStringLiteral("value"), o.value}};
+                if (o.kind == quex::BatchOutcome::Acknowledged) {
+                    row[QStringLiteral("outcome")] = QStringLiteral("ok");
+                    if (!request_.json)
+                        out_ << o.name << '=' << o.value << " ok\n";
+                } else {
+                    const bool refused = o.kind == quex::BatchOutcome::Refused;
+                    const QString what = refused  ? QStringLiteral("the drive refused: \"%1\"").arg(o.message)
+                                         : o.sent ? QStringLiteral("no answer")
+                                                  : QStringLiteral("not sent");
+                    row[QStringLiteral("outcome")] = refused  ? QStringLiteral("refused")
+                                                     : o.sent ? QStringLiteral("no-answer")
+                                                              : QStringLiteral("not-sent");
+                    row[QStringLiteral("message")] = refused ? o.message : QString();
+                    err_ << "quex-cli: " << o.name << '=' << o.value << ": " << what << '\n';
+                    if (code == ExitCode::Ok || !refused)
+                        code = refused ? ExitCode::Refused : ExitCode::NoDrive;
+                }
+                rows.append(row);
             }
-            rows.append(row);
-        }
-        if (request_.json)
-            printJson(QJsonObject{{QStringLiteral("parameters"), rows}});
-        finish(code);
-    });
+            if (request_.json)
+                printJson(QJsonObject{{QStringLiteral("parameters"), rows}});
+            finish(code);
+        });
     if (!started)
         fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
 }
@@ -761,9 +777,9 @@ void CommandRunner::whenProgramSettled(std::function<void()> done, int quietChec
         if (done_)
             return;
         const ScriptProgramScreen& screen = s.programScreen();
-        const bool busy = s.program().session().Programm_lesen || !s.ctx().queue.isEmpty() ||
-                          screen.waitNoticeShown(WaitNotice::ProgramWriting) ||
-                          screen.waitNoticeShown(WaitNotice::Loading);
+        const bool busy = s.program().session().Programm_lesen || !s.ctx().queue.isEmpty()
+                          || screen.waitNoticeShown(WaitNotice::ProgramWriting)
+                          || screen.waitNoticeShown(WaitNotice::Loading);
         quietChecks = busy ? 0 : quietChecks + 1;
         if (quietChecks >= 2)
             done();
@@ -832,17 +848,18 @@ void CommandRunner::runProgramWrite()
         // the report says what was left out.
         const std::optional<quex::ProgramCut> cut =
             s.program().transfer().lastWriteTruncated() ? quex::programCut(programLines_) : std::nullopt;
-        const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed && !interrupted_ &&
-                        (s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) || cut);
+        const bool ok = driveMessages_.isEmpty() && !s.program().session().writeFailed && !interrupted_
+                        && (s.programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive) || cut);
         mayMove_ = false;
         QJsonObject report{{QStringLiteral("file"), request_.arguments.at(0)},
                            {QStringLiteral("written"), ok},
                            {QStringLiteral("verified"), ok && request_.verify},
                            {QStringLiteral("messages"), QJsonArray::fromStringList(driveMessages_)}};
         if (cut) {
-            report[QStringLiteral("truncated")] =
-                QJsonObject{{QStringLiteral("line"), cut->line + 1}, {QStringLiteral("dropped"), cut->dropped}};
-            err_ << QStringLiteral("quex-cli: %1: written up to line %2; %3 lines after it were left out as asked\n")
+            report[QStringLiteral("truncated")] = QJsonObject{{QStringLiteral("line"), cut->line + 1},
+                                                              {QStringLiteral("dropped"), cut->dropped}};
+            err_ << QStringLiteral(
+                        "quex-cli: %1: written up to line %2; %3 lines after it were left out as asked\n")
                         .arg(request_.arguments.at(0))
                         .arg(cut->line)
                         .arg(cut->dropped);
@@ -854,8 +871,8 @@ void CommandRunner::runProgramWrite()
         if (request_.json)
             printJson(report);
         for (const QString& m : std::as_const(driveMessages_))
-            err_ << "quex-cli: the drive said: \"" << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified()
-                 << "\"\n";
+            err_ << "quex-cli: the drive said: \""
+                 << QString(m).replace(QLatin1Char('\r'), QLatin1Char(' ')).simplified() << "\"\n";
         if (ok)
             finish(ExitCode::Ok);
         else if (interrupted_)
@@ -871,15 +888,18 @@ QString CommandRunner::programLeftInDrive() const
     if (entryStopped_ == 0)
         return QStringLiteral("no program line had reached the drive; it keeps the program it held before");
     if (entryStopped_ == 1 && programRefusedAtQuit_)
-        return QStringLiteral("the drive refused the unfinished program and keeps the program it held before");
+        return QStringLiteral(
+            "the drive refused the unfinished program and keeps the program it held before");
     if (entryStopped_ == 1) {
         const int held = session_->ctx().mode.programLinesSent();
-        return held >= sent ? QStringLiteral("the drive had taken every line and holds the whole program (%1 lines)").arg(sent)
-                            : QStringLiteral("the drive stored %1 of the %2 program lines").arg(held).arg(sent);
+        return held >= sent
+                   ? QStringLiteral("the drive had taken every line and holds the whole program (%1 lines)")
+                         .arg(sent)
+                   : QStringLiteral("the drive stored %1 of the %2 program lines").arg(held).arg(sent);
     }
     // The interrupt came after the drive had taken "quit": the write itself tells.
-    const bool written = !session_->program().session().writeFailed &&
-                         session_->programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
+    const bool written = !session_->program().session().writeFailed
+                         && session_->programScreen().lampGreen(quex::ProgramScreen::Lamp::Drive);
     return written ? QStringLiteral("the drive holds the whole program (%1 lines)").arg(sent)
                    : QStringLiteral("the program was not written completely");
 }
@@ -906,29 +926,31 @@ void CommandRunner::runProgramCommand(bool run)
 void CommandRunner::waitForProgramEnd(qint64 deadline)
 {
     // The drive answers "P0?" with "RUN" while its program runs.
-    const bool asked = session_->batch().read({QStringLiteral("P0")}, {}, [this, deadline](const QList<quex::BatchOutcome>& o) {
-        if (done_)
-            return;
-        const quex::BatchOutcome answer = o.value(0);
-        if (answer.kind != quex::BatchOutcome::Answered) {
-            fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering while its program ran"));
-            return;
-        }
-        if (answer.value != QLatin1String("RUN")) {
-            mayMove_ = false;
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("ended"), true}});
-            finish(ExitCode::Ok);
-            return;
-        }
-        if (deadline > 0 && clock_.nowMs() >= deadline) {
-            if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("ended"), false}});
-            fail(ExitCode::Refused, QStringLiteral("the program still runs after %1 s; it goes on").arg(request_.timeoutS));
-            return;
-        }
-        session_->after(kProgramPollMs, [this, deadline] { waitForProgramEnd(deadline); });
-    });
+    const bool asked = session_->batch().read(
+        {QStringLiteral("P0")}, {}, [this, deadline](const QList<quex::BatchOutcome>& o) {
+            if (done_)
+                return;
+            const quex::BatchOutcome answer = o.value(0);
+            if (answer.kind != quex::BatchOutcome::Answered) {
+                fail(ExitCode::NoDrive, QStringLiteral("the drive stopped answering while its program ran"));
+                return;
+            }
+            if (answer.value != QLatin1String("RUN")) {
+                mayMove_ = false;
+                if (request_.json)
+                    printJson(QJsonObject{{QStringLiteral("ended"), true}});
+                finish(ExitCode::Ok);
+                return;
+            }
+            if (deadline > 0 && clock_.nowMs() >= deadline) {
+                if (request_.json)
+                    printJson(QJsonObject{{QStringLiteral("ended"), false}});
+                fail(ExitCode::Refused,
+                     QStringLiteral("the program still runs after %1 s; it goes on").arg(request_.timeoutS));
+                return;
+            }
+            session_->after(kProgramPollMs, [this, deadline] { waitForProgramEnd(deadline); });
+        });
     if (!asked)
         fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
 }

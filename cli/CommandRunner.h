@@ -79,22 +79,22 @@ private:
     std::unique_ptr<DriveSession> session_;
     std::function<void(ExitCode)> finished_;
     bool done_ = false;
-    bool mayMove_ = false;         // a program run or write went out: Ctrl+C stops the drive
-    QStringList driveMessages_;     // what the drive refused a program line with
+    bool mayMove_ = false; // a program run or write went out: Ctrl+C stops the drive
+    QStringList driveMessages_; // what the drive refused a program line with
     QList<quex::ReportRow> report_; // the rows of a parameter write so far
     std::unique_ptr<LinkSettingWrite> linkWrite_;
     QStringList followed_;
-    std::unique_ptr<QTemporaryDir> stdoutDir_;          // how the tool followed the drive to its new address
+    std::unique_ptr<QTemporaryDir> stdoutDir_; // how the tool followed the drive to its new address
     bool stored_ = false;
     bool interrupted_ = false;
     bool jsonPrinted_ = false; // the one JSON document of a --json run is out
     QString lastError_;
     ExitCode interruptCode_ = ExitCode::Interrupted;
-    QStringList programLines_;       // the program file's lines, for a write that is interrupted
-    int entryStopped_ = -1;          // -1: no interrupt ended program entry; 0: none had begun; 1: it had
+    QStringList programLines_; // the program file's lines, for a write that is interrupted
+    int entryStopped_ = -1; // -1: no interrupt ended program entry; 0: none had begun; 1: it had
     bool programRefusedAtQuit_ = false; // the drive refused the cut-off program and kept its own
-    QByteArray sentLine_;  // send: the line as it went out
-    QByteArray answer_;    // send: what came back
+    QByteArray sentLine_; // send: the line as it went out
+    QByteArray answer_; // send: what came back
     qint64 lastByteAt_ = 0;
 };
 

@@ -31,7 +31,8 @@ QString dataDirectory()
 {
     // The window's rule: the working directory, beside the tool, an installation's data
     // folder, the source tree.
-    const QStringList dirs = quex::dataSearchDirs(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    const QStringList dirs =
+        quex::dataSearchDirs(QDir::currentPath(), QCoreApplication::applicationDirPath());
     const QString dir = quex::findDataDir(QStringLiteral("Par-dt.ini"), dirs);
     return dir.isEmpty() ? QDir::currentPath() : dir;
 }
@@ -150,7 +151,8 @@ void DriveSession::connect(int address, LineInterface given, Finished done)
         return;
     }
     probeInterface(address, [this, address, done = std::move(done)](std::optional<bool> withoutEcho) mutable {
-        const std::optional<bool> settings = settingsFileRs485(quex::userFilePath(QStringLiteral("QUEX.ini")));
+        const std::optional<bool> settings =
+            settingsFileRs485(quex::userFilePath(QStringLiteral("QUEX.ini")));
         startConnection(address, chooseRs485(LineInterface::Auto, withoutEcho, settings), std::move(done));
     });
 }
@@ -225,9 +227,8 @@ void DriveSession::awaitConnection(Finished done, qint64 deadline)
         done(ExitCode::NoDrive);
         return;
     }
-    after(kConnectCheckMs, [this, done = std::move(done), deadline]() mutable {
-        awaitConnection(std::move(done), deadline);
-    });
+    after(kConnectCheckMs,
+          [this, done = std::move(done), deadline]() mutable { awaitConnection(std::move(done), deadline); });
 }
 
 void DriveSession::say(const QString& message)
@@ -249,8 +250,8 @@ void DriveSession::search(const QList<int>& ports, const QList<int>& rates, std:
     quex::LinkContext& c = ctx();
     for (int slot = 1; slot <= 4; ++slot) {
         const int number = ports.value(slot - 1);
-        c.Portplatz[static_cast<size_t>(slot)] = number ? quex::PortSlot{QStringLiteral("COM%1").arg(number), number}
-                                                       : quex::PortSlot{};
+        c.Portplatz[static_cast<size_t>(slot)] =
+            number ? quex::PortSlot{QStringLiteral("COM%1").arg(number), number} : quex::PortSlot{};
     }
     link_.search().setScanFilter(rates, true);
     c.Autoscan = 1;

@@ -22,7 +22,8 @@ QString located(const QString& path, int line, const QString& reason)
 
 QString parameterFileProblem(const QString& path, quex::ParameterFileUse use, bool includeLinkSettings)
 {
-    const std::optional<quex::ParameterFileFault> fault = quex::checkParameterFile(path, use, includeLinkSettings);
+    const std::optional<quex::ParameterFileFault> fault =
+        quex::checkParameterFile(path, use, includeLinkSettings);
     return fault ? located(path, fault->line, fault->reason) : QString();
 }
 
@@ -59,13 +60,14 @@ QString programFileProblem(const QString& path, bool allowTruncation)
         return located(path, 0, QStringLiteral("cannot be read (%1)").arg(error));
     // Lines after the drive's end of the program would be lost without a word.
     if (const std::optional<quex::ProgramCut> cut = quex::programCut(*lines); cut && !allowTruncation)
-        return located(path, cut->line + 1,
-                       QStringLiteral("the line %1; the drive ends the program there and %2 lines after it (up "
-                                      "to line %3) would not be written. Remove the empty lines and leading blanks, "
-                                      "or give --allow-truncation")
-                           .arg(cut->indented ? QStringLiteral("begins with a blank") : QStringLiteral("is empty"))
-                           .arg(cut->dropped)
-                           .arg(cut->lastDropped + 1));
+        return located(
+            path, cut->line + 1,
+            QStringLiteral("the line %1; the drive ends the program there and %2 lines after it (up "
+                           "to line %3) would not be written. Remove the empty lines and leading blanks, "
+                           "or give --allow-truncation")
+                .arg(cut->indented ? QStringLiteral("begins with a blank") : QStringLiteral("is empty"))
+                .arg(cut->dropped)
+                .arg(cut->lastDropped + 1));
     const QList<quex::SentLine> sent = quex::linesToSend(*lines);
     if (sent.size() > quex::ProgramTransfer::kMaxLines)
         return located(path, sent.at(quex::ProgramTransfer::kMaxLines).editorLine + 1,
@@ -80,7 +82,8 @@ QString programFileProblem(const QString& path, bool allowTruncation)
     const QStringList program = lines->mid(0, quex::programEnd(*lines));
     if (const std::optional<quex::TextPosition> at = quex::firstOutsideCodePage(program))
         return located(path, at->line + 1,
-                       QStringLiteral("the character \"%1\" cannot be stored by a drive").arg(quex::characterAt(program, *at)));
+                       QStringLiteral("the character \"%1\" cannot be stored by a drive")
+                           .arg(quex::characterAt(program, *at)));
     return {};
 }
 

@@ -25,9 +25,10 @@ int writeOrder(const QString& name)
 
 void LinkSettingWrite::start(QList<quex::WritePlan::Row> rows, Done done)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const quex::WritePlan::Row& a, const quex::WritePlan::Row& b) {
-        return writeOrder(a.value.name) < writeOrder(b.value.name);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const quex::WritePlan::Row& a, const quex::WritePlan::Row& b) {
+                         return writeOrder(a.value.name) < writeOrder(b.value.name);
+                     });
     rows_ = std::move(rows);
     done_ = std::move(done);
     result_ = {};
@@ -41,9 +42,10 @@ void LinkSettingWrite::next()
         return;
     }
     const quex::WritePlan::Row row = rows_.takeFirst();
-    const bool started = s_.batch().write({row.value}, {}, [this, row](const QList<quex::BatchOutcome>& outcomes) {
-        onWritten(row, outcomes.value(0));
-    });
+    const bool started =
+        s_.batch().write({row.value}, {}, [this, row](const QList<quex::BatchOutcome>& outcomes) {
+            onWritten(row, outcomes.value(0));
+        });
     if (!started) {
         rows_.prepend(row);
         end();
@@ -54,8 +56,10 @@ void LinkSettingWrite::onWritten(const quex::WritePlan::Row& row, const quex::Ba
 {
     ReportRow out{row.value.name, row.text, row.value.value, {}, {}, ReportRow::NotConfirmed};
     if (outcome.kind != quex::BatchOutcome::Acknowledged) {
-        out.outcome = outcome.kind == quex::BatchOutcome::Refused ? ReportRow::Refused : ReportRow::NotConfirmed;
-        out.detail = outcome.kind == quex::BatchOutcome::Refused ? outcome.message : QStringLiteral("no answer");
+        out.outcome =
+            outcome.kind == quex::BatchOutcome::Refused ? ReportRow::Refused : ReportRow::NotConfirmed;
+        out.detail =
+            outcome.kind == quex::BatchOutcome::Refused ? outcome.message : QStringLiteral("no answer");
         result_.rows << out;
         end();
         return;
@@ -66,8 +70,9 @@ void LinkSettingWrite::onWritten(const quex::WritePlan::Row& row, const quex::Ba
     if (row.value.name == QLatin1String("P1050")) {
         const QByteArray address = QByteArray::number(value.toInt());
         if (address != c.Antriebsadresse) {
-            result_.followed << QStringLiteral("address %1 -> %2").arg(QString::fromLatin1(c.Antriebsadresse),
-                                                                       QString::fromLatin1(address));
+            result_.followed << QStringLiteral("address %1 -> %2")
+                                    .arg(QString::fromLatin1(c.Antriebsadresse),
+                                         QString::fromLatin1(address));
             c.Letzte_Antriebsadresse = c.Antriebsadresse;
             c.Antriebsadresse = address;
             c.QUEX_Adressen[1] = value.toInt();
@@ -75,11 +80,13 @@ void LinkSettingWrite::onWritten(const quex::WritePlan::Row& row, const quex::Ba
     } else if (row.value.name == QLatin1String("P1017")) {
         const bool rs485 = value.toInt() == 2;
         if (rs485 != c.RS485_Betrieb) {
-            result_.followed << (rs485 ? QStringLiteral("interface RS232 -> RS485") : QStringLiteral("interface RS485 -> RS232"));
+            result_.followed << (rs485 ? QStringLiteral("interface RS232 -> RS485")
+                                       : QStringLiteral("interface RS485 -> RS232"));
             c.RS485_Betrieb = rs485;
         }
     }
-    if (!s_.batch().read({row.value.name}, {}, [this, row](const QList<quex::BatchOutcome>& reads) { onReadBack(row, reads); })) {
+    if (!s_.batch().read({row.value.name}, {},
+                         [this, row](const QList<quex::BatchOutcome>& reads) { onReadBack(row, reads); })) {
         out.detail = QStringLiteral("not read back");
         result_.rows << out;
         end();
@@ -98,9 +105,10 @@ void LinkSettingWrite::onReadBack(const quex::WritePlan::Row& row, const QList<q
             out.detail = QStringLiteral("different value read back");
     } else {
         // A rate choice the drive applies at once leaves it silent at the rate the tool speaks.
-        out.detail = row.value.name == QLatin1String("P1117")
-                         ? QStringLiteral("the drive no longer answers at this rate; its new rate is not known here")
-                         : QStringLiteral("no answer where the drive should now be");
+        out.detail =
+            row.value.name == QLatin1String("P1117")
+                ? QStringLiteral("the drive no longer answers at this rate; its new rate is not known here")
+                : QStringLiteral("no answer where the drive should now be");
     }
     result_.rows << out;
     if (out.outcome != ReportRow::Confirmed) {
@@ -114,8 +122,8 @@ void LinkSettingWrite::end()
 {
     // What was never sent is said, not dropped.
     for (const quex::WritePlan::Row& row : std::as_const(rows_))
-        result_.rows << ReportRow{row.value.name, row.text, row.value.value, {}, QStringLiteral("not sent"),
-                                  ReportRow::NotSent};
+        result_.rows << ReportRow{
+            row.value.name, row.text, row.value.value, {}, QStringLiteral("not sent"), ReportRow::NotSent};
     rows_.clear();
     if (Done done = std::move(done_))
         done(result_);

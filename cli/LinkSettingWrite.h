@@ -23,7 +23,7 @@ public:
     struct Result
     {
         QList<quex::ReportRow> rows; // one per link setting of the file, in the order written
-        QStringList followed;        // what the tool changed to keep reaching the drive
+        QStringList followed; // what the tool changed to keep reaching the drive
     };
     using Done = std::function<void(const Result&)>;
 

@@ -26,7 +26,8 @@ void watchInterrupts(QObject* context, std::function<void(InterruptKind)> handle
     if (g_pipe[0] < 0) {
         if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
             return;
-        struct sigaction action {};
+        struct sigaction action
+        {};
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;

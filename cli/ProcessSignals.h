@@ -10,7 +10,10 @@
 namespace quexcli {
 
 /// Which request ended the tool: Ctrl+C, or a request to terminate (SIGTERM, SIGHUP).
-enum class InterruptKind { Interrupt, Terminate };
+enum class InterruptKind {
+    Interrupt,
+    Terminate
+};
 
 /// handler runs on context's thread for every SIGINT, SIGTERM or SIGHUP.
 void watchInterrupts(QObject* context, std::function<void(InterruptKind)> handler);

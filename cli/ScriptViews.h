@@ -38,9 +38,10 @@ private:
     int selected_ = -1;
 };
 
-class ScriptParamsView final : public quex::ParamsView,
-                               public quex::ParameterWriteView,
-                               public quex::ParameterFileDialogs
+class ScriptParamsView final
+    : public quex::ParamsView
+    , public quex::ParameterWriteView
+    , public quex::ParameterFileDialogs
 {
 public:
     QString title() const override { return title_; }
@@ -83,9 +84,10 @@ private:
     QString title_;
 };
 
-class ScriptProgramScreen final : public quex::ProgramScreen,
-                                  public quex::TraceControls,
-                                  public quex::ProgramDialog
+class ScriptProgramScreen final
+    : public quex::ProgramScreen
+    , public quex::TraceControls
+    , public quex::ProgramDialog
 {
 public:
     void showEditorView() override {}

@@ -33,7 +33,8 @@ int main(int argc, char* argv[])
             if (QCoreApplication::arguments().contains(QStringLiteral("--json")))
                 out << QJsonDocument(QJsonObject{{QStringLiteral("error"),
                                                   QJsonObject{{QStringLiteral("message"), parsed.error},
-                                                              {QStringLiteral("kind"), quexcli::statusKey(parsed.exit)}}},
+                                                              {QStringLiteral("kind"),
+                                                               quexcli::statusKey(parsed.exit)}}},
                                                  {QStringLiteral("status"), static_cast<int>(parsed.exit)}})
                            .toJson(QJsonDocument::Indented);
         }
@@ -47,14 +48,17 @@ int main(int argc, char* argv[])
     // needs no numbering.
     const quexcli::CliRequest& request = parsed.request;
     const QStringList given = request.ports.isEmpty() ? QStringList{request.port()} : request.ports;
-    const bool byNumber = request.command == QLatin1String("ports") ||
-                          std::any_of(given.begin(), given.end(), [](const QString& p) { return !p.startsWith(QLatin1Char('/')); });
+    const bool byNumber = request.command == QLatin1String("ports")
+                          || std::any_of(given.begin(), given.end(),
+                                         [](const QString& p) { return !p.startsWith(QLatin1Char('/')); });
     if (const QString reason = quex::ignoredWorkingFileReason(portsFile); byNumber && !reason.isEmpty())
-        err << QStringLiteral("quex-cli: warning: %1 in the working folder is ignored (%2); COM numbers come from %3\n")
+        err << QStringLiteral(
+                   "quex-cli: warning: %1 in the working folder is ignored (%2); COM numbers come from %3\n")
                    .arg(portsFile, reason, quex::userFilePath(portsFile));
     quex::RealClock clock;
     quexcli::CommandRunner runner(clock, out, err, quexcli::stderrIsTerminal());
     quexcli::watchInterrupts(&app, [&runner](quexcli::InterruptKind kind) { runner.interrupt(kind); });
-    runner.start(parsed.request, [](quexcli::ExitCode code) { QCoreApplication::exit(static_cast<int>(code)); });
+    runner.start(parsed.request,
+                 [](quexcli::ExitCode code) { QCoreApplication::exit(static_cast<int>(code)); });
     return app.exec();
 }

@@ -53,7 +53,10 @@ using LinesDocument = quex::LinesDocument;
 
 /// The program's screen, trace controls and dialog, showing nothing; the lamps and notices are
 /// kept because the transfer asks for them.
-class QuietProgramScreen final : public quex::ProgramScreen, public quex::TraceControls, public quex::ProgramDialog
+class QuietProgramScreen final
+    : public quex::ProgramScreen
+    , public quex::TraceControls
+    , public quex::ProgramDialog
 {
 public:
     void showEditorView() override { editorShown_ = true; }

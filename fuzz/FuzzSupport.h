@@ -27,14 +27,18 @@ namespace quexfuzz {
 /// disk's journal.
 inline QString scratchDir()
 {
-    static const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    static const QString dir =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     return dir;
 }
 
 /// This process's scratch file with the given suffix (not written).
 inline QString scratchPath(const char* suffix)
 {
-    return scratchDir() + QStringLiteral("/quex-fuzz-%1%2").arg(QCoreApplication::applicationPid()).arg(QLatin1StringView(suffix));
+    return scratchDir()
+           + QStringLiteral("/quex-fuzz-%1%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(QLatin1StringView(suffix));
 }
 
 /// Writes the input to this process's scratch file and returns its path. The path is made once

@@ -48,11 +48,10 @@ struct Rig
     // input starts from these again.
     const quex::ParCatalogue startCatalogue = features.catalogue;
     const quex::ParameterGrid startGrid = features.grid;
-
 };
 
-const QByteArray kCommands[] = {"#1P51?\r", "#1listp\r", "#1list\r", "#1ver\r", "#1new\r",
-                                "#1V=100 E\r", "#1quit\r", "#1O3?\r", "#1List.\r", "#1P1019=45\r"};
+const QByteArray kCommands[] = {"#1P51?\r",    "#1listp\r", "#1list\r", "#1ver\r",   "#1new\r",
+                                "#1V=100 E\r", "#1quit\r",  "#1O3?\r",  "#1List.\r", "#1P1019=45\r"};
 
 } // namespace
 
@@ -87,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int queued = 1 + in.byte() % 3;
     for (int i = 0; i < queued; ++i) {
         const uint8_t k = in.byte();
-        ctx.queue.send(kCommands[k % std::size(kCommands)], quex::commandKindOf(static_cast<int>(k % quex::kCommandKindCount)));
+        ctx.queue.send(kCommands[k % std::size(kCommands)],
+                       quex::commandKindOf(static_cast<int>(k % quex::kCommandKindCount)));
     }
     while (!in.empty()) {
         const uint8_t h = in.byte();

@@ -33,8 +33,8 @@ struct Rig
     quexfuzz::NullPort port;
     quexfuzz::ParamsRig features{port, QStringLiteral(QUEX_RESOURCES)};
     SilentDialogs dialogs;
-    quex::ParameterFile file{features.ctx(), features.catalogue, features.grid, features.paramsView,
-                             features.views, dialogs};
+    quex::ParameterFile file{features.ctx(),      features.catalogue, features.grid,
+                             features.paramsView, features.views,     dialogs};
     quex::ParCatalogue startCatalogue;
     quex::ParameterGrid startGrid;
 };

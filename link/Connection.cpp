@@ -49,13 +49,11 @@ Connection::Connection(LinkContext& ctx, ReceiveDispatcher& dispatcher, DriveSea
     dispatcher.setExactAckCompletion(CommandKind::AddressConfirm, [this] { onAddressAcknowledged(); });
     dispatcher.setExactAckCompletion(CommandKind::Reconnect, [this] { onReconnected(); });
     dispatcher.setKindHandler(CommandKind::ConnectionQuery,
-                              [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
-                                  return onLanguageOrFormatAnswer(puffer);
-                              });
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste&,
+                                     const QByteArray&) { return onLanguageOrFormatAnswer(puffer); });
     dispatcher.setKindHandler(CommandKind::Reconnect,
-                              [this](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
-                                  return onReconnectAnswer(puffer);
-                              });
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste&,
+                                     const QByteArray&) { return onReconnectAnswer(puffer); });
     dispatcher.setKindHandler(CommandKind::ConnectQuit,
                               [](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
                                   return quitAnswered(puffer) ? Reply::Complete : Reply::Incomplete;
@@ -129,7 +127,8 @@ void Connection::connectToRememberedDrive()
     view.setMasterMenuEnabled(false);
     ctx_.Verbunden = true;
     const int port = ctx_.Serial1.COMPort();
-    view.setBaudrateLabel(portLabel(port) + connectionRateText(ctx_.Serial1.Baudrate()), LinkView::Colour::Window);
+    view.setBaudrateLabel(portLabel(port) + connectionRateText(ctx_.Serial1.Baudrate()),
+                          LinkView::Colour::Window);
     showOpenFailure();
     emit ctx_.events.rememberedDriveAddressed();
 }
@@ -388,14 +387,18 @@ void Connection::endManualConfiguration(const QString& portEntry)
 
 void Connection::applyManualRate(int rate)
 {
-    struct Row { int rate; const char* text; int step; int poll; int watchdog; };
+    struct Row
+    {
+        int rate;
+        const char* text;
+        int step;
+        int poll;
+        int watchdog;
+    };
     static constexpr Row rows[] = {
-        {1200, "  1200 baud - address", 500, 400, 3000},
-        {4800, "  4800 baud - address", 400, 300, 3000},
-        {9600, "  9600 baud - address", 400, 250, 0},
-        {19200, " 19200 baud - address", 400, 200, 0},
-        {38400, " 38400 baud - address", 400, 100, 0},
-        {57600, " 57600 baud - address", 400, 100, 0},
+        {1200, "  1200 baud - address", 500, 400, 3000}, {4800, "  4800 baud - address", 400, 300, 3000},
+        {9600, "  9600 baud - address", 400, 250, 0},    {19200, " 19200 baud - address", 400, 200, 0},
+        {38400, " 38400 baud - address", 400, 100, 0},   {57600, " 57600 baud - address", 400, 100, 0},
         {115200, " 115200 baud - address", 400, 100, 0},
     };
     QString label = portLabel(ctx_.Serial1.COMPort());

@@ -7,12 +7,14 @@ namespace quex {
 
 DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view)
     : DriveLink(clock, texts, port, view, ownSettings_)
-{
-}
+{}
 
 DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& view, LinkSettings& settings)
-    : ctx_(clock, texts, port, view, settings), dispatcher_(ctx_), search_(ctx_, dispatcher_),
-      connection_(ctx_, dispatcher_, search_), traffic_(ctx_, clock)
+    : ctx_(clock, texts, port, view, settings),
+      dispatcher_(ctx_),
+      search_(ctx_, dispatcher_),
+      connection_(ctx_, dispatcher_, search_),
+      traffic_(ctx_, clock)
 {
     QObject::connect(&ctx_.events, &LinkEvents::connecting, &ctx_.events, [this] { traffic_.markConnect(); });
     installVersionHandler(dispatcher_, ctx_);

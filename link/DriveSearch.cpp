@@ -28,19 +28,15 @@ struct RateGroup
     const char* text; // appended to the port name in Verbindungstext
     int pollMs;
     int busScanMs;
-    int watchdogMs;   // 0: unchanged
+    int watchdogMs; // 0: unchanged
 };
 
 // Scan order of the rates: four steps (the four port slots) per group.
 constexpr RateGroup kGroups[8] = {
-    {19200, ":19200 Baud - address ", 200, 500, 0},
-    {38400, ":38400 Baud - address ", 100, 500, 0},
-    {57600, ":57600 Baud - address ", 100, 400, 0},
-    {115200, ":115200 Baud - address ", 100, 300, 0},
-    {9600, ":9600 Baud - address ", 250, 1000, 0},
-    {4800, ":4800 Baud - address ", 300, 1500, 0},
-    {2400, ":2400 Baud - address ", 400, 2000, 3000},
-    {1200, ":1200 Baud - address ", 800, 2500, 3000},
+    {19200, ":19200 Baud - address ", 200, 500, 0},   {38400, ":38400 Baud - address ", 100, 500, 0},
+    {57600, ":57600 Baud - address ", 100, 400, 0},   {115200, ":115200 Baud - address ", 100, 300, 0},
+    {9600, ":9600 Baud - address ", 250, 1000, 0},    {4800, ":4800 Baud - address ", 300, 1500, 0},
+    {2400, ":2400 Baud - address ", 400, 2000, 3000}, {1200, ":1200 Baud - address ", 800, 2500, 3000},
 };
 
 const RateGroup& groupOf(int step)
@@ -311,7 +307,8 @@ void DriveSearch::evaluateAddresses()
     }
     ctx_.view.setAddresses(shown);
     for (int k = 1; k <= n; ++k)
-        result_.drives.append({ctx_.Serial1.COMPort(), foundRate_, ctx_.QUEX_Adressen[static_cast<size_t>(k)], {}});
+        result_.drives.append(
+            {ctx_.Serial1.COMPort(), foundRate_, ctx_.QUEX_Adressen[static_cast<size_t>(k)], {}});
     if (n == 0) // an echo without any address is no drive to connect to
         result_.port(ctx_.Serial1.COMPort()).outcome = SearchPort::Outcome::NoAnswer;
 
@@ -384,7 +381,8 @@ void DriveSearch::askNextOrConclude()
     SendQueue& q = ctx_.queue;
     if (versionsindex_ < ctx_.Anzahl_QUEX) {
         ++versionsindex_;
-        q.send(addressText(ctx_.QUEX_Adressen[static_cast<size_t>(versionsindex_)]), "ver", CommandKind::SearchVersion);
+        q.send(addressText(ctx_.QUEX_Adressen[static_cast<size_t>(versionsindex_)]), "ver",
+               CommandKind::SearchVersion);
         q.Liste_aktualisieren();
         versionTimer_.start();
         return;

@@ -81,7 +81,7 @@ private:
     bool kurzprobe_ = false;
     QStringList openFailures_; // ports of this search that did not open, and why
     SearchResult result_;
-    QList<int> portsOpened_;   // a port that opened at one rate is not reported as unopenable
+    QList<int> portsOpened_; // a port that opened at one rate is not reported as unopenable
     int foundRate_ = 0;
     QList<int> rates_;
     bool skipEmptySlots_ = false;

@@ -16,11 +16,23 @@ constexpr char kMasterAddress[] = "200"; // the drive that runs the bus in maste
 } // namespace
 
 LinkContext::LinkContext(Clock& c, Textliste& t, LinkPort& port, LinkView& v, LinkSettings& s)
-    : clock(c), texts(t), Serial1(port), view(v), queue(port, c), settings(s), Autoscan(s.Autoscan),
-      Anzahl_QUEX(s.Anzahl_QUEX), QUEX_Adressen(s.QUEX_Adressen), RS485_Betrieb(s.RS485_Betrieb),
-      Verbindungstext(s.Verbindungstext), Masteradresse_vorhanden(s.Masteradresse_vorhanden),
-      timings(s.timings), accessValue(configuredAccessValue()),
-      linkWatchdog(c), addressAckTimer(c), searchStepTimer(c)
+    : clock(c),
+      texts(t),
+      Serial1(port),
+      view(v),
+      queue(port, c),
+      settings(s),
+      Autoscan(s.Autoscan),
+      Anzahl_QUEX(s.Anzahl_QUEX),
+      QUEX_Adressen(s.QUEX_Adressen),
+      RS485_Betrieb(s.RS485_Betrieb),
+      Verbindungstext(s.Verbindungstext),
+      Masteradresse_vorhanden(s.Masteradresse_vorhanden),
+      timings(s.timings),
+      accessValue(configuredAccessValue()),
+      linkWatchdog(c),
+      addressAckTimer(c),
+      searchStepTimer(c)
 {
     linkWatchdog.setInterval(s.timings.linkWatchdogMs);
     addressAckTimer.setInterval(s.timings.addressAckMs);
@@ -151,7 +163,8 @@ void LinkContext::endProgramEntry()
 {
     // Program lines not yet on the wire are given up: the drive must not take a stop, or
     // anything after it, as part of its program.
-    const bool takenBack = queue.takeBack(CommandKind::ProgramLine) + queue.takeBack(CommandKind::ProgramQuit) > 0;
+    const bool takenBack =
+        queue.takeBack(CommandKind::ProgramLine) + queue.takeBack(CommandKind::ProgramQuit) > 0;
     if (mode.driveInProgramEntry()) {
         const Senden_Zeichenliste* head = queue.head();
         const bool quitOnWire = head && head->written && head->Kommandoart == CommandKind::ProgramQuit;

@@ -24,7 +24,7 @@ class Textliste;
 /// One of the first four ports of the inventory, which the search tries in turn.
 struct PortSlot
 {
-    QString name;   // for example "COM3"
+    QString name; // for example "COM3"
     int number = 0; // 0 while the slot is unused
 };
 
@@ -57,7 +57,7 @@ public:
     LinkTimings& timings;
     static constexpr int kMaxDrives = LinkSettings::kMaxAdressen;
 
-    QByteArray Antriebsadresse;        // decimal address as text; empty while the link is lost
+    QByteArray Antriebsadresse; // decimal address as text; empty while the link is lost
     QByteArray Letzte_Antriebsadresse;
     bool Verbunden = false;
     bool Statusabfrage_aktiv = false;
@@ -83,9 +83,9 @@ public:
     bool watchdogHeld = false;
 
     // The link's own timers. Features stop and re-arm the watchdog around their exchanges.
-    Timer linkWatchdog;          // the settings' interval (2000 ms) at start
-    Timer addressAckTimer;       // the settings' interval (1000 ms) at start
-    Timer searchStepTimer;       // 400 ms
+    Timer linkWatchdog; // the settings' interval (2000 ms) at start
+    Timer addressAckTimer; // the settings' interval (1000 ms) at start
+    Timer searchStepTimer; // 400 ms
 
     LinkEvents events;
 

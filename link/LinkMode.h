@@ -11,10 +11,10 @@ namespace quex {
 
 /// What the line is doing; exactly one at a time.
 enum class LineMode {
-    Normal,       // commands through the queue, replies completed by their kind
-    Scan,         // the search probes ports and rates; it reads every chunk itself
+    Normal, // commands through the queue, replies completed by their kind
+    Scan, // the search probes ports and rates; it reads every chunk itself
     AddressQuery, // the search asks the bus for its addresses and ends
-    MasterRelay,  // another master speaks to the drives; the program only relays
+    MasterRelay, // another master speaks to the drives; the program only relays
 };
 
 /// What the selected drive is known to be in, as far as the program can tell from what it
@@ -58,7 +58,10 @@ public:
     /// "quit" was answered (taken or refused), or the drive was found out of program entry.
     void driveLeftProgramEntry() { drive_ = DriveMode::Normal; }
     /// The drive in program entry; empty when none is.
-    QByteArray programEntryAddress() const { return driveInProgramEntry() ? programEntryAddress_ : QByteArray(); }
+    QByteArray programEntryAddress() const
+    {
+        return driveInProgramEntry() ? programEntryAddress_ : QByteArray();
+    }
 
     // Motion: the drives the program set moving and has not seen a stop go to since.
     /// A command that moves the axis went out to address ("*": every drive on the line).

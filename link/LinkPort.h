@@ -53,7 +53,13 @@ public:
     /// Why the last attempt to open failed, as far as the user can act on it.
     struct OpenFailure
     {
-        enum Kind { None, NoPermission, Busy, SettingsRefused, Other };
+        enum Kind {
+            None,
+            NoPermission,
+            Busy,
+            SettingsRefused,
+            Other
+        };
         Kind kind = None;
         QString path; // the device node behind the port number
     };

@@ -15,21 +15,21 @@ namespace quex {
 /// them; the link's watchdog and address timers are set from here after the file is read.
 struct LinkTimings
 {
-    int statusPollMs = 50;           // status poll, before a rate is known
-    int linkWatchdogMs = 2000;       // link watchdog
+    int statusPollMs = 50; // status poll, before a rate is known
+    int linkWatchdogMs = 2000; // link watchdog
     int parameterLoadTimeoutMs = 20000;
-    int addressAckMs = 1000;         // address-acknowledge timer
+    int addressAckMs = 1000; // address-acknowledge timer
 };
 
 struct LinkSettings
 {
     static constexpr int kMaxAdressen = 126;
 
-    int Autoscan = 0;                // 1: search for the drive at start
-    int Anzahl_QUEX = 0;             // drives on the line; 0: none known
+    int Autoscan = 0; // 1: search for the drive at start
+    int Anzahl_QUEX = 0; // drives on the line; 0: none known
     std::array<int, kMaxAdressen + 1> QUEX_Adressen{}; // entries 1..126; [0] unused
     bool RS485_Betrieb = false;
-    QString Verbindungstext;         // what the baud-rate label shows once linked
+    QString Verbindungstext; // what the baud-rate label shows once linked
     bool Masteradresse_vorhanden = false; // a drive at address 200 is listed
     LinkTimings timings;
 

@@ -13,8 +13,14 @@ namespace quex {
 class LinkView
 {
 public:
-    enum class Colour { Window, Red };
-    enum class Icon { Error, Warning };
+    enum class Colour {
+        Window,
+        Red
+    };
+    enum class Icon {
+        Error,
+        Warning
+    };
 
     virtual ~LinkView() = default;
 

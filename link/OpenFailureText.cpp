@@ -13,17 +13,20 @@ QString openFailureText(const LinkPort& linkPort, bool english)
                              ? QStringLiteral("COM%1").arg(linkPort.COMPort())
                              : f.path;
     switch (f.kind) {
-    case LinkPort::OpenFailure::None:
-        return {};
+    case LinkPort::OpenFailure::None: return {};
     case LinkPort::OpenFailure::NoPermission:
         return bilingual(english, "keine Berechtigung für %1 – Benutzer zur Gruppe dialout hinzufügen",
-                         "no permission for %1 – add your user to the group dialout").arg(port);
+                         "no permission for %1 – add your user to the group dialout")
+            .arg(port);
     case LinkPort::OpenFailure::Busy:
         return bilingual(english, "%1 ist belegt (von einem anderen Programm geöffnet)",
-                         "%1 is busy (opened by another program)").arg(port);
+                         "%1 is busy (opened by another program)")
+            .arg(port);
     case LinkPort::OpenFailure::SettingsRefused:
         return bilingual(english, "%1 nimmt die Einstellungen nicht an (%2 Baud)",
-                         "%1 does not accept the settings (%2 baud)").arg(port).arg(baud);
+                         "%1 does not accept the settings (%2 baud)")
+            .arg(port)
+            .arg(baud);
     case LinkPort::OpenFailure::Other:
         return bilingual(english, "%1 lässt sich nicht öffnen", "%1 cannot be opened").arg(port);
     }

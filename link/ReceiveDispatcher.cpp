@@ -94,8 +94,7 @@ void ReceiveDispatcher::setAckCompletion(CommandKind kind, std::function<void()>
     ackCompletions_[static_cast<size_t>(kindIndex(kind))] = std::move(completion);
 }
 
-void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate,
-                                          std::function<void()> versionKinds)
+void ReceiveDispatcher::setSearchHandlers(std::function<void()> evaluate, std::function<void()> versionKinds)
 {
     searchEvaluate_ = std::move(evaluate);
     searchKinds_ = std::move(versionKinds);

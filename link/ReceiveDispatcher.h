@@ -22,8 +22,8 @@ class LinkContext;
 /// What an owner makes of the reply collected so far.
 enum class Reply {
     Incomplete, // wait for more; the buffer and the command stay as they are
-    Complete,   // the reply is whole and taken over: retire the command
-    Refused,    // the reply is whole but the drive said no: retire the command, the owner knows
+    Complete, // the reply is whole and taken over: retire the command
+    Refused, // the reply is whole but the drive said no: retire the command, the owner knows
 };
 
 class ReceiveDispatcher
@@ -31,8 +31,7 @@ class ReceiveDispatcher
 public:
     /// Evaluates the reply to head: the receive buffer as it stands, the head entry and the
     /// chunk that just arrived (without line feeds).
-    using KindHandler = std::function<Reply(const QByteArray& Empfangspuffer,
-                                            const Senden_Zeichenliste& head,
+    using KindHandler = std::function<Reply(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head,
                                             const QByteArray& chunk)>;
 
     /// Longest Empfangspuffer kept; older bytes are dropped beyond it so that a flood of text
@@ -91,7 +90,7 @@ private:
     /// Holds the relay back until the line has been quiet (restarted by every chunk).
     void holdMasterRelay();
 
-    Timer masterQuiet_;      // the line has been quiet long enough for a reply to be over
+    Timer masterQuiet_; // the line has been quiet long enough for a reply to be over
     Timer masterSettleMax_;
     std::function<void()> masterBegin_;
     bool noticeOpen_ = false;

@@ -45,7 +45,8 @@ void ReceiveScan::normaliseAcknowledgement(QByteArray& puffer)
     qsizetype first = kUnknown;
     qsizetype best = kUnknown;
     char bestDigit = '5';
-    for (qsizetype at = view.indexOf("ok", from); at >= 0 && bestDigit != '0'; at = view.indexOf("ok", at + 1)) {
+    for (qsizetype at = view.indexOf("ok", from); at >= 0 && bestDigit != '0';
+         at = view.indexOf("ok", at + 1)) {
         if (at + 3 >= view.size())
             break;
         const char digit = view[at + 2];
@@ -74,7 +75,8 @@ bool ReceiveScan::holdsAcknowledgement(QByteArrayView puffer, QByteArrayView tex
     if (changedAt_ >= 0)
         from = std::min(from, changedAt_);
     constexpr QByteArrayView kOk("ok\r");
-    for (qsizetype at = puffer.indexOf(kOk, std::max(from, text.size())); at >= 0; at = puffer.indexOf(kOk, at + 1))
+    for (qsizetype at = puffer.indexOf(kOk, std::max(from, text.size())); at >= 0;
+         at = puffer.indexOf(kOk, at + 1))
         if (puffer.sliced(at - text.size(), text.size()) == text)
             return true;
     ackChecked_ = true;

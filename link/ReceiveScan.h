@@ -37,13 +37,13 @@ public:
 
 private:
     static constexpr qsizetype kUnknown = -1;
-    qsizetype seen_ = kUnknown;  // the buffer's length after the last look
-    qsizetype newFrom_ = 0;      // where the bytes not yet looked at begin
-    qsizetype formsFrom_ = 0;    // no acknowledgement form begins before this
+    qsizetype seen_ = kUnknown; // the buffer's length after the last look
+    qsizetype newFrom_ = 0; // where the bytes not yet looked at begin
+    qsizetype formsFrom_ = 0; // no acknowledgement form begins before this
     qsizetype changedAt_ = kUnknown; // where this chunk's normalisation removed a digit
-    bool ackKnown_ = false;      // ackHead_'s acknowledgement is known absent before newFrom_
+    bool ackKnown_ = false; // ackHead_'s acknowledgement is known absent before newFrom_
     quint64 ackHead_ = 0;
-    bool ackChecked_ = false;    // ackHead_'s acknowledgement was looked for in this chunk
+    bool ackChecked_ = false; // ackHead_'s acknowledgement was looked for in this chunk
     bool stars_ = false;
     bool fourStars_ = false;
 };

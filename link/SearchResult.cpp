@@ -24,7 +24,8 @@ QString searchOutcomeText(SearchPort::Outcome outcome, bool english)
     case SearchPort::Outcome::Busy: return bilingual(english, "belegt", "busy");
     case SearchPort::Outcome::SettingsRefused:
         return bilingual(english, "Einstellungen abgelehnt", "settings refused");
-    case SearchPort::Outcome::CannotOpen: return bilingual(english, "lässt sich nicht öffnen", "cannot be opened");
+    case SearchPort::Outcome::CannotOpen:
+        return bilingual(english, "lässt sich nicht öffnen", "cannot be opened");
     }
     return {};
 }

@@ -10,16 +10,23 @@ namespace quex {
 
 struct SearchPort
 {
-    enum class Outcome { NoAnswer, DrivesFound, NoPermission, Busy, SettingsRefused, CannotOpen };
-    int number = 0;  // COM number
-    QString path;    // device node, empty where the port has none of its own
+    enum class Outcome {
+        NoAnswer,
+        DrivesFound,
+        NoPermission,
+        Busy,
+        SettingsRefused,
+        CannotOpen
+    };
+    int number = 0; // COM number
+    QString path; // device node, empty where the port has none of its own
     Outcome outcome = Outcome::NoAnswer;
-    QString reason;  // why the port did not open, as shown in the status
+    QString reason; // why the port did not open, as shown in the status
 };
 
 struct SearchDrive
 {
-    int number = 0;   // COM number of the port it answered on
+    int number = 0; // COM number of the port it answered on
     int rate = 0;
     int address = 0;
     QString firmware; // the version the drive gave, empty when it gave none

@@ -20,10 +20,8 @@ bool askedAgainAfterStop(CommandKind kind)
     case CommandKind::ListingFirstPart:
     case CommandKind::ListingMiddlePart:
     case CommandKind::ListingLastPart:
-    case CommandKind::SearchVersion:
-        return true;
-    default:
-        return false;
+    case CommandKind::SearchVersion: return true;
+    default: return false;
     }
 }
 
@@ -99,7 +97,8 @@ int SendQueue::removeWaiting(const std::function<bool(const Senden_Zeichenliste&
 
 int SendQueue::takeBack(CommandKind kind)
 {
-    const int taken = removeWaiting([kind](const Senden_Zeichenliste& e) { return e.Kommandoart == kind && !e.stop; });
+    const int taken =
+        removeWaiting([kind](const Senden_Zeichenliste& e) { return e.Kommandoart == kind && !e.stop; });
     if (taken > 0 && waitingShown_)
         waitingShown_(waitingCount());
     return taken;

@@ -25,13 +25,13 @@ class LinkPort;
 /// One entry of the send queue. The text never changes once queued.
 struct Senden_Zeichenliste
 {
-    QByteArray text;                             // from "#" up to and including the closing "\r"
+    QByteArray text; // from "#" up to and including the closing "\r"
     CommandKind Kommandoart = CommandKind::Plain; // how the reply is evaluated
-    bool motion = false;  // moves the axis: removed by a stop, never kept for a closed port
-    bool stop = false;    // a stop: ahead of everything, never dropped unwritten
+    bool motion = false; // moves the axis: removed by a stop, never kept for a closed port
+    bool stop = false; // a stop: ahead of everything, never dropped unwritten
     bool written = false; // on the wire
     bool waitedLong = false; // a "quit" in the stop lane got its longer wait for an answer
-    quint64 id = 0;       // tells entries apart after the queue moved
+    quint64 id = 0; // tells entries apart after the queue moved
 };
 
 class SendQueue
@@ -53,7 +53,10 @@ public:
     /// Senden_Zeichensatz followed by markNewest, the usual way to queue a framed line.
     void send(const QByteArray& text, CommandKind kind);
     /// Frames text for address and queues it.
-    void send(QByteArrayView address, QByteArrayView text, CommandKind kind) { send(frame(address, text), kind); }
+    void send(QByteArrayView address, QByteArrayView text, CommandKind kind)
+    {
+        send(frame(address, text), kind);
+    }
     /// Queues a command that moves the axis. Refused (false, nothing queued) while the port
     /// is closed: it must never go out later, when nobody expects the axis to move.
     bool sendMotion(const QByteArray& text, CommandKind kind = CommandKind::Plain);
@@ -88,7 +91,10 @@ public:
     /// Shows the waiting count when it grows (the queue-length label).
     void setWaitingShown(std::function<void(int)> fn) { waitingShown_ = std::move(fn); }
     /// Called when an entry becomes head through Liste_aktualisieren.
-    void setHeadAdvanced(std::function<void(const Senden_Zeichenliste&)> fn) { headAdvanced_ = std::move(fn); }
+    void setHeadAdvanced(std::function<void(const Senden_Zeichenliste&)> fn)
+    {
+        headAdvanced_ = std::move(fn);
+    }
     /// Called with every entry as it goes on the wire.
     void setWritten(std::function<void(const Senden_Zeichenliste&)> fn) { written_ = std::move(fn); }
     /// Called with every entry retired by its answer (Liste_aktualisieren).
@@ -96,7 +102,10 @@ public:
     /// Called with the command in flight that a stop went out without waiting for and that is
     /// given up (one asked again after the stop is not); its late answer ends up in the stop's
     /// reply, where the acknowledgement of the stop retires both.
-    void setHeadAbandoned(std::function<void(const Senden_Zeichenliste&)> fn) { headAbandoned_ = std::move(fn); }
+    void setHeadAbandoned(std::function<void(const Senden_Zeichenliste&)> fn)
+    {
+        headAbandoned_ = std::move(fn);
+    }
 
 private:
     void push(Senden_Zeichenliste entry);

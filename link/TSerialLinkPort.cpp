@@ -23,7 +23,8 @@ TSerialLinkPort::TSerialLinkPort(TSerial& serial, TCustomSerial* lineControl)
 {
     serial_.OnRxChar = [this](TCustomSerial*) { notifyReceived(); };
     serial_.OnCOMRemoved = [this](TCustomSerial*) { notifyRemoved(); };
-    QObject::connect(&COMManager(), &TCOMManager::portsChanged, &scope_, [this] { notifyInventoryChanged(); });
+    QObject::connect(&COMManager(), &TCOMManager::portsChanged, &scope_,
+                     [this] { notifyInventoryChanged(); });
 }
 
 TSerialLinkPort::~TSerialLinkPort()

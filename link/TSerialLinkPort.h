@@ -41,7 +41,7 @@ private:
     TSerial& serial_;
     TCustomSerial* lineControl_;
     QString openedPath_; // the device node opened last, to know it when it returns
-    QObject scope_;      // the inventory subscription ends with this port
+    QObject scope_; // the inventory subscription ends with this port
 };
 
 } // namespace quex

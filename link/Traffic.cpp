@@ -71,11 +71,15 @@ QByteArray hexBytes(const QByteArray& bytes)
 const char* commandKindName(CommandKind kind)
 {
     static const char* const names[kCommandKindCount] = {
-        "Plain", "TerminalCharacter", "Unused2", "ProgramListing", "ProgramLine", "StatusQuery",
-        "OutputQuery", "LastParameterWrite", "AddressConfirm", "ConnectionQuery", "OutputQueryAlias",
-        "Reconnect", "TraceList", "ConnectQuit", "ParameterListing", "FirmwareVersion",
-        "ListingFirstPart", "ListingMiddlePart", "ListingLastPart", "ProgramQuit", "ParameterWrite",
-        "SearchVersion", "SearchClose", "EncoderQuery", "CheckedWrite", "CheckedRead",
+        "Plain",           "TerminalCharacter",  "Unused2",
+        "ProgramListing",  "ProgramLine",        "StatusQuery",
+        "OutputQuery",     "LastParameterWrite", "AddressConfirm",
+        "ConnectionQuery", "OutputQueryAlias",   "Reconnect",
+        "TraceList",       "ConnectQuit",        "ParameterListing",
+        "FirmwareVersion", "ListingFirstPart",   "ListingMiddlePart",
+        "ListingLastPart", "ProgramQuit",        "ParameterWrite",
+        "SearchVersion",   "SearchClose",        "EncoderQuery",
+        "CheckedWrite",    "CheckedRead",
     };
     return names[kindIndex(kind)];
 }

@@ -24,11 +24,11 @@ struct TrafficRecord
     static constexpr int kBroadcast = -2;
 
     qint64 sinceConnectMs = 0; // program clock, from the last time the port was opened for a connect
-    qint64 wallMs = 0;         // wall clock, milliseconds since the epoch
+    qint64 wallMs = 0; // wall clock, milliseconds since the epoch
     bool sent = false;
-    bool inFlight = false;     // a queued command was in flight; kind and address are its own
+    bool inFlight = false; // a queued command was in flight; kind and address are its own
     CommandKind kind = CommandKind::Plain;
-    int address = kNoAddress;  // the drive the command in flight was for
+    int address = kNoAddress; // the drive the command in flight was for
     QByteArray bytes;
 };
 

@@ -16,7 +16,8 @@ namespace quex {
 bool TrafficLogWriter::open(const QString& path, QString* error)
 {
     close();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
@@ -58,7 +59,8 @@ void TrafficLogWriter::write(const QByteArray& line)
             return;
         }
         if (droppedUntold_ > 0) {
-            pending_ += "# " + QByteArray::number(droppedUntold_) + " lines dropped: the disk did not keep up\n";
+            pending_ +=
+                "# " + QByteArray::number(droppedUntold_) + " lines dropped: the disk did not keep up\n";
             droppedUntold_ = 0;
         }
         pending_ += line;
@@ -91,7 +93,8 @@ void TrafficLogWriter::run(int fd)
             pending_.clear();
             last = stopping_;
             if (last && droppedUntold_ > 0) {
-                batch += "# " + QByteArray::number(droppedUntold_) + " lines dropped: the disk did not keep up\n";
+                batch +=
+                    "# " + QByteArray::number(droppedUntold_) + " lines dropped: the disk did not keep up\n";
                 droppedUntold_ = 0;
             }
         }

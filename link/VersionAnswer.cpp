@@ -67,26 +67,27 @@ std::optional<VersionAnswer> parseVersionText(const QByteArray& text)
 
 void installVersionHandler(ReceiveDispatcher& dispatcher, LinkContext& ctx)
 {
-    dispatcher.setKindHandler(CommandKind::FirmwareVersion, [&ctx](const QByteArray& puffer,
-                                                                   const Senden_Zeichenliste&, const QByteArray&) {
-        if (!puffer.contains("Version"))
-            return Reply::Incomplete;
-        const auto text = completeVersionText(puffer, ctx.RS485_Betrieb);
-        if (!text)
-            return Reply::Incomplete; // wait for the rest of the answer
-        // A code in another layout leaves the version data as it was; the reply is complete.
-        if (const auto answer = parseVersionText(*text)) {
-            ctx.Versionstext = answer->text;
-            ctx.view.setVersionText(answer->text);
-            ctx.Firmwarenummer = answer->number;
-            ctx.P1028_Wert = p1028ValueFor(answer->number);
-            if (ctx.Firmwarenummer > kForeignFirmware)
-                ctx.Firmwarenummer = 0;
-            ctx.Erweiterte_Variante = answer->extended;
-            emit ctx.events.versionKnown(answer->text);
-        }
-        return Reply::Complete;
-    });
+    dispatcher.setKindHandler(
+        CommandKind::FirmwareVersion,
+        [&ctx](const QByteArray& puffer, const Senden_Zeichenliste&, const QByteArray&) {
+            if (!puffer.contains("Version"))
+                return Reply::Incomplete;
+            const auto text = completeVersionText(puffer, ctx.RS485_Betrieb);
+            if (!text)
+                return Reply::Incomplete; // wait for the rest of the answer
+            // A code in another layout leaves the version data as it was; the reply is complete.
+            if (const auto answer = parseVersionText(*text)) {
+                ctx.Versionstext = answer->text;
+                ctx.view.setVersionText(answer->text);
+                ctx.Firmwarenummer = answer->number;
+                ctx.P1028_Wert = p1028ValueFor(answer->number);
+                if (ctx.Firmwarenummer > kForeignFirmware)
+                    ctx.Firmwarenummer = 0;
+                ctx.Erweiterte_Variante = answer->extended;
+                emit ctx.events.versionKnown(answer->text);
+            }
+            return Reply::Complete;
+        });
 }
 
 } // namespace quex

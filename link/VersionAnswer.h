@@ -14,8 +14,8 @@ class ReceiveDispatcher;
 
 struct VersionAnswer
 {
-    QString text;        // "Version" + separator + code
-    int number = 0;      // Firmwarenummer as read, before the 990000 rule
+    QString text; // "Version" + separator + code
+    int number = 0; // Firmwarenummer as read, before the 990000 rule
     bool extended = false; // the code's fifth character is "5"
 };
 

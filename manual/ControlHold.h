@@ -27,7 +27,7 @@ private:
 
     QWidget& root_;
     bool held_ = false;
-    QList<QPointer<QWidget>> disabled_;  // what holding disabled
+    QList<QPointer<QWidget>> disabled_; // what holding disabled
     QList<QPointer<QWidget>> reachable_;
 };
 

@@ -84,7 +84,8 @@ LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* p
     lanes->setGridLineVisible(false);
     for (int g = 0; g < 2; ++g)
         for (int n = 1; n <= 16; ++n) {
-            bits_[g][n - 1] = series(bits, QStringLiteral("%1%2").arg(g == kInputs ? u'I' : u'O').arg(n), bitsTimeAxis_, lanes);
+            bits_[g][n - 1] = series(bits, QStringLiteral("%1%2").arg(g == kInputs ? u'I' : u'O').arg(n),
+                                     bitsTimeAxis_, lanes);
         }
     bits->legend()->hide();
     bitsView_ = new QChartView(bits, this);
@@ -111,24 +112,33 @@ LivePlot::LivePlot(StatusSamples& samples, Clock& clock, Hooks hooks, QWidget* p
     });
     connect(csv_, &QPushButton::clicked, this, [this] {
         const bool en = hooks_.english && hooks_.english();
-        const QString path = hooks_.chooseFile ? hooks_.chooseFile(bilingual(en, "Verlauf als CSV", "Plot as CSV"), QStringLiteral("*.csv")) : QString();
+        const QString path =
+            hooks_.chooseFile
+                ? hooks_.chooseFile(bilingual(en, "Verlauf als CSV", "Plot as CSV"), QStringLiteral("*.csv"))
+                : QString();
         if (!path.isEmpty() && !exportCsv(path) && hooks_.showError)
-            hooks_.showError(bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.").arg(path));
+            hooks_.showError(
+                bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.")
+                    .arg(path));
     });
     connect(png_, &QPushButton::clicked, this, [this] {
         const bool en = hooks_.english && hooks_.english();
-        const QString path = hooks_.chooseFile ? hooks_.chooseFile(bilingual(en, "Verlauf als Bild", "Plot as picture"), QStringLiteral("*.png")) : QString();
+        const QString path = hooks_.chooseFile
+                                 ? hooks_.chooseFile(bilingual(en, "Verlauf als Bild", "Plot as picture"),
+                                                     QStringLiteral("*.png"))
+                                 : QString();
         if (!path.isEmpty() && !exportPng(path) && hooks_.showError)
-            hooks_.showError(bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.").arg(path));
+            hooks_.showError(
+                bilingual(en, "Die Datei %1 kann nicht geschrieben werden.", "Cannot write the file %1.")
+                    .arg(path));
     });
     applyLanguage();
 }
 
 LivePlotMaker LivePlot::maker()
 {
-    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent, QString*) -> QDialog* {
-        return new LivePlot(samples, clock, hooks, parent);
-    };
+    return [](StatusSamples& samples, Clock& clock, const LivePlotHooks& hooks, QWidget* parent,
+              QString*) -> QDialog* { return new LivePlot(samples, clock, hooks, parent); };
 }
 
 void LivePlot::applyLanguage()

@@ -4,7 +4,7 @@
 #include "manual/LivePlot.h"
 
 extern "C" Q_DECL_EXPORT QDialog* quex_make_live_plot(quex::StatusSamples& samples, quex::Clock& clock,
-                                                       const quex::LivePlotHooks& hooks, QWidget* parent)
+                                                      const quex::LivePlotHooks& hooks, QWidget* parent)
 {
     return new quex::LivePlot(samples, clock, hooks, parent);
 }

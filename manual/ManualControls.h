@@ -10,15 +10,27 @@ namespace quex {
 
 struct CommandButtonDef
 {
-    const char* caption;  // German design caption
-    const char* command;  // what follows "#" + address
-    int textEntry;        // Textliste entry of the caption; 0 keeps the design caption
+    const char* caption; // German design caption
+    const char* command; // what follows "#" + address
+    int textEntry; // Textliste entry of the caption; 0 keeps the design caption
 };
 
 /// In the order of the two columns, left then right, row by row.
-enum ManualCommand { CmdOn, CmdOff, CmdLeftSlow, CmdRightSlow, CmdLeftFast, CmdRightFast,
-                     CmdReference, CmdStartProgram, CmdStartMove, CmdStop, CmdResetError,
-                     CmdResetWarning, kManualCommands };
+enum ManualCommand {
+    CmdOn,
+    CmdOff,
+    CmdLeftSlow,
+    CmdRightSlow,
+    CmdLeftFast,
+    CmdRightFast,
+    CmdReference,
+    CmdStartProgram,
+    CmdStartMove,
+    CmdStop,
+    CmdResetError,
+    CmdResetWarning,
+    kManualCommands
+};
 
 inline const std::array<CommandButtonDef, kManualCommands>& commandButtons()
 {
@@ -41,13 +53,13 @@ inline const std::array<CommandButtonDef, kManualCommands>& commandButtons()
 
 struct ValueFieldDef
 {
-    int group;            // 0 jog, 1 reference run, 2 positioning
-    int captionEntry;     // Textliste entry of the caption above the field
-    const char* caption;  // German design caption
-    const char* command;  // the parameter as the command names it
-    const char* tableName;// the name column of its row in the parameter table
-    ManualParameter zeile;// its entry in Parameterzeilen
-    const char* unit;     // design text of the unit label
+    int group; // 0 jog, 1 reference run, 2 positioning
+    int captionEntry; // Textliste entry of the caption above the field
+    const char* caption; // German design caption
+    const char* command; // the parameter as the command names it
+    const char* tableName; // the name column of its row in the parameter table
+    ManualParameter zeile; // its entry in Parameterzeilen
+    const char* unit; // design text of the unit label
 };
 
 /// Fields 1..9 in the order they are tried when committing (index 0 is field 1). Field n sits

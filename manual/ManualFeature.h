@@ -21,9 +21,8 @@ class ManualFeature : public QObject
 {
     Q_OBJECT
 public:
-    ManualFeature(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
-                  TForm2& form, StatusDisplay::MainWindowParts mainWindow,
-                  std::unique_ptr<ManualHost> host);
+    ManualFeature(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue, TForm2& form,
+                  StatusDisplay::MainWindowParts mainWindow, std::unique_ptr<ManualHost> host);
     ~ManualFeature() override;
 
     StatusPoll& poll() { return poll_; }

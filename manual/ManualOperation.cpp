@@ -42,11 +42,14 @@ std::optional<int> leadingNumber(const QString& text)
 bool movesTheAxis(int command)
 {
     switch (command) {
-    case CmdLeftSlow: case CmdRightSlow: case CmdLeftFast: case CmdRightFast:
-    case CmdReference: case CmdStartProgram: case CmdStartMove:
-        return true;
-    default:
-        return false;
+    case CmdLeftSlow:
+    case CmdRightSlow:
+    case CmdLeftFast:
+    case CmdRightFast:
+    case CmdReference:
+    case CmdStartProgram:
+    case CmdStartMove: return true;
+    default: return false;
     }
 }
 

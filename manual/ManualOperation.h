@@ -78,7 +78,7 @@ private:
     Timer overrideTimer_;
     QByteArray manuellAdresse_;
     bool motionSinceStop_ = false; // this window set the axis moving
-    bool jogHeld_ = false;         // a jog button is held down with "hold to jog"
+    bool jogHeld_ = false; // a jog button is held down with "hold to jog"
     int pendingOverride_ = -1; // a position not yet sent
     int sentOverride_ = -1;
     bool overrideOwed_ = false; // the bar's override may not be on the drive: sent when it answers

@@ -49,21 +49,11 @@ QPixmap StatePictures::draw(StatePicture picture)
     QPainter g(&pm);
     g.setRenderHint(QPainter::Antialiasing);
     switch (picture) {
-    case StatePicture::Off:
-        drawMotor(g, QColor(150, 40, 40), QColor(240, 240, 240), 90, false);
-        break;
-    case StatePicture::On:
-        drawMotor(g, QColor(40, 150, 60), QColor(240, 240, 240), 90, false);
-        break;
-    case StatePicture::Motion1:
-        drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 90, true);
-        break;
-    case StatePicture::Motion2:
-        drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 330, true);
-        break;
-    case StatePicture::Motion3:
-        drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 210, true);
-        break;
+    case StatePicture::Off: drawMotor(g, QColor(150, 40, 40), QColor(240, 240, 240), 90, false); break;
+    case StatePicture::On: drawMotor(g, QColor(40, 150, 60), QColor(240, 240, 240), 90, false); break;
+    case StatePicture::Motion1: drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 90, true); break;
+    case StatePicture::Motion2: drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 330, true); break;
+    case StatePicture::Motion3: drawMotor(g, QColor(40, 150, 60), QColor(255, 220, 0), 210, true); break;
     }
     return pm;
 }

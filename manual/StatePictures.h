@@ -13,7 +13,9 @@ class QLabel;
 
 namespace quex {
 
-class StatePictures : public QWidget, public StatePictureSet
+class StatePictures
+    : public QWidget
+    , public StatePictureSet
 {
     Q_OBJECT
 public:

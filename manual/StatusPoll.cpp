@@ -25,7 +25,11 @@ QString shown(const QByteArray& bytes)
 
 StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
                        StatusView& view)
-    : ctx_(ctx), dispatcher_(dispatcher), catalogue_(catalogue), view_(view), timer_(ctx.clock),
+    : ctx_(ctx),
+      dispatcher_(dispatcher),
+      catalogue_(catalogue),
+      view_(view),
+      timer_(ctx.clock),
       animation_(ctx.clock, view)
 {
     timer_.setInterval(ctx.timings.statusPollMs);
@@ -38,8 +42,9 @@ StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatal
             timer_.start();
         }
     });
-    dispatcher.setKindHandler(CommandKind::StatusQuery, [this](const QByteArray& puffer, const Senden_Zeichenliste&,
-                                                               const QByteArray&) { return completeStatus(puffer); });
+    dispatcher.setKindHandler(CommandKind::StatusQuery,
+                              [this](const QByteArray& puffer, const Senden_Zeichenliste&,
+                                     const QByteArray&) { return completeStatus(puffer); });
     auto output = [this](const QByteArray& puffer, const Senden_Zeichenliste& head, const QByteArray&) {
         return completeOutput(puffer, head);
     };
@@ -50,7 +55,8 @@ StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatal
 
 StatusPoll::~StatusPoll()
 {
-    for (CommandKind kind : {CommandKind::StatusQuery, CommandKind::OutputQuery, CommandKind::OutputQueryAlias})
+    for (CommandKind kind :
+         {CommandKind::StatusQuery, CommandKind::OutputQuery, CommandKind::OutputQueryAlias})
         dispatcher_.setKindHandler(kind, {});
 }
 
@@ -126,12 +132,8 @@ void StatusPoll::act(const QByteArray& puffer)
         if (puffer.endsWith('\r'))
             view_.showPosition(shown(value));
         break;
-    case Answer::Adc:
-        view_.showAdc(shown(value));
-        break;
-    case Answer::InPosition:
-        showInPosition(value);
-        break;
+    case Answer::Adc: view_.showAdc(shown(value)); break;
+    case Answer::InPosition: showInPosition(value); break;
     case Answer::Errors: {
         const int entry = status::errorTextEntry(value);
         view_.showErrorText(entry ? ctx_.text(entry) : shown(value));
@@ -142,15 +144,9 @@ void StatusPoll::act(const QByteArray& puffer)
         view_.showWarningText(entry ? ctx_.text(entry) : shown(value));
         break;
     }
-    case Answer::Inputs1to8:
-        inputsArrived(value, 1, true);
-        break;
-    case Answer::Inputs9to16:
-        inputsArrived(value, 9, false);
-        break;
-    case Answer::Output:
-        view_.showOutput(c.output, value == "1");
-        break;
+    case Answer::Inputs1to8: inputsArrived(value, 1, true); break;
+    case Answer::Inputs9to16: inputsArrived(value, 9, false); break;
+    case Answer::Output: view_.showOutput(c.output, value == "1"); break;
     case Answer::ProgramState:
         if (value == "0")
             view_.setProgramRunningVisible(false);
@@ -161,8 +157,7 @@ void StatusPoll::act(const QByteArray& puffer)
         view_.showRegister(r, QStringLiteral("R%1: ").arg(r) + shown(value));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -34,9 +34,9 @@ struct StatusPollHooks
     /// The main window is enabled; long exchanges disable it and the poll waits. Default true.
     std::function<bool()> windowEnabled;
 
-    std::function<bool()> programReading;  // the program listing is being read
-    std::function<bool()> terminalInput;   // the terminal takes typed input
-    std::function<bool()> rs232Stopped;    // the terminal stopped the line
+    std::function<bool()> programReading; // the program listing is being read
+    std::function<bool()> terminalInput; // the terminal takes typed input
+    std::function<bool()> rs232Stopped; // the terminal stopped the line
 
     /// The encoder set-up is running: a completed cycle is its next step, not the next batch.
     std::function<bool()> encoderRunning;
@@ -66,8 +66,7 @@ public:
     static constexpr int kMaxWaiting = 10;
 
     /// Listens to the link for when to poll and registers the status and output replies.
-    StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
-               StatusView& view);
+    StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue, StatusView& view);
     /// Hands the poll timer and the three kinds back; the link outlives the poll.
     ~StatusPoll();
     StatusPoll(const StatusPoll&) = delete;

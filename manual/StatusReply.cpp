@@ -53,8 +53,8 @@ int firstBitText(const QByteArray& value, int zeroEntry, const BitText* table, s
 
 bool statusReplyComplete(const QByteArray& puffer, bool rs485)
 {
-    const bool hasValue = puffer.contains('=') || puffer.contains("ON") || puffer.contains("OFF")
-                          || puffer.contains("RUN");
+    const bool hasValue =
+        puffer.contains('=') || puffer.contains("ON") || puffer.contains("OFF") || puffer.contains("RUN");
     return hasValue && lineEndsComplete(puffer, rs485);
 }
 
@@ -130,14 +130,14 @@ std::optional<qint64> registerNumber(const QByteArray& value)
 
 int errorTextEntry(const QByteArray& value)
 {
-    static constexpr BitText table[] = {{1, 53}, {4, 59}, {5, 59}, {7, 54},
+    static constexpr BitText table[] = {{1, 53}, {4, 59},  {5, 59},  {7, 54},
                                         {9, 55}, {11, 56}, {12, 57}, {13, 58}};
     return firstBitText(value, 61, table, std::size(table));
 }
 
 int warningTextEntry(const QByteArray& value)
 {
-    static constexpr BitText table[] = {{0, 47}, {1, 48}, {2, 49}, {3, 50},  {5, 51}, {6, 161},
+    static constexpr BitText table[] = {{0, 47},  {1, 48},  {2, 49},  {3, 50},   {5, 51}, {6, 161},
                                         {7, 162}, {8, 239}, {9, 240}, {10, 241}, {4, 52}};
     return firstBitText(value, 60, table, std::size(table));
 }

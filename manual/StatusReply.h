@@ -12,20 +12,20 @@ namespace quex::status {
 
 /// What a completed status reply is about, decided by the first matching text.
 enum class Answer {
-    None,           // nothing recognised; the entry is retired all the same
-    Position,       // "P51"
-    Adc,            // "ADC"
-    InPosition,     // "P336" or "POS="
-    Errors,         // "P11"
-    Warnings,       // "P12"
-    Inputs1to8,     // "P1300"
-    Inputs9to16,    // "P1301"
-    Output,         // "O1=", "O2" ... "O16"
-    PowerStage,     // "ON" or "OFF"
+    None, // nothing recognised; the entry is retired all the same
+    Position, // "P51"
+    Adc, // "ADC"
+    InPosition, // "P336" or "POS="
+    Errors, // "P11"
+    Warnings, // "P12"
+    Inputs1to8, // "P1300"
+    Inputs9to16, // "P1301"
+    Output, // "O1=", "O2" ... "O16"
+    PowerStage, // "ON" or "OFF"
     ProgramRunning, // "RUN"
-    ProgramState,   // "P0"
-    Register0,      // "R0"
-    Register1,      // "R1"
+    ProgramState, // "P0"
+    Register0, // "R0"
+    Register1, // "R1"
 };
 
 struct Classified

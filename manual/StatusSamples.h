@@ -22,7 +22,13 @@ struct StatusSample
 class StatusSamples
 {
 public:
-    enum Channel { Position, Analogue, Inputs, Outputs, ChannelCount };
+    enum Channel {
+        Position,
+        Analogue,
+        Inputs,
+        Outputs,
+        ChannelCount
+    };
     static constexpr qint64 kKeepMs = 10 * 60 * 1000;
 
     void add(Channel channel, qint64 atMs, double value);
@@ -50,10 +56,12 @@ class SamplingStatusView final : public StatusView
 public:
     SamplingStatusView(StatusView& shown, StatusSamples& samples, Clock& clock)
         : shown_(shown), samples_(samples), clock_(clock)
-    {
-    }
+    {}
 
-    void setPictureVisible(StatePicture picture, bool visible) override { shown_.setPictureVisible(picture, visible); }
+    void setPictureVisible(StatePicture picture, bool visible) override
+    {
+        shown_.setPictureVisible(picture, visible);
+    }
     void showPosition(const QString& text) override;
     void showAdc(const QString& text) override;
     void showInPosition(const QString& text) override { shown_.showInPosition(text); }

@@ -9,7 +9,13 @@ namespace quex {
 
 /// The five state pictures of the main window. They lie on top of each other in this order
 /// (the last one on top), so at most the topmost visible one is seen.
-enum class StatePicture { Off, On, Motion1, Motion2, Motion3 };
+enum class StatePicture {
+    Off,
+    On,
+    Motion1,
+    Motion2,
+    Motion3
+};
 
 class StatePictureSet
 {

@@ -25,7 +25,7 @@ constexpr int kTitleEntry = 63;
 constexpr int kInputsEntry = 46;
 constexpr int kFieldHintEntry = 225;
 constexpr int kOutputNameEntry = 290; // 290..305 outputs, 306..321 inputs
-constexpr int kGroupEntry = 37;       // 37..39
+constexpr int kGroupEntry = 37; // 37..39
 
 constexpr int kGroupX = 216;
 constexpr int kGroupWidth = 140;
@@ -197,9 +197,11 @@ void TForm2::buildHiddenControls()
     }
     for (int n = 1; n <= kOutputs; ++n) {
         const auto i = static_cast<size_t>(n - 1);
-        outputNames_[i] = label(QStringLiteral("text%1").arg(kOutputNameEntry + n - 1), "AusgangText", {0, 400, 60, 14});
+        outputNames_[i] =
+            label(QStringLiteral("text%1").arg(kOutputNameEntry + n - 1), "AusgangText", {0, 400, 60, 14});
         outputNames_[i]->hide();
-        inputTexts_[i] = label(QStringLiteral("text%1").arg(kOutputNameEntry + 16 + n - 1), "EingangText", {0, 420, 60, 14});
+        inputTexts_[i] = label(QStringLiteral("text%1").arg(kOutputNameEntry + 16 + n - 1), "EingangText",
+                               {0, 420, 60, 14});
         inputTexts_[i]->hide();
     }
     outputsHeading_ = label(QStringLiteral("Ausgänge"), "Ausgaenge", {0, 440, 80, 14});
@@ -243,7 +245,8 @@ void TForm2::Sprachauswahl_Form2(const Textliste& texts)
     }
     setWindowTitle(texts.text(kTitleEntry));
     setAccessibleName(windowTitle());
-    holdToJog_->setText(texts.Sprachindex() == 2 ? QStringLiteral("Hold to jog") : QStringLiteral("Halten zum Fahren"));
+    holdToJog_->setText(texts.Sprachindex() == 2 ? QStringLiteral("Hold to jog")
+                                                 : QStringLiteral("Halten zum Fahren"));
     holdToJog_->setAccessibleName(holdToJog_->text());
 }
 

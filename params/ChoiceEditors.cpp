@@ -29,16 +29,22 @@ struct Item
     int entry2 = 0;
 };
 
-Item T(int n) { return {QString(), n, QString(), 0}; }
-Item L(const char* s) { return {QString::fromUtf8(s), 0, QString(), 0}; }
+Item T(int n)
+{
+    return {QString(), n, QString(), 0};
+}
+Item L(const char* s)
+{
+    return {QString::fromUtf8(s), 0, QString(), 0};
+}
 
 struct SignedFamily
 {
     std::vector<int> params;
     std::vector<int> titles; // one per parameter
     int hint;
-    int firstColumn;         // entries in the first column; negative values count from here
-    int helpContext;         // 0: the parameter's number
+    int firstColumn; // entries in the first column; negative values count from here
+    int helpContext; // 0: the parameter's number
     std::vector<Item> (*entries)();
 };
 
@@ -72,13 +78,21 @@ std::vector<Item> p1036Entries()
 }
 std::vector<Item> p1025Entries()
 {
-    return join({{T(131)}, outputs("O%1 : ", 132), inputsAfter(132), {T(131)}, outputs("O%1: ", 133),
+    return join({{T(131)},
+                 outputs("O%1 : ", 132),
+                 inputsAfter(132),
+                 {T(131)},
+                 outputs("O%1: ", 133),
                  inputsAfter(133)});
 }
 std::vector<Item> p1160Entries()
 {
-    return join({{T(131)}, outputs("O%1 : ", 329), outputs("O%1 : ", 331), {T(131)},
-                 outputs("O%1 : ", 330), outputs("O%1 : ", 332)});
+    return join({{T(131)},
+                 outputs("O%1 : ", 329),
+                 outputs("O%1 : ", 331),
+                 {T(131)},
+                 outputs("O%1 : ", 330),
+                 outputs("O%1 : ", 332)});
 }
 
 const std::vector<SignedFamily>& signedFamilies()
@@ -129,13 +143,27 @@ const std::vector<Plain>& plainEditors()
         {{1152}, 325, kCleared, {T(283), T(206), T(326)}},
         {{1162}, 327, kCleared, {T(283), T(206)}},
         {{1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216},
-         220, kCleared, {T(133), T(132)}},
+         220,
+         kCleared,
+         {T(133), T(132)}},
         // Own value mappings with a plain-looking list.
-        {{1045}, 143, kCleared, {L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8"), T(255)}},
-        {{1130}, 256, kCleared, {T(255), L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8")}},
-        {{1053}, 179, kCleared, {T(131), T(180), T(181), T(182), T(183), T(184), T(185), T(186), T(187), T(228)}},
+        {{1045},
+         143,
+         kCleared,
+         {L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8"), T(255)}},
+        {{1130},
+         256,
+         kCleared,
+         {T(255), L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8")}},
+        {{1053},
+         179,
+         kCleared,
+         {T(131), T(180), T(181), T(182), T(183), T(184), T(185), T(186), T(187), T(228)}},
         {{1143}, 278, kCleared, {T(131), T(180), T(181), T(182), T(183), T(228)}},
-        {{1017}, 114, kCleared, {L("RS232/V24 - Pins 2,3,5,7,8"), L("RS232 - Pins 2,3,5"), L("RS485 - Pins 2,3,5")}},
+        {{1017},
+         114,
+         kCleared,
+         {L("RS232/V24 - Pins 2,3,5,7,8"), L("RS232 - Pins 2,3,5"), L("RS485 - Pins 2,3,5")}},
     };
     return plain;
 }
@@ -222,8 +250,8 @@ constexpr int kListBit = 2; // P147's bit 2 is shown in the choice list itself
 
 } // namespace
 
-ChoiceEditors::ChoiceEditors(LinkContext& ctx, ParCatalogue& catalogue, EditorPanel& panel,
-                             ParamsView& view, TableViews& views)
+ChoiceEditors::ChoiceEditors(LinkContext& ctx, ParCatalogue& catalogue, EditorPanel& panel, ParamsView& view,
+                             TableViews& views)
     : ctx_(ctx), catalogue_(catalogue), panel_(panel), view_(view), views_(views)
 {
     // P1038: its first three boxes are an exclusive trio while its editor is open.
@@ -317,10 +345,10 @@ bool ChoiceEditors::openOwnMapping(int number, std::optional<int> v)
     }
     if (number == 1034) {
         const std::vector<Item> items = {
-            L(" QUEX 01.. -> 1A version (max 1,4A)"),   L(" QUEX 02.. -> 2A version (max 2,8A)"),
-            L(" QUEX 03.. -> 3A version (max 4,2A)"),   L(" NQUEX 04.. -> 4A version (max 4,0A)"),
-            L(" QUEX 04.. -> 4A version (max 5,6A)"),   L(" QUEX 06.. -> 6A/8A version (max 8,4A)"),
-            L("NQUEX 06.. -> 6A version (max 6,0A)"),   L(" QUEX 12.. -> 12A version (max 14,5A)")};
+            L(" QUEX 01.. -> 1A version (max 1,4A)"), L(" QUEX 02.. -> 2A version (max 2,8A)"),
+            L(" QUEX 03.. -> 3A version (max 4,2A)"), L(" NQUEX 04.. -> 4A version (max 4,0A)"),
+            L(" QUEX 04.. -> 4A version (max 5,6A)"), L(" QUEX 06.. -> 6A/8A version (max 8,4A)"),
+            L("NQUEX 06.. -> 6A version (max 6,0A)"), L(" QUEX 12.. -> 12A version (max 14,5A)")};
         showList(number, 224, kCleared, render(items, textOf), number);
         if (v) {
             int index = *v; // a value without an entry is handed to the list as it is
@@ -500,7 +528,7 @@ bool ChoiceEditors::open(int number, std::optional<int> v)
     p1038Open_ = false;
     coveredEntry_ = -1;
     const bool opened = openSignedFamily(number, v) || openOwnMapping(number, v) || openPlain(number, v)
-        || openMulti(number, v) || openBits(number, v);
+                        || openMulti(number, v) || openBits(number, v);
     if (!opened)
         return false;
     panel_.fitOpenEditor();

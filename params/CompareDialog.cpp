@@ -38,12 +38,15 @@ void CompareDialog::present(const QList<CompareRow>& rows, bool complete, const 
 {
     rows_ = rows;
     setWindowTitle(bilingual(english, "Parameter vergleichen", "Compare parameters"));
-    QString summary = rows.isEmpty() ? bilingual(english, "Keine Unterschiede.", "No differences.")
-                                     : QString::number(rows.size())
-                                           + bilingual(english, " Parameter unterscheiden sich.", " parameters differ.");
+    QString summary = rows.isEmpty()
+                          ? bilingual(english, "Keine Unterschiede.", "No differences.")
+                          : QString::number(rows.size())
+                                + bilingual(english, " Parameter unterscheiden sich.", " parameters differ.");
     if (!complete)
-        summary += u' ' + bilingual(english, "Der Vergleich ist unvollständig: die QUEX hat nicht mehr geantwortet.",
-                               "The compare is incomplete: the drive stopped answering.");
+        summary +=
+            u' '
+            + bilingual(english, "Der Vergleich ist unvollständig: die QUEX hat nicht mehr geantwortet.",
+                        "The compare is incomplete: the drive stopped answering.");
     summary_->setText(summary);
     table_->setHorizontalHeaderLabels({QStringLiteral("Parameter"), QStringLiteral("Text"), sourceCaption,
                                        targetCaption, bilingual(english, "Einheit", "Unit")});
@@ -78,7 +81,8 @@ void CompareDialog::showBusy(bool english)
     rows_.clear();
     table_->setRowCount(0);
     setWindowTitle(bilingual(english, "Parameter vergleichen", "Compare parameters"));
-    summary_->setText(bilingual(english, "Die Werte werden aus der QUEX gelesen…", "Reading the values from the drive…"));
+    summary_->setText(
+        bilingual(english, "Die Werte werden aus der QUEX gelesen…", "Reading the values from the drive…"));
     write_->setEnabled(false);
     close_->setText(bilingual(english, "Schließen", "Close"));
     show();

@@ -27,9 +27,9 @@ constexpr int kBoxHeight = 16;
 constexpr int kNarrowBox = 85;
 constexpr int kWideBox = 175;
 constexpr char kHelpProperty[] = "helpContext";
-constexpr int kBoxTop = 18;      // below the group's caption
-constexpr int kBoxMargin = 8;    // left of a column and between columns
-constexpr int kGroupFoot = 6;    // below the last row of boxes
+constexpr int kBoxTop = 18; // below the group's caption
+constexpr int kBoxMargin = 8; // left of a column and between columns
+constexpr int kGroupFoot = 6; // below the last row of boxes
 
 /// A control's left edge when it needs width: it keeps its right edge and grows to the left,
 /// as far as the editor area reaches (a control placed further left stays where it is).
@@ -192,8 +192,8 @@ void EditorPanel::fitCheckGroup()
     for (int bit = 0; bit < kBoxes; ++bit) {
         QCheckBox* b = boxes_[static_cast<size_t>(bit)];
         const int column = bit / (kBoxes / 2);
-        b->setGeometry(kBoxMargin + column * (columnWidth + kBoxMargin), kBoxTop + (bit % (kBoxes / 2)) * kBoxHeight,
-                       columnWidth, kBoxHeight);
+        b->setGeometry(kBoxMargin + column * (columnWidth + kBoxMargin),
+                       kBoxTop + (bit % (kBoxes / 2)) * kBoxHeight, columnWidth, kBoxHeight);
         if (!b->isHidden())
             setFittedText(b, b->text()); // a bit name from the drive may still be too long
     }

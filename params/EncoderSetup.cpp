@@ -32,13 +32,11 @@ struct KnownEncoder
 
 // Counts per position unit of the encoders the drive supports, with their P1054 factor.
 constexpr std::array<KnownEncoder, 20> kKnownEncoders = {{
-    {0.989, 1.011, 1.0},      {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},
-    {2.53, 2.59, 0.39062},    {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},
-    {7.9, 8.1, 0.125},        {9.8, 10.12, 0.1},       {10.12, 10.4, 0.09766},
-    {15.83, 16.17, 0.0625},   {19.7, 20.25, 0.05},     {20.26, 20.7, 0.04883},
-    {39.5, 40.5, 0.025},      {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125},
-    {98, 101.3, 0.01},        {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625},
-    {197, 203, 0.005},        {253, 259, 0.00391},
+    {0.989, 1.011, 1.0},     {1.27, 1.3, 0.78125},    {1.97, 2.03, 0.5},    {2.53, 2.59, 0.39062},
+    {3.95, 4.05, 0.25},      {5.06, 5.18, 0.19531},   {7.9, 8.1, 0.125},    {9.8, 10.12, 0.1},
+    {10.12, 10.4, 0.09766},  {15.83, 16.17, 0.0625},  {19.7, 20.25, 0.05},  {20.26, 20.7, 0.04883},
+    {39.5, 40.5, 0.025},     {40.51, 41.4, 0.02441},  {79.1, 80.9, 0.0125}, {98, 101.3, 0.01},
+    {101.3, 103.5, 0.00976}, {158.3, 161.7, 0.00625}, {197, 203, 0.005},    {253, 259, 0.00391},
 }};
 
 /// The drive puts one character after a number (a blank); only that mark goes, so a value
@@ -78,7 +76,8 @@ EncoderResult encoderResult(double measured, int lang)
     r.factor = factor;
     r.p1054 = QString::number(factor, 'f', 5);
     if (ratio == 0) {
-        r.message = lang == 1 ? QStringLiteral("Kein Encoder gefunden") : QStringLiteral("   No Encoder found");
+        r.message =
+            lang == 1 ? QStringLiteral("Kein Encoder gefunden") : QStringLiteral("   No Encoder found");
         return r;
     }
     // Rounded as a whole number; formatted from the double so that a tiny factor cannot
@@ -100,14 +99,20 @@ std::optional<double> measuredPosition(const QByteArray& valueText)
 
 EncoderSetup::EncoderSetup(LinkContext& ctx, ParameterBatch& batch, ParCatalogue& catalogue,
                            ParameterGridCells& grid, EncoderWindow& window)
-    : ctx_(ctx), batch_(batch), catalogue_(catalogue), grid_(grid), window_(window), encoderTimer_(ctx.clock),
+    : ctx_(ctx),
+      batch_(batch),
+      catalogue_(catalogue),
+      grid_(grid),
+      window_(window),
+      encoderTimer_(ctx.clock),
       giveUpTimer_(ctx.clock)
 {
     encoderTimer_.setCallback([this] { onEncoderTimer(); });
     giveUpTimer_.setInterval(kGiveUpMs);
     giveUpTimer_.setCallback([this] { giveUp(); });
     // The drive that was in use answers again (the link's call back, or its address chosen).
-    QObject::connect(&ctx.events, &LinkEvents::driveAddressed, &linkEvents_, [this] { writeBackOwedCurrents(); });
+    QObject::connect(&ctx.events, &LinkEvents::driveAddressed, &linkEvents_,
+                     [this] { writeBackOwedCurrents(); });
     // Stop ends the set-up in every way it can be pressed, also where it could not be sent.
     QObject::connect(&ctx.events, &LinkEvents::stopSent, &linkEvents_, [this] { onStop(); });
     QObject::connect(&ctx.events, &LinkEvents::stopNotSent, &linkEvents_, [this] { onStop(); });
@@ -159,8 +164,10 @@ void EncoderSetup::start()
     if (!owedHere && !saveSettings()) {
         if (warn_)
             warn_(notice(ctx_.texts.Sprachindex(),
-                         "P44, P76 und P160 fehlen in der Parametertabelle. Bitte zuerst die Parameter aus der QUEX lesen.",
-                         "P44, P76 and P160 are missing from the parameter table. Please read the parameters from the QUEX first."));
+                         "P44, P76 und P160 fehlen in der Parametertabelle. Bitte zuerst die Parameter aus "
+                         "der QUEX lesen.",
+                         "P44, P76 and P160 are missing from the parameter table. Please read the parameters "
+                         "from the QUEX first."));
         return;
     }
     drive_ = ctx_.Antriebsadresse;
@@ -229,8 +236,7 @@ Reply EncoderSetup::onP51(const QByteArray& puffer)
         return Reply::Incomplete; // the echo has come, the value line not yet
     const qsizetype eq = puffer.indexOf('=', puffer.indexOf("P51"));
     const qsizetype cr = eq < 0 ? -1 : puffer.indexOf('\r', eq);
-    const std::optional<double> m =
-        cr < 0 ? std::nullopt : measuredPosition(puffer.mid(eq + 1, cr - eq - 1));
+    const std::optional<double> m = cr < 0 ? std::nullopt : measuredPosition(puffer.mid(eq + 1, cr - eq - 1));
     const int lang = ctx_.texts.Sprachindex();
     if (!m) {
         // Nothing is written into P1054: a factor from an unreadable answer would be wrong.
@@ -259,7 +265,10 @@ QString EncoderSetup::ownValues(const QStringList& names) const
 {
     QStringList parts;
     for (const QString& name : names)
-        parts << name + u'=' + (name == kCurrents[0] ? savedP44 : name == kCurrents[1] ? savedP76 : savedP160);
+        parts << name + u'='
+                     + (name == kCurrents[0]   ? savedP44
+                        : name == kCurrents[1] ? savedP76
+                                               : savedP160);
     return parts.join(u' ');
 }
 
@@ -282,7 +291,8 @@ void EncoderSetup::writeCurrentsBack(std::function<void(const QStringList&)> rep
         currentsOwed_ = !notTaken.isEmpty();
         report(notTaken);
     };
-    const QList<NamedValue> own = {{kCurrents[0], savedP44}, {kCurrents[1], savedP76}, {kCurrents[2], savedP160}};
+    const QList<NamedValue> own = {
+        {kCurrents[0], savedP44}, {kCurrents[1], savedP76}, {kCurrents[2], savedP160}};
     if (!batch_.write(own, drive_, answered)) {
         // The port is closed (or another checked run holds the line): nothing went out.
         QList<BatchOutcome> none;
@@ -334,7 +344,8 @@ void EncoderSetup::finish(const QString& message)
     const int lang = ctx_.texts.Sprachindex();
     restoreSettings([this, message, lang](const QStringList& notTaken) {
         if (!notTaken.isEmpty())
-            window_.showEncoderMessage(message + QStringLiteral(" – ") + notTakenText(lang, ownValues(notTaken)));
+            window_.showEncoderMessage(message + QStringLiteral(" – ")
+                                       + notTakenText(lang, ownValues(notTaken)));
     });
 
     setRunning(false);
@@ -355,7 +366,8 @@ void EncoderSetup::giveUp()
     }
     // The drive stopped answering: the axis is stopped, then the set-up ends as after a stop.
     const int lang = ctx_.texts.Sprachindex();
-    abort(notice(lang, "Encoder: keine Antwort – Einrichtung abgebrochen", "Encoder: no answer – set-up stopped"));
+    abort(notice(lang, "Encoder: keine Antwort – Einrichtung abgebrochen",
+                 "Encoder: no answer – set-up stopped"));
     ctx_.stopMotion();
 }
 
@@ -387,7 +399,8 @@ void EncoderSetup::abort(const QString& why)
         if (!notTaken.isEmpty())
             text += QStringLiteral("; ") + notTakenText(lang, ownValues(notTaken));
         else if (changed)
-            text += QStringLiteral("; ") + notice(lang, "%1 zurückgeschrieben", "%1 written back").arg(ownValues(kCurrents));
+            text += QStringLiteral("; ")
+                    + notice(lang, "%1 zurückgeschrieben", "%1 written back").arg(ownValues(kCurrents));
         window_.showEncoderMessage(text);
     });
     ctx_.startStatusPolling();

@@ -34,9 +34,9 @@ struct Senden_Zeichenliste;
 /// What a measured position M (after the 360-unit move) means.
 struct EncoderResult
 {
-    double factor = 0;   // P1054
-    QString p1054;       // five decimals, "-" when negative
-    QString message;     // "Encoder mit  500 Strichen", or no encoder found
+    double factor = 0; // P1054
+    QString p1054; // five decimals, "-" when negative
+    QString message; // "Encoder mit  500 Strichen", or no encoder found
 };
 
 /// The factor and message for a measured position M; lang as Sprachindex.
@@ -128,9 +128,9 @@ private:
     std::function<bool()> userWait_;
     Timer encoderTimer_;
     Timer giveUpTimer_;
-    QByteArray drive_;          // the drive the set-up runs on
+    QByteArray drive_; // the drive the set-up runs on
     bool currentsOwed_ = false; // the drive may still run with the test currents
-    QObject linkEvents_;        // scope of the link-event subscriptions
+    QObject linkEvents_; // scope of the link-event subscriptions
 };
 
 } // namespace quex

@@ -10,8 +10,8 @@ namespace {
 
 using Cells = ParameterGridCells;
 
-constexpr int kNameWithin = 8;      // the "=" stands within the first eight characters
-constexpr int kUnknownEntry = 200;  // the text of a name nobody knows
+constexpr int kNameWithin = 8; // the "=" stands within the first eight characters
+constexpr int kUnknownEntry = 200; // the text of a name nobody knows
 
 bool startsWith(QStringView text, qsizetype pos, QLatin1StringView word)
 {
@@ -27,9 +27,9 @@ bool isValueChar(QChar c)
 // following listing line names one of these is left out of the bit names.
 bool hasNoMaskBit(QStringView rest)
 {
-    static const QLatin1StringView kFollowers[] = {
-        QLatin1StringView("R7"), QLatin1StringView("R8"), QLatin1StringView("R9"),
-        QLatin1StringView("R10"), QLatin1StringView("R11"), QLatin1StringView("P1092")};
+    static const QLatin1StringView kFollowers[] = {QLatin1StringView("R7"),  QLatin1StringView("R8"),
+                                                   QLatin1StringView("R9"),  QLatin1StringView("R10"),
+                                                   QLatin1StringView("R11"), QLatin1StringView("P1092")};
     if (rest.isEmpty() || (rest.front() != u'R' && rest.front() != u'P'))
         return false;
     for (QLatin1StringView f : kFollowers)
@@ -42,8 +42,7 @@ bool hasNoMaskBit(QStringView rest)
 
 ListingParser::ListingParser(ParCatalogue& catalogue, ParameterGridCells& grid)
     : catalogue_(catalogue), grid_(grid)
-{
-}
+{}
 
 void ListingParser::resetCounters()
 {
@@ -105,12 +104,18 @@ int ListingParser::catalogueEntry(const QString& name, int lang)
 
 int ListingParser::stateWord(QStringView text, qsizetype pos, int lang)
 {
-    struct Word { QLatin1StringView word; const char* name; const char* value; int length; };
+    struct Word
+    {
+        QLatin1StringView word;
+        const char* name;
+        const char* value;
+        int length;
+    };
     static const Word kWords[] = {
-        {QLatin1StringView("ON"), "P134", "ON", 3},     {QLatin1StringView("OFF"), "P134", "OFF", 4},
-        {QLatin1StringView("RS"), "P1031", "RS", 3},    {QLatin1StringView("LS"), "P1031", "LS", 3},
-        {QLatin1StringView("RF"), "P1031", "RF", 3},    {QLatin1StringView("LF"), "P1031", "LF", 3},
-        {QLatin1StringView("POSR"), "P1043", "0", 5},   {QLatin1StringView("POS0"), "P1043", "0", 5},
+        {QLatin1StringView("ON"), "P134", "ON", 3},   {QLatin1StringView("OFF"), "P134", "OFF", 4},
+        {QLatin1StringView("RS"), "P1031", "RS", 3},  {QLatin1StringView("LS"), "P1031", "LS", 3},
+        {QLatin1StringView("RF"), "P1031", "RF", 3},  {QLatin1StringView("LF"), "P1031", "LF", 3},
+        {QLatin1StringView("POSR"), "P1043", "0", 5}, {QLatin1StringView("POS0"), "P1043", "0", 5},
     };
     // Every word starts with one of these: most lines are passed over at the first character.
     if (pos >= text.size())

@@ -75,7 +75,7 @@ void ParCatalogue::textsChanged()
 bool ParCatalogue::inRange(int lang, int entry, int field)
 {
     return lang >= 1 && lang <= kLanguages && entry >= 1 && entry <= kEntries && field >= 1
-        && field <= kFields;
+           && field <= kFields;
 }
 
 QString ParCatalogue::Par_Text(int lang, int entry, int field) const
@@ -163,11 +163,11 @@ void ParCatalogue::refreshTextColumn(ParameterGridCells& grid, int lang) const
     static const QString kNone;
     const bool known = lang >= 1 && lang <= kLanguages;
     for (int row = 1; row <= kLoadedEntries; ++row)
-        grid.setCell(row, ParameterGridCells::TextColumn, known ? texts_.fields[lang - 1][row - 1][Text - 1] : kNone);
+        grid.setCell(row, ParameterGridCells::TextColumn,
+                     known ? texts_.fields[lang - 1][row - 1][Text - 1] : kNone);
 }
 
-void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang,
-                                             const QString& value)
+void ParCatalogue::Parameterwert_in_Par_Text(const ParameterGridCells& grid, int lang, const QString& value)
 {
     const QString name = grid.cell(grid.currentRow(), ParameterGridCells::NameColumn);
     for (int entry = 1; entry <= kLoadedEntries; ++entry) {

@@ -20,16 +20,21 @@ class ParameterGridCells;
 class ParCatalogue
 {
 public:
-    static constexpr int kLanguages = 2;   // 1 German, 2 English (as Sprachindex)
-    static constexpr int kEntries = 201;   // entries 1..201
+    static constexpr int kLanguages = 2; // 1 German, 2 English (as Sprachindex)
+    static constexpr int kEntries = 201; // entries 1..201
     static constexpr int kLoadedEntries = 200; // entries a load empties and a refresh shows
     static constexpr int kFields = 4;
     static constexpr int kTextLength = 50;
     static constexpr int kBitnamen = 201;
     static constexpr int kBitnameLength = 11;
-    static constexpr int kBitmasken = 9;   // rows of P1060..P1068
+    static constexpr int kBitmasken = 9; // rows of P1060..P1068
 
-    enum Field { Text = 1, Name = 2, Einheit = 3, Wert = 4 };
+    enum Field {
+        Text = 1,
+        Name = 2,
+        Einheit = 3,
+        Wert = 4
+    };
 
     // --- Par_Text -----------------------------------------------------------------------------
     /// Empty outside 1..2 x 1..201 x 1..4.

@@ -107,7 +107,8 @@ bool ParameterBatch::start(QList<Step> steps, Done done)
         return true;
     }
     for (const Step& s : steps_)
-        ctx_.queue.send(s.line, s.line.endsWith("?\r") ? CommandKind::CheckedRead : CommandKind::CheckedWrite);
+        ctx_.queue.send(s.line,
+                        s.line.endsWith("?\r") ? CommandKind::CheckedRead : CommandKind::CheckedWrite);
     stall_.start();
     return true;
 }

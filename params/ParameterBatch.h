@@ -33,14 +33,14 @@ struct BatchOutcome
 {
     enum Kind {
         Acknowledged, // a write the drive took ("ok")
-        Answered,     // a query the drive answered; value holds the answer
-        Refused,      // the drive answered with a message; message holds it
-        NoAnswer,     // the run ended (link lost, drive silent) before the answer came
+        Answered, // a query the drive answered; value holds the answer
+        Refused, // the drive answered with a message; message holds it
+        NoAnswer, // the run ended (link lost, drive silent) before the answer came
     };
     QString name;
     Kind kind = NoAnswer;
-    QString value;   // the answered value (queries) or the value sent (writes)
-    QString unit;    // the unit a query's answer carried
+    QString value; // the answered value (queries) or the value sent (writes)
+    QString unit; // the unit a query's answer carried
     QString message; // the drive's message, without the leading "**"
     bool sent = false; // the command went out on the line (an answered one always did)
 };

@@ -23,11 +23,13 @@ QStringList ParameterCompare::namesOf(const QList<WritePlan::Row>& rows)
     return names;
 }
 
-bool ParameterCompare::compareWithDrive(const QList<WritePlan::Row>& rows, const QByteArray& address, Done done)
+bool ParameterCompare::compareWithDrive(const QList<WritePlan::Row>& rows, const QByteArray& address,
+                                        Done done)
 {
-    return batch_.read(namesOf(rows), address, [rows, done = std::move(done)](const QList<BatchOutcome>& reads) {
-        done(differing(rows, {}, reads, false), complete(reads));
-    });
+    return batch_.read(namesOf(rows), address,
+                       [rows, done = std::move(done)](const QList<BatchOutcome>& reads) {
+                           done(differing(rows, {}, reads, false), complete(reads));
+                       });
 }
 
 bool ParameterCompare::compareDrives(const QList<WritePlan::Row>& rows, const QByteArray& source,
@@ -35,17 +37,17 @@ bool ParameterCompare::compareDrives(const QList<WritePlan::Row>& rows, const QB
 {
     return batch_.read(namesOf(rows), source,
                        [this, rows, target, done = std::move(done)](const QList<BatchOutcome>& first) {
-        if (!complete(first)) {
-            done(differing(rows, first, {}, true), false);
-            return;
-        }
-        const bool started = batch_.read(namesOf(rows), target,
-                                         [rows, first, done](const QList<BatchOutcome>& second) {
-            done(differing(rows, first, second, true), complete(second));
-        });
-        if (!started)
-            done({}, false);
-    });
+                           if (!complete(first)) {
+                               done(differing(rows, first, {}, true), false);
+                               return;
+                           }
+                           const bool started = batch_.read(
+                               namesOf(rows), target, [rows, first, done](const QList<BatchOutcome>& second) {
+                                   done(differing(rows, first, second, true), complete(second));
+                               });
+                           if (!started)
+                               done({}, false);
+                       });
 }
 
 QList<CompareRow> ParameterCompare::differing(const QList<WritePlan::Row>& rows,

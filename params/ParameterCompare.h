@@ -38,12 +38,13 @@ public:
     /// rows against the drive at address (empty: the drive addressed now).
     bool compareWithDrive(const QList<WritePlan::Row>& rows, const QByteArray& address, Done done);
     /// The rows' parameters in drive source against drive target.
-    bool compareDrives(const QList<WritePlan::Row>& rows, const QByteArray& source,
-                       const QByteArray& target, Done done);
+    bool compareDrives(const QList<WritePlan::Row>& rows, const QByteArray& source, const QByteArray& target,
+                       Done done);
 
     /// The differing rows of a compare: sourceValues from the file or the first drive (a name
     /// missing there is left out), targetReads the second side's answers.
-    static QList<CompareRow> differing(const QList<WritePlan::Row>& rows, const QList<BatchOutcome>& sourceReads,
+    static QList<CompareRow> differing(const QList<WritePlan::Row>& rows,
+                                       const QList<BatchOutcome>& sourceReads,
                                        const QList<BatchOutcome>& targetReads, bool fromDrive);
 
 private:

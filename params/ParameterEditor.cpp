@@ -49,23 +49,22 @@ constexpr int kResetWarning = 103;
 
 bool isNumericParameter(int n)
 {
-    return inRanges(n, {{41, 42}, {47, 47}, {51, 51}, {91, 91}, {100, 103}, {108, 108}, {121, 123},
-                        {138, 138}, {1002, 1003}, {1005, 1008}, {1010, 1010}, {1012, 1012},
-                        {1018, 1020}, {1024, 1024}, {1026, 1026}, {1030, 1030}, {1037, 1037},
-                        {1039, 1041}, {1044, 1044}, {1054, 1055}, {1059, 1059}, {1080, 1091},
-                        {1096, 1096}, {1135, 1135}, {1138, 1139}, {1144, 1145}, {1148, 1148},
-                        {1153, 1153}, {1155, 1155}, {1159, 1159}, {1161, 1161}, {1163, 1163},
-                        {1166, 1166}, {1168, 1168}, {1171, 1171}});
+    return inRanges(n, {{41, 42},     {47, 47},     {51, 51},     {91, 91},     {100, 103},   {108, 108},
+                        {121, 123},   {138, 138},   {1002, 1003}, {1005, 1008}, {1010, 1010}, {1012, 1012},
+                        {1018, 1020}, {1024, 1024}, {1026, 1026}, {1030, 1030}, {1037, 1037}, {1039, 1041},
+                        {1044, 1044}, {1054, 1055}, {1059, 1059}, {1080, 1091}, {1096, 1096}, {1135, 1135},
+                        {1138, 1139}, {1144, 1145}, {1148, 1148}, {1153, 1153}, {1155, 1155}, {1159, 1159},
+                        {1161, 1161}, {1163, 1163}, {1166, 1166}, {1168, 1168}, {1171, 1171}});
 }
 
 bool isResendParameter(int n)
 {
-    return inRanges(n, {{41, 42}, {47, 47}, {51, 51}, {91, 91}, {100, 103}, {108, 108}, {121, 123},
-                        {138, 138}, {1003, 1003}, {1005, 1008}, {1010, 1010}, {1012, 1012},
-                        {1018, 1020}, {1024, 1024}, {1026, 1026}, {1030, 1030}, {1037, 1037},
-                        {1039, 1041}, {1044, 1044}, {1054, 1055}, {1059, 1068}, {1070, 1073},
-                        {1144, 1145}, {1148, 1148}, {1153, 1153}, {1155, 1155}, {1159, 1159},
-                        {1161, 1161}, {1163, 1163}, {1166, 1166}, {1168, 1168}, {1171, 1171}});
+    return inRanges(n, {{41, 42},     {47, 47},     {51, 51},     {91, 91},     {100, 103},   {108, 108},
+                        {121, 123},   {138, 138},   {1003, 1003}, {1005, 1008}, {1010, 1010}, {1012, 1012},
+                        {1018, 1020}, {1024, 1024}, {1026, 1026}, {1030, 1030}, {1037, 1037}, {1039, 1041},
+                        {1044, 1044}, {1054, 1055}, {1059, 1068}, {1070, 1073}, {1144, 1145}, {1148, 1148},
+                        {1153, 1153}, {1155, 1155}, {1159, 1159}, {1161, 1161}, {1163, 1163}, {1166, 1166},
+                        {1168, 1168}, {1171, 1171}});
 }
 
 ParameterEditor::ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
@@ -111,7 +110,8 @@ void ParameterEditor::init_parameter_aendern(bool choice)
     QWidget* shown = choice ? static_cast<QWidget*>(list) : panel_.checkGroup();
     shown->show();
     shown->raise();
-    list->setGeometry(EditorPanel::kChoiceList.x(), list->y(), EditorPanel::kChoiceList.width(), list->height());
+    list->setGeometry(EditorPanel::kChoiceList.x(), list->y(), EditorPanel::kChoiceList.width(),
+                      list->height());
     shown->setFocus();
     panel_.confirmPanel()->show();
     panel_.okButton()->show();
@@ -129,8 +129,8 @@ void ParameterEditor::chooseRow()
     if (open_)
         return; // the table is locked while an editor is open
     QString name = currentName();
-    const bool editable = name.startsWith(u'P') || name == u"V" || name == u"W" || name == u"A"
-        || name == u"B";
+    const bool editable =
+        name.startsWith(u'P') || name == u"V" || name == u"W" || name == u"A" || name == u"B";
     if (!editable) {
         static const std::initializer_list<std::pair<char16_t, int>> byLetter = {
             {u'R', 1080}, {u'D', 1100}, {u'O', 1201}};

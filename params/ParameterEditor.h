@@ -19,8 +19,8 @@ class ParamsView;
 class ParameterEditor
 {
 public:
-    ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
-                    ParamsView& view, EditorPanel& panel, ChoiceEditors& choices);
+    ParameterEditor(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view,
+                    EditorPanel& panel, ChoiceEditors& choices);
 
     /// A click on a cell of the table: the editor of the current row's parameter.
     void chooseRow();
@@ -57,11 +57,11 @@ private:
     ChoiceEditors& choices_;
     bool open_ = false;
     bool numeric_ = false;
-    bool choiceList_ = false;  // the open editor is a choice list
+    bool choiceList_ = false; // the open editor is a choice list
     // The open editor and the last value written belong to a parameter, not to a row: a view
     // or language switch or a new read meanwhile puts other parameters in the rows.
-    QString editedName_;       // the parameter's name as the table showed it
-    QString writtenName_;      // the parameter of the last value written, put back when refused
+    QString editedName_; // the parameter's name as the table showed it
+    QString writtenName_; // the parameter of the last value written, put back when refused
     /// The row that shows the parameter now, or -1 when the view does not show it.
     int rowOf(const QString& name) const;
     QObject linkEvents_; // scope of the link-event subscriptions

@@ -32,8 +32,9 @@ constexpr qsizetype kMaxLineBytes = 4096;
 QString truncatedNotice(int lang)
 {
     return lang == 1
-        ? QStringLiteral("Die Datei enthält mehr als %1 Parameterzeilen; nur die ersten %1 wurden gelesen.")
-        : QStringLiteral("The file holds more than %1 parameter lines; only the first %1 were read.");
+               ? QStringLiteral(
+                   "Die Datei enthält mehr als %1 Parameterzeilen; nur die ersten %1 wurden gelesen.")
+               : QStringLiteral("The file holds more than %1 parameter lines; only the first %1 were read.");
 }
 
 /// The lines of a file, one at a time, without their line ends: CR LF, LF and a lone CR all end
@@ -114,8 +115,10 @@ QString unreadableNotice(int lang, const QList<int>& lines)
         numbers << QString::number(n);
     if (lines.size() > 10)
         numbers << QStringLiteral("…");
-    return (lang == 1 ? QStringLiteral("Diese Zeilen der Datei enthalten Steuerzeichen und wurden nicht gelesen: %1")
-                      : QStringLiteral("These lines of the file hold control characters and were not read: %1"))
+    return (lang == 1
+                ? QStringLiteral(
+                    "Diese Zeilen der Datei enthalten Steuerzeichen und wurden nicht gelesen: %1")
+                : QStringLiteral("These lines of the file hold control characters and were not read: %1"))
         .arg(numbers.join(QStringLiteral(", ")));
 }
 
@@ -215,8 +218,7 @@ QString shortenedFileName(const QString& path)
 ParameterFile::ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
                              ParamsView& view, TableViews& views, ParameterFileDialogs& dialogs)
     : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), views_(views), dialogs_(dialogs)
-{
-}
+{}
 
 // ------------------------------------------------------------------ saving
 
@@ -372,12 +374,16 @@ void ParameterFile::showIdentity(const QString& path, const ParameterFileIdentit
         detail += (en ? QStringLiteral(", saved ") : QStringLiteral(", gespeichert ")) + id.saved;
     view_.setTitleDetail(detail);
     // A file from other firmware may hold parameters this drive reads differently.
-    const QString connected = ctx_.Verbunden && ctx_.Firmwarenummer > 0 ? QString::number(ctx_.Firmwarenummer) : QString();
+    const QString connected =
+        ctx_.Verbunden && ctx_.Firmwarenummer > 0 ? QString::number(ctx_.Firmwarenummer) : QString();
     if (!id.firmware.isEmpty() && !connected.isEmpty() && id.firmware != connected)
-        dialogs_.showWarning(en ? QStringLiteral("This file was saved from firmware %1; the connected drive has firmware %2. "
-                                                 "Compare before writing.").arg(id.firmware, connected)
-                                : QStringLiteral("Diese Datei stammt von Firmware %1; die verbundene QUEX hat Firmware %2. "
-                                                 "Bitte vor dem Schreiben vergleichen.").arg(id.firmware, connected));
+        dialogs_.showWarning(
+            en ? QStringLiteral("This file was saved from firmware %1; the connected drive has firmware %2. "
+                                "Compare before writing.")
+                     .arg(id.firmware, connected)
+               : QStringLiteral("Diese Datei stammt von Firmware %1; die verbundene QUEX hat Firmware %2. "
+                                "Bitte vor dem Schreiben vergleichen.")
+                     .arg(id.firmware, connected));
 }
 
 void ParameterFile::applyLanguageOf(const QList<ParameterFileRow>& rows)
@@ -415,7 +421,8 @@ void ParameterFile::fill(const QList<ParameterFileRow>& rows)
         grid_.setCell(r, Cells::UnitColumn, row.unit);
         grid_.setCell(r, Cells::ValueColumn, row.value);
         for (int l = 1; l <= ParCatalogue::kLanguages; ++l)
-            catalogue_.setZeilentext(r, l, l == lang ? row.text : textByName[l - 1].value(row.name, row.text));
+            catalogue_.setZeilentext(r, l,
+                                     l == lang ? row.text : textByName[l - 1].value(row.name, row.text));
     }
     const int n = r;
     grid_.setRowCount(n + 1);

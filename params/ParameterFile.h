@@ -45,9 +45,9 @@ struct ParameterFileFields
 /// Where a parameter file came from, as its first line says; empty fields when it does not.
 struct ParameterFileIdentity
 {
-    QString drive;    // the drive's address
+    QString drive; // the drive's address
     QString firmware; // the drive's firmware number
-    QString saved;    // ISO date and time of saving
+    QString saved; // ISO date and time of saving
     bool operator==(const ParameterFileIdentity&) const = default;
 };
 
@@ -88,8 +88,8 @@ public:
     static constexpr int kMaxRows = 200;
     static inline const QString kHeader = QStringLiteral("QUEX-Parameter");
 
-    ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
-                  ParamsView& view, TableViews& views, ParameterFileDialogs& dialogs);
+    ParameterFile(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view,
+                  TableViews& views, ParameterFileDialogs& dialogs);
 
     /// The menu item "Parameter in File Speichern": full view, dialog, file.
     void save();
@@ -118,7 +118,7 @@ private:
         ParameterFileIdentity identity;
         QList<ParameterFileRow> rows;
         bool truncated = false; // the file held more rows than the table takes
-        QList<int> unreadable;  // line numbers (from 1) of rows left out: control characters
+        QList<int> unreadable; // line numbers (from 1) of rows left out: control characters
     };
     /// Reads the file before anything is changed, so that a refused or broken file leaves
     /// the table as it was.

@@ -12,14 +12,14 @@ namespace quex {
 
 struct ParameterFileFault
 {
-    int line = 0;   // 1-based; 0 when the fault is the file's as a whole
+    int line = 0; // 1-based; 0 when the fault is the file's as a whole
     QString reason; // in English, for the command-line tool's messages
 };
 
 /// What the file is checked for.
 enum class ParameterFileUse {
     Compare, // its rows are asked for: the file must be one, every row readable
-    Write,   // its rows are written: also every written row's name and value
+    Write, // its rows are written: also every written row's name and value
 };
 
 /// The first fault of the file at path, or nullopt when it has none. includeLinkSettings:

@@ -6,7 +6,7 @@ namespace {
 bool inside(int row, int column)
 {
     return row >= 0 && row <= ParameterGridCells::kMaxRow && column >= 0
-        && column < ParameterGridCells::kColumns;
+           && column < ParameterGridCells::kColumns;
 }
 
 } // namespace

@@ -17,7 +17,12 @@ public:
     static constexpr int kColumns = 4;
     static constexpr int kMaxRow = 201; // data rows 1..201 below the heading row 0
 
-    enum Column { TextColumn = 0, NameColumn = 1, UnitColumn = 2, ValueColumn = 3 };
+    enum Column {
+        TextColumn = 0,
+        NameColumn = 1,
+        UnitColumn = 2,
+        ValueColumn = 3
+    };
 
     virtual ~ParameterGridCells() = default;
 

@@ -10,15 +10,14 @@ namespace quex {
 const std::array<ShortName, 45>& shortNames()
 {
     static const std::array<ShortName, 45> table = {{
-        {"W", 47},      {"V", 91},      {"A", 138},     {"B", 1096},    {"C1", 100},
-        {"C2", 101},    {"C3", 102},    {"POS", 336},   {"D", 1100},    {"D2", 1164},
-        {"DB", 1165},   {"LP", 1042},   {"X", 1047},    {"ADC", 1046},  {"R0", 1080},
-        {"R1", 1081},   {"R2", 1082},   {"R3", 1083},   {"R4", 1084},   {"R5", 1085},
-        {"R6", 1086},   {"R7", 1087},   {"R8", 1088},   {"R9", 1089},   {"R10", 1090},
-        {"R11", 1091},  {"M1", 1101},   {"M2", 1102},   {"M3", 1103},   {"O1", 1201},
-        {"O2", 1202},   {"O3", 1203},   {"O4", 1204},   {"O5", 1205},   {"O6", 1206},
-        {"O7", 1207},   {"O8", 1208},   {"O9", 1209},   {"O10", 1210},  {"O11", 1211},
-        {"O12", 1212},  {"O13", 1213},  {"O14", 1214},  {"O15", 1215},  {"O16", 1216},
+        {"W", 47},     {"V", 91},     {"A", 138},    {"B", 1096},   {"C1", 100},   {"C2", 101},
+        {"C3", 102},   {"POS", 336},  {"D", 1100},   {"D2", 1164},  {"DB", 1165},  {"LP", 1042},
+        {"X", 1047},   {"ADC", 1046}, {"R0", 1080},  {"R1", 1081},  {"R2", 1082},  {"R3", 1083},
+        {"R4", 1084},  {"R5", 1085},  {"R6", 1086},  {"R7", 1087},  {"R8", 1088},  {"R9", 1089},
+        {"R10", 1090}, {"R11", 1091}, {"M1", 1101},  {"M2", 1102},  {"M3", 1103},  {"O1", 1201},
+        {"O2", 1202},  {"O3", 1203},  {"O4", 1204},  {"O5", 1205},  {"O6", 1206},  {"O7", 1207},
+        {"O8", 1208},  {"O9", 1209},  {"O10", 1210}, {"O11", 1211}, {"O12", 1212}, {"O13", 1213},
+        {"O14", 1214}, {"O15", 1215}, {"O16", 1216},
     }};
     return table;
 }
@@ -79,8 +78,8 @@ void check_Parameter(QString& name, int row, Parameterzeilen& zeilen, ParameterG
 void check2_Parameter(const QString& name, int& row)
 {
     // Names the table does not keep: the short ones exactly, the others wherever they occur.
-    static constexpr QLatin1StringView kDroppedShort[] = {
-        QLatin1StringView("P2"), QLatin1StringView("P3"), QLatin1StringView("IN")};
+    static constexpr QLatin1StringView kDroppedShort[] = {QLatin1StringView("P2"), QLatin1StringView("P3"),
+                                                          QLatin1StringView("IN")};
     static constexpr QLatin1StringView kDroppedAnywhere[] = {
         QLatin1StringView("WA"),    QLatin1StringView("WR"),    QLatin1StringView("WP"),
         QLatin1StringView("P1099"), QLatin1StringView("P1097"), QLatin1StringView("P1128"),

@@ -14,8 +14,8 @@ class ParameterGridCells;
 /// A short name the drive lists instead of the parameter's number.
 struct ShortName
 {
-    const char* kurz;  // "W"
-    int parameter;     // 47
+    const char* kurz; // "W"
+    int parameter; // 47
 };
 
 /// Every short name the drive uses, with its parameter.
@@ -25,8 +25,19 @@ const std::array<ShortName, 45>& shortNames();
 QString tableLabel(const ShortName& s);
 
 /// The ten parameters of the manual-operation window, in the order of Parameterzeilen.
-enum ManualParameter { ManualW, ManualV, ManualA, ManualP1003, ManualP41, ManualP42,
-                       ManualP1019, ManualP1020, ManualP1018, ManualP108, kManualParameters };
+enum ManualParameter {
+    ManualW,
+    ManualV,
+    ManualA,
+    ManualP1003,
+    ManualP41,
+    ManualP42,
+    ManualP1019,
+    ManualP1020,
+    ManualP1018,
+    ManualP108,
+    kManualParameters
+};
 
 /// The listed names of those ten parameters ("W", "V", "A", "P1003", ...).
 const std::array<const char*, kManualParameters>& manualParameterNames();

@@ -22,7 +22,7 @@ constexpr int kSingleListingDelay = 50;
 constexpr int kTextLinkLost = 74;
 constexpr int kTextParametersTimedOut = 146;
 constexpr int kBlinkInterval = 300;
-constexpr int kBlocks = 11;            // blocks after the first
+constexpr int kBlocks = 11; // blocks after the first
 constexpr double kListingBytes = 1800; // a typical whole listing, for the progress
 
 // The whole is an estimate (a typical listing); a longer one stays at 100 until it ends.
@@ -43,8 +43,15 @@ bool holdsFinalOk(QByteArrayView text)
 
 ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
                              ParamsView& view, TableViews& views)
-    : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), views_(views),
-      parser_(catalogue, grid), singleListingTimer_(ctx.clock), blinkTimer_(ctx.clock), loadTimeout_(ctx.clock)
+    : ctx_(ctx),
+      catalogue_(catalogue),
+      grid_(grid),
+      view_(view),
+      views_(views),
+      parser_(catalogue, grid),
+      singleListingTimer_(ctx.clock),
+      blinkTimer_(ctx.clock),
+      loadTimeout_(ctx.clock)
 {
     singleListingTimer_.setInterval(kSingleListingDelay);
     singleListingTimer_.setCallback([this] {
@@ -84,12 +91,14 @@ void ParameterRead::showWhoseValues()
     }
     const bool en = ctx_.texts.Sprachindex() == 2;
     const QString now = QString::fromLatin1(selected);
-    view_.setTitle(tableTitle(read) + bilingual(en, " – nicht die gewählte QUEX %1", " – not the selected drive %1").arg(now));
-    const QString command = QStringLiteral("\"%1 > %2\"")
-                                .arg(ctx_.text(17).remove(u'&'), ctx_.text(158).remove(u'&'));
-    view_.setTitleDetail(bilingual(en, "Die Tabelle zeigt die Werte der QUEX %1; gewählt ist QUEX %2. %3 liest ihre Werte.",
-                                   "The table shows the values of drive %1; drive %2 is selected. %3 reads its values.")
-                             .arg(QString::fromLatin1(read), now, command));
+    view_.setTitle(tableTitle(read)
+                   + bilingual(en, " – nicht die gewählte QUEX %1", " – not the selected drive %1").arg(now));
+    const QString command =
+        QStringLiteral("\"%1 > %2\"").arg(ctx_.text(17).remove(u'&'), ctx_.text(158).remove(u'&'));
+    view_.setTitleDetail(
+        bilingual(en, "Die Tabelle zeigt die Werte der QUEX %1; gewählt ist QUEX %2. %3 liest ihre Werte.",
+                  "The table shows the values of drive %1; drive %2 is selected. %3 reads its values.")
+            .arg(QString::fromLatin1(read), now, command));
 }
 
 void ParameterRead::registerKinds(ReceiveDispatcher& dispatcher)

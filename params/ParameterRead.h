@@ -28,8 +28,8 @@ class TableViews;
 class ParameterRead
 {
 public:
-    ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
-                  ParamsView& view, TableViews& views);
+    ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view,
+                  TableViews& views);
 
     /// Registers the listing kinds 14, 16, 17 and 18 with the dispatcher.
     void registerKinds(ReceiveDispatcher& dispatcher);

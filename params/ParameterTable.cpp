@@ -55,7 +55,6 @@ void ParameterTable::show(int row, int column)
         it->setToolTip(text);
 }
 
-
 void ParameterTable::setCell(int row, int column, const QString& text)
 {
     cells_.setCell(row, column, text);

@@ -9,7 +9,9 @@
 
 namespace quex {
 
-class ParameterTable final : public QTableWidget, public ParameterGridCells
+class ParameterTable final
+    : public QTableWidget
+    , public ParameterGridCells
 {
     Q_OBJECT
 public:

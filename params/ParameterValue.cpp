@@ -61,7 +61,9 @@ QString parameterValueProblem(QStringView name, QStringView value)
     if (value.isEmpty())
         return QStringLiteral("no value");
     if (value.size() > kMaxValueLength)
-        return QStringLiteral("value \"%1...\" is longer than %2 characters").arg(value.left(kMaxValueLength)).arg(kMaxValueLength);
+        return QStringLiteral("value \"%1...\" is longer than %2 characters")
+            .arg(value.left(kMaxValueLength))
+            .arg(kMaxValueLength);
     if (decimalNumber(value))
         return {};
     if (const StateWords* s = stateWordsOf(name)) {
@@ -73,16 +75,20 @@ QString parameterValueProblem(QStringView name, QStringView value)
                 return {};
             words << QLatin1StringView(w);
         }
-        return QStringLiteral("value \"%1\" is neither a number nor one of %2").arg(value, words.join(QStringLiteral(", ")));
+        return QStringLiteral("value \"%1\" is neither a number nor one of %2")
+            .arg(value, words.join(QStringLiteral(", ")));
     }
-    return QStringLiteral("value \"%1\" is not a number (an optional sign, digits, at most one decimal point)").arg(value);
+    return QStringLiteral(
+               "value \"%1\" is not a number (an optional sign, digits, at most one decimal point)")
+        .arg(value);
 }
 
 QString parameterNameProblem(QStringView name)
 {
-    const bool ok = name.size() >= 2 && name.size() <= 5 && (name[0] == u'P' || name[0] == u'p') &&
-                    std::all_of(name.begin() + 1, name.end(), isDigit);
-    return ok ? QString() : QStringLiteral("\"%1\" is not a parameter name (P and up to four digits)").arg(name);
+    const bool ok = name.size() >= 2 && name.size() <= 5 && (name[0] == u'P' || name[0] == u'p')
+                    && std::all_of(name.begin() + 1, name.end(), isDigit);
+    return ok ? QString()
+              : QStringLiteral("\"%1\" is not a parameter name (P and up to four digits)").arg(name);
 }
 
 } // namespace quex

@@ -24,9 +24,9 @@ constexpr int kResetWarning = 103;
 constexpr int kNoConnection = 74;
 
 // Rows the drive only shows or that would disturb it (position, registers, reset).
-const std::array<const char*, 18> kNeverWritten = {
-    "P0", "Z", "P2", "P11", "P12", "P1031", "WR", "WA", "P1043", "P1046",
-    "ADC", "P1119", "P1120", "P1097", "P1098", "P103", "WP", "P1004"};
+const std::array<const char*, 18> kNeverWritten = {"P0",    "Z",     "P2",    "P11",   "P12", "P1031",
+                                                   "WR",    "WA",    "P1043", "P1046", "ADC", "P1119",
+                                                   "P1120", "P1097", "P1098", "P103",  "WP",  "P1004"};
 
 bool acknowledged(const QList<BatchOutcome>& o)
 {
@@ -39,7 +39,8 @@ QString storeFailed(const QList<BatchOutcome>& o, bool en)
     const QString why = o.isEmpty() || o.first().message.isEmpty()
                             ? (en ? QStringLiteral("no answer") : QStringLiteral("keine Antwort"))
                             : o.first().message;
-    return (en ? QStringLiteral("Storing in the EEPROM failed: ") : QStringLiteral("Speichern im EEPROM fehlgeschlagen: "))
+    return (en ? QStringLiteral("Storing in the EEPROM failed: ")
+               : QStringLiteral("Speichern im EEPROM fehlgeschlagen: "))
            + why;
 }
 
@@ -60,12 +61,10 @@ bool skippedInTableWrite(const QString& name, const QString& value)
     return false;
 }
 
-ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue,
-                               ParameterGridCells& grid, ParamsView& view, ParameterWriteView& writeView,
-                               ParameterBatch& batch)
+ParameterWrite::ParameterWrite(LinkContext& ctx, const ParCatalogue& catalogue, ParameterGridCells& grid,
+                               ParamsView& view, ParameterWriteView& writeView, ParameterBatch& batch)
     : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view), writeView_(writeView), batch_(batch)
-{
-}
+{}
 
 bool ParameterWrite::english() const
 {
@@ -74,7 +73,8 @@ bool ParameterWrite::english() const
 
 void ParameterWrite::writeAll()
 {
-    run(WritePlan::fromTable(grid_, catalogue_.Zeilenanzahl, false, english(), includePositionAndOutputs_), {});
+    run(WritePlan::fromTable(grid_, catalogue_.Zeilenanzahl, false, english(), includePositionAndOutputs_),
+        {});
 }
 
 void ParameterWrite::writeRows(const QList<WritePlan::Row>& rows, const QByteArray& address)
@@ -140,10 +140,10 @@ void ParameterWrite::onWritten(const QList<BatchOutcome>& writes)
     for (const BatchOutcome& o : writes)
         if (o.kind == BatchOutcome::Acknowledged)
             names << o.name;
-    const bool answered = std::none_of(writes.begin(), writes.end(),
-                                       [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
-    if (interrupted_ || !answered ||
-        !batch_.read(names, address_, [this](const QList<BatchOutcome>& r) { onReadBack(r); }))
+    const bool answered = std::none_of(
+        writes.begin(), writes.end(), [](const BatchOutcome& o) { return o.kind == BatchOutcome::NoAnswer; });
+    if (interrupted_ || !answered
+        || !batch_.read(names, address_, [this](const QList<BatchOutcome>& r) { onReadBack(r); }))
         onReadBack({});
 }
 
@@ -177,13 +177,15 @@ void ParameterWrite::store()
     if (!ctx_.Verbunden || !ctx_.Serial1.Active())
         return;
     const bool en = english();
-    const bool started = batch_.command(QStringLiteral("psave"), {}, [this, en](const QList<BatchOutcome>& o) {
-        const bool ok = acknowledged(o);
-        writeView_.showStoreResult(ok ? (en ? QStringLiteral("The parameters are stored in the drive's EEPROM.")
-                                            : QStringLiteral("Die Parameter sind im EEPROM der QUEX gespeichert."))
-                                      : storeFailed(o, en),
-                                   ok);
-    });
+    const bool started =
+        batch_.command(QStringLiteral("psave"), {}, [this, en](const QList<BatchOutcome>& o) {
+            const bool ok = acknowledged(o);
+            writeView_.showStoreResult(
+                ok ? (en ? QStringLiteral("The parameters are stored in the drive's EEPROM.")
+                         : QStringLiteral("Die Parameter sind im EEPROM der QUEX gespeichert."))
+                   : storeFailed(o, en),
+                ok);
+        });
     if (!started)
         ctx_.send("psave", CommandKind::Plain);
 }
@@ -204,14 +206,17 @@ void ParameterWrite::storeConfirmed(const QList<NamedValue>& values)
         batch_.read(names, address_, [this, values, en](const QList<BatchOutcome>& reads) {
             int confirmed = 0;
             for (qsizetype i = 0; i < values.size() && i < reads.size(); ++i)
-                if (reads[i].kind == BatchOutcome::Answered && sameParameterValue(reads[i].value, values[i].value))
+                if (reads[i].kind == BatchOutcome::Answered
+                    && sameParameterValue(reads[i].value, values[i].value))
                     ++confirmed;
             const bool ok = confirmed == values.size();
             writeView_.showStoreResult(
                 en ? QStringLiteral("Stored in the EEPROM; %1 of %2 values confirmed by reading them back.")
-                         .arg(confirmed).arg(values.size())
+                         .arg(confirmed)
+                         .arg(values.size())
                    : QStringLiteral("Im EEPROM gespeichert; %1 von %2 Werten durch Zurücklesen bestätigt.")
-                         .arg(confirmed).arg(values.size()),
+                         .arg(confirmed)
+                         .arg(values.size()),
                 ok);
         });
     });

@@ -5,9 +5,8 @@
 
 namespace quex {
 
-ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatcher,
-                                   ParCatalogue& catalogue, ParameterGridCells& grid,
-                                   ParamsFeature& feature, Views views)
+ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatalogue& catalogue,
+                                   ParameterGridCells& grid, ParamsFeature& feature, Views views)
     : batch_(ctx),
       compare_(batch_),
       file_(ctx, catalogue, grid, views.view, feature.views(), views.dialogs),

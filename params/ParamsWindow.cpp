@@ -170,8 +170,8 @@ void ParamsWindow::setParameterControlsEnabled(bool enabled)
 {
     if (w_.setManualWindowEnabled)
         w_.setManualWindowEnabled(enabled);
-    for (QWidget* wdg : {w_.table, static_cast<QWidget*>(store_),
-                         static_cast<QWidget*>(close_), static_cast<QWidget*>(transfer_)})
+    for (QWidget* wdg : {w_.table, static_cast<QWidget*>(store_), static_cast<QWidget*>(close_),
+                         static_cast<QWidget*>(transfer_)})
         if (wdg)
             wdg->setEnabled(enabled);
     for (QAction* a : w_.lockedMenus)
@@ -181,7 +181,7 @@ void ParamsWindow::setParameterControlsEnabled(bool enabled)
 bool ParamsWindow::confirm(const QString& text)
 {
     return QMessageBox::question(w_.clientArea, QString(), text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 void ParamsWindow::warnNothingChosen(const QString& text)
@@ -192,7 +192,7 @@ void ParamsWindow::warnNothingChosen(const QString& text)
 bool ParamsWindow::warnOkCancel(const QString& text)
 {
     return QMessageBox::warning(w_.clientArea, QString(), text, QMessageBox::Ok | QMessageBox::Cancel)
-        == QMessageBox::Ok;
+           == QMessageBox::Ok;
 }
 
 void ParamsWindow::setWritingNoticeVisible(bool visible)

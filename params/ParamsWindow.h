@@ -23,22 +23,24 @@ namespace quex {
 class CompareDialog;
 class WriteReportDialog;
 
-class ParamsWindow final : public ParamsView, public ParameterWriteView
+class ParamsWindow final
+    : public ParamsView
+    , public ParameterWriteView
 {
 public:
     struct Widgets
     {
-        QWidget* clientArea = nullptr;       // where the title label goes
+        QWidget* clientArea = nullptr; // where the title label goes
         QWidget* table = nullptr;
-        QWidget* buttonArea = nullptr;       // the parameter buttons are made here
+        QWidget* buttonArea = nullptr; // the parameter buttons are made here
         QProgressBar* progress = nullptr;
         QLabel* percent = nullptr;
-        QLabel* parameterLoading = nullptr;  // the waiting labels, in blink order
+        QLabel* parameterLoading = nullptr; // the waiting labels, in blink order
         QLabel* programWriting = nullptr;
         QLabel* masterRunning = nullptr;
-        QLabel* parameterWriting = nullptr;  // shown while the whole table is written
+        QLabel* parameterWriting = nullptr; // shown while the whole table is written
         QList<QWidget*> lamps;
-        QList<QAction*> lockedMenus;         // Window_enable's menus
+        QList<QAction*> lockedMenus; // Window_enable's menus
         /// Enables the manual window's controls (its "Stop" stays enabled).
         std::function<void(bool)> setManualWindowEnabled;
         QWidget* cursorDisplay = nullptr;

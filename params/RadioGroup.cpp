@@ -63,7 +63,8 @@ void RadioGroup::relayout()
     const int perColumn = (n + columns_ - 1) / columns_;
     for (int i = 0; i < n; ++i) {
         layout_->removeWidget(buttons_.at(i));
-        layout_->addWidget(buttons_.at(i), perColumn > 0 ? i % perColumn : 0, perColumn > 0 ? i / perColumn : 0);
+        layout_->addWidget(buttons_.at(i), perColumn > 0 ? i % perColumn : 0,
+                           perColumn > 0 ? i / perColumn : 0);
     }
     // A grid keeps the columns it once had; those no longer used get no share of the width.
     for (int c = 0; c < layout_->columnCount(); ++c)
@@ -89,7 +90,8 @@ QSize RadioGroup::neededSize() const
     const QMargins inner = layout_->contentsMargins();
     width += frame.left() + frame.right() + inner.left() + inner.right();
     // The caption starts a few pixels in and must end inside the frame.
-    width = std::max(width, fontMetrics().horizontalAdvance(withoutMnemonics(title())) + 2 * frame.left() + 16);
+    width =
+        std::max(width, fontMetrics().horizontalAdvance(withoutMnemonics(title())) + 2 * frame.left() + 16);
     const int height = perColumn * rowHeight + frame.top() + frame.bottom() + inner.top() + inner.bottom();
     return {width, height};
 }

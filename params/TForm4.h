@@ -16,7 +16,9 @@ namespace quex {
 class Clock;
 class Timer;
 
-class TForm4 : public QWidget, public EncoderWindow
+class TForm4
+    : public QWidget
+    , public EncoderWindow
 {
     Q_OBJECT
 public:

@@ -46,11 +46,9 @@ const std::vector<Group>& basicGroups()
 
 } // namespace
 
-TableViews::TableViews(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
-                       ParamsView& view)
+TableViews::TableViews(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view)
     : ctx_(ctx), catalogue_(catalogue), grid_(grid), view_(view)
-{
-}
+{}
 
 void TableViews::stringgrid2_Leerzeile(int row)
 {
@@ -103,7 +101,7 @@ void TableViews::Grundparameter_Anzeigen()
     {
         QHash<QString, int> slotOf; // each name once
         std::vector<size_t> slotAt; // per name of the groups, in their order
-        qsizetype shortest = 0;     // names of other lengths are not looked up
+        qsizetype shortest = 0; // names of other lengths are not looked up
         qsizetype longest = 0;
     };
     static const Names names = [] {
@@ -129,7 +127,8 @@ void TableViews::Grundparameter_Anzeigen()
         if (name.size() < names.shortest || name.size() > names.longest)
             continue;
         const auto slot = names.slotOf.constFind(name);
-        if (slot != names.slotOf.cend() && entryOfSlot[static_cast<size_t>(*slot)] == ParCatalogue::kEntries) {
+        if (slot != names.slotOf.cend()
+            && entryOfSlot[static_cast<size_t>(*slot)] == ParCatalogue::kEntries) {
             entryOfSlot[static_cast<size_t>(*slot)] = k;
             --missing;
         }

@@ -64,8 +64,8 @@ bool positionOrOutputParameter(const QString& name)
     return number && n >= 1201 && n <= 1216;
 }
 
-QString WritePlan::skipReason(const QString& name, const QString& value, bool includeLinkSettings, bool english,
-                              bool includePositionAndOutputs)
+QString WritePlan::skipReason(const QString& name, const QString& value, bool includeLinkSettings,
+                              bool english, bool includePositionAndOutputs)
 {
     if (value.isEmpty())
         return bilingual(english, "kein Wert", "no value");
@@ -127,8 +127,9 @@ WriteReport WriteReport::build(const WritePlan& plan, const QList<BatchOutcome>&
             out.outcome = ReportRow::Refused;
             out.detail = w->message;
         } else if (!r || r->kind != BatchOutcome::Answered) {
-            out.detail = r && r->kind == BatchOutcome::Refused ? r->message
-                                                                : bilingual(english, "nicht zurückgelesen", "not read back");
+            out.detail = r && r->kind == BatchOutcome::Refused
+                             ? r->message
+                             : bilingual(english, "nicht zurückgelesen", "not read back");
         } else if (sameParameterValue(r->value, row.value.value)) {
             out.outcome = ReportRow::Confirmed;
         } else {
@@ -176,13 +177,18 @@ QString WriteReport::outcomeText(ReportRow::Outcome outcome, bool english)
 QString WriteReport::summary(bool english) const
 {
     return QStringLiteral("%1 %2, %3 %4, %5 %6, %7 %8")
-        .arg(count(ReportRow::Confirmed)).arg(outcomeText(ReportRow::Confirmed, english))
-        .arg(count(ReportRow::Refused)).arg(outcomeText(ReportRow::Refused, english))
-        .arg(count(ReportRow::NotConfirmed)).arg(outcomeText(ReportRow::NotConfirmed, english))
-        .arg(count(ReportRow::Skipped)).arg(outcomeText(ReportRow::Skipped, english))
-        + (count(ReportRow::NotSent) > 0
-               ? QStringLiteral(", %1 %2").arg(count(ReportRow::NotSent)).arg(outcomeText(ReportRow::NotSent, english))
-               : QString());
+               .arg(count(ReportRow::Confirmed))
+               .arg(outcomeText(ReportRow::Confirmed, english))
+               .arg(count(ReportRow::Refused))
+               .arg(outcomeText(ReportRow::Refused, english))
+               .arg(count(ReportRow::NotConfirmed))
+               .arg(outcomeText(ReportRow::NotConfirmed, english))
+               .arg(count(ReportRow::Skipped))
+               .arg(outcomeText(ReportRow::Skipped, english))
+           + (count(ReportRow::NotSent) > 0 ? QStringLiteral(", %1 %2")
+                                                  .arg(count(ReportRow::NotSent))
+                                                  .arg(outcomeText(ReportRow::NotSent, english))
+                                            : QString());
 }
 
 QString WriteReport::toText(bool english) const
@@ -192,7 +198,8 @@ QString WriteReport::toText(bool english) const
                     : QStringLiteral("Parameter\tText\tGeschrieben\tZurückgelesen\tErgebnis\tHinweis\n");
     for (const ReportRow& r : rows_)
         text += QStringList{r.name, r.text, r.written, r.readBack, outcomeText(r.outcome, english), r.detail}
-                    .join(u'\t') + u'\n';
+                    .join(u'\t')
+                + u'\n';
     return text;
 }
 

@@ -28,17 +28,17 @@ bool positionOrOutputParameter(const QString& name);
 struct ReportRow
 {
     enum Outcome {
-        Confirmed,    // written, acknowledged and read back with the written value
-        Refused,      // the drive answered the write with a message
+        Confirmed, // written, acknowledged and read back with the written value
+        Refused, // the drive answered the write with a message
         NotConfirmed, // acknowledged, but read back differently or not at all
-        Skipped,      // not written; detail says why
-        NotSent,      // to be written, but the write ended (interrupted, drive silent) first
+        Skipped, // not written; detail says why
+        NotSent, // to be written, but the write ended (interrupted, drive silent) first
     };
     QString name;
     QString text;
-    QString written;  // the table's value
+    QString written; // the table's value
     QString readBack; // the drive's value after the write
-    QString detail;   // the drive's message, or why the row was skipped
+    QString detail; // the drive's message, or why the row was skipped
     Outcome outcome = Skipped;
 };
 
@@ -57,8 +57,8 @@ struct WritePlan
     QList<NamedValue> values() const;
     /// Why a row with the plain name and value is not written (in the language of english);
     /// empty when it is.
-    static QString skipReason(const QString& name, const QString& value, bool includeLinkSettings, bool english,
-                              bool includePositionAndOutputs = false);
+    static QString skipReason(const QString& name, const QString& value, bool includeLinkSettings,
+                              bool english, bool includePositionAndOutputs = false);
     /// rows: the table's rows 1..rows. includeLinkSettings: address, rate and interface are
     /// written too. english: the language of the reasons. includePositionAndOutputs: the
     /// position and the outputs are written too.

@@ -34,8 +34,8 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
             storeRequested(report_.confirmedValues());
     });
     // The rows the write held back go out only on request, after the report is closed.
-    for (const auto& held : {std::pair{link_, &linkSettingsRequested},
-                             std::pair{motion_, &positionAndOutputsRequested}}) {
+    for (const auto& held :
+         {std::pair{link_, &linkSettingsRequested}, std::pair{motion_, &positionAndOutputsRequested}}) {
         std::function<void()>* request = held.second;
         connect(held.first, &QPushButton::clicked, this, [this, request] {
             close();
@@ -47,7 +47,8 @@ WriteReportDialog::WriteReportDialog(QWidget* parent) : QDialog(parent)
         const QString path = askSavePath ? askSavePath() : QString();
         if (!path.isEmpty() && !saveTo(path) && showError)
             showError(bilingual(english_, "Der Bericht konnte nicht gespeichert werden: ",
-                           "The report could not be saved: ") + path);
+                                "The report could not be saved: ")
+                      + path);
     });
 }
 
@@ -55,19 +56,22 @@ void WriteReportDialog::present(const WriteReport& report, bool english)
 {
     report_ = report;
     english_ = english;
-    setWindowTitle(bilingual(english, "Bericht: Parameter in QUEX geschrieben", "Report: parameters written to the drive"));
+    setWindowTitle(bilingual(english, "Bericht: Parameter in QUEX geschrieben",
+                             "Report: parameters written to the drive"));
     summary_->setText(report.summary(english));
     table_->setHorizontalHeaderLabels(
         english ? QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Written"),
                               QStringLiteral("Read back"), QStringLiteral("Result"), QStringLiteral("Detail")}
-                : QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"), QStringLiteral("Geschrieben"),
-                              QStringLiteral("Zurückgelesen"), QStringLiteral("Ergebnis"), QStringLiteral("Hinweis")});
+                : QStringList{QStringLiteral("Parameter"), QStringLiteral("Text"),
+                              QStringLiteral("Geschrieben"), QStringLiteral("Zurückgelesen"),
+                              QStringLiteral("Ergebnis"), QStringLiteral("Hinweis")});
     table_->setAccessibleName(bilingual(english, "Bericht", "report"));
     table_->setRowCount(static_cast<int>(report.rows().size()));
     int r = 0;
     for (const ReportRow& row : report.rows()) {
-        const QStringList cells{row.name, row.text, row.written, row.readBack,
-                                WriteReport::outcomeText(row.outcome, english), row.detail};
+        const QStringList cells{
+            row.name,  row.text, row.written, row.readBack, WriteReport::outcomeText(row.outcome, english),
+            row.detail};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setToolTip(cells[c]);
@@ -83,15 +87,17 @@ void WriteReportDialog::present(const WriteReport& report, bool english)
     };
     save_->setText(bilingual(english, "Bericht speichern…", "Save report…"));
     store_->setText(bilingual(english, "Im EEPROM speichern", "Store in EEPROM"));
-    link_->setText(bilingual(english, "Adresse/Baudrate/Schnittstelle auch schreiben", "Write address/rate/interface too"));
-    motion_->setText(bilingual(english, "Position und Ausgänge auch schreiben", "Write position and outputs too"));
+    link_->setText(bilingual(english, "Adresse/Baudrate/Schnittstelle auch schreiben",
+                             "Write address/rate/interface too"));
+    motion_->setText(
+        bilingual(english, "Position und Ausgänge auch schreiben", "Write position and outputs too"));
     close_->setText(bilingual(english, "Schließen", "Close"));
     for (QPushButton* b : {save_, store_, link_, motion_, close_})
         b->setAccessibleName(b->text());
     store_->setEnabled(report.clean());
     store_->setToolTip(report.clean() ? QString()
                                       : bilingual(english, "Erst wenn jeder geschriebene Wert bestätigt ist",
-                                             "Only once every written value is confirmed"));
+                                                  "Only once every written value is confirmed"));
     link_->setVisible(skipped(linkSettingParameter));
     motion_->setVisible(skipped(positionOrOutputParameter));
     show();

@@ -14,7 +14,7 @@ namespace quex {
 struct SentLine
 {
     int editorLine = 0; // 0-based
-    QString text;       // without the address prefix
+    QString text; // without the address prefix
 };
 
 /// The lines a write sends, in order: the program part of the text, without lines that hold
@@ -29,11 +29,15 @@ QStringList wholeProgram(const QStringList& editorLines);
 /// One row of a line diff.
 struct DiffRow
 {
-    enum class Side { Both, EditorOnly, DriveOnly };
+    enum class Side {
+        Both,
+        EditorOnly,
+        DriveOnly
+    };
     Side side = Side::Both;
     QString text;
     int editorLine = -1; // 0-based, -1 when the row is the drive's only
-    int driveLine = -1;  // 0-based, -1 when the row is the editor's only
+    int driveLine = -1; // 0-based, -1 when the row is the editor's only
 };
 
 /// The shortest edit from the editor's lines to the drive's, as rows in order (a longest

@@ -25,7 +25,8 @@ ProgramComparisonWindow::ProgramComparisonWindow(QWidget* parent) : QDialog(pare
 
 QString ProgramComparisonWindow::rowsText(const QList<DiffRow>& rows, const QString& sameText)
 {
-    const bool same = std::all_of(rows.begin(), rows.end(), [](const DiffRow& r) { return r.side == DiffRow::Side::Both; });
+    const bool same =
+        std::all_of(rows.begin(), rows.end(), [](const DiffRow& r) { return r.side == DiffRow::Side::Both; });
     QStringList out;
     if (same)
         out << sameText;
@@ -45,7 +46,8 @@ QString ProgramComparisonWindow::rowsText(const QList<DiffRow>& rows, const QStr
     return out.join(QLatin1Char('\n'));
 }
 
-void ProgramComparisonWindow::showRows(const QString& title, const QList<DiffRow>& rows, const QString& sameText)
+void ProgramComparisonWindow::showRows(const QString& title, const QList<DiffRow>& rows,
+                                       const QString& sameText)
 {
     setWindowTitle(title);
     setAccessibleName(title);

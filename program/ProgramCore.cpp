@@ -6,8 +6,10 @@ namespace quex {
 
 ProgramCore::ProgramCore(DriveLink& link, ProgramDocument& document, ProgramScreen& screen,
                          TraceControls& traceControls, ProgramDialog& dialog, QObject* parent)
-    : QObject(parent), session_(link.context(), document, screen, traceControls, dialog),
-      transfer_(session_, link.dispatcher()), trace_(session_)
+    : QObject(parent),
+      session_(link.context(), document, screen, traceControls, dialog),
+      transfer_(session_, link.dispatcher()),
+      trace_(session_)
 {
     transfer_.setStartStepTimer([this] { trace_.startStepTimer(); });
     connectLink(link);
@@ -18,8 +20,10 @@ void ProgramCore::connectLink(DriveLink& link)
     LinkEvents& events = link.context().events;
     connect(&events, &LinkEvents::rememberedDriveAddressed, this, [this] { transfer_.startDelayedRead(); });
     connect(&events, &LinkEvents::connecting, this, [this] { session_.Programm_schreiben = false; });
-    connect(&events, &LinkEvents::programEntryStopped, this, [this](bool entered) { transfer_.onProgramEntryStopped(entered); });
-    connect(&events, &LinkEvents::headAdvanced, this, [this](CommandKind kind) { transfer_.onHeadAdvanced(kind); });
+    connect(&events, &LinkEvents::programEntryStopped, this,
+            [this](bool entered) { transfer_.onProgramEntryStopped(entered); });
+    connect(&events, &LinkEvents::headAdvanced, this,
+            [this](CommandKind kind) { transfer_.onHeadAdvanced(kind); });
     connect(&events, &LinkEvents::driveMessage, this,
             [this](const QByteArray& message, const Senden_Zeichenliste* head) {
                 transfer_.onDriveMessage(message, head);

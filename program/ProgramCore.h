@@ -18,8 +18,8 @@ class ProgramCore : public QObject
 {
     Q_OBJECT
 public:
-    ProgramCore(DriveLink& link, ProgramDocument& document, ProgramScreen& screen, TraceControls& traceControls,
-                ProgramDialog& dialog, QObject* parent = nullptr);
+    ProgramCore(DriveLink& link, ProgramDocument& document, ProgramScreen& screen,
+                TraceControls& traceControls, ProgramDialog& dialog, QObject* parent = nullptr);
 
     ProgramSession& session() { return session_; }
     const ProgramSession& session() const { return session_; }

@@ -30,8 +30,8 @@ public:
     /// Forgets the user's edits: the text now counts as what the drive or the file holds.
     virtual void clearModified() = 0;
 
-    virtual int caretLine() const = 0;                  // counted from 1
-    virtual int lineStart(int index) const = 0;         // past the last line: textLength()
+    virtual int caretLine() const = 0; // counted from 1
+    virtual int lineStart(int index) const = 0; // past the last line: textLength()
     virtual int lineOfPosition(int position) const = 0; // 0-based
     virtual int textLength() const = 0;
     virtual int selectionStart() const = 0;

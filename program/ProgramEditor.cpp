@@ -157,8 +157,8 @@ void ProgramEditor::keyPressEvent(QKeyEvent* e)
     } else if (enter && (e->modifiers() & Qt::ShiftModifier)) {
         // Shift+Enter would insert a line separator inside the line; the drive knows only
         // line breaks.
-        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(), e->isAutoRepeat(),
-                        static_cast<ushort>(e->count()));
+        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text(),
+                        e->isAutoRepeat(), static_cast<ushort>(e->count()));
         QPlainTextEdit::keyPressEvent(&plain);
     } else if (isReadOnly() || e->text().isEmpty() || !e->text().at(0).isPrint() || acceptInput(e->text())) {
         QPlainTextEdit::keyPressEvent(e);

@@ -10,11 +10,22 @@
 
 namespace quex {
 
-class ProgramEditor : public QPlainTextEdit, public ProgramDocument
+class ProgramEditor
+    : public QPlainTextEdit
+    , public ProgramDocument
 {
     Q_OBJECT
 public:
-    enum class Event { KeyDown, KeyUp, KeyPress, MouseDown, Click, Change, Enter, Exit };
+    enum class Event {
+        KeyDown,
+        KeyUp,
+        KeyPress,
+        MouseDown,
+        Click,
+        Change,
+        Enter,
+        Exit
+    };
 
     explicit ProgramEditor(QWidget* parent = nullptr);
 

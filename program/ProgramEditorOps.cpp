@@ -14,8 +14,9 @@ namespace quex {
 
 using Lamp = ProgramEditorView::Lamp;
 
-
-ProgramEditorOps::ProgramEditorOps(ProgramSession& session, ProgramEditorView& view) : s_(session), view_(view) {}
+ProgramEditorOps::ProgramEditorOps(ProgramSession& session, ProgramEditorView& view)
+    : s_(session), view_(view)
+{}
 
 QString ProgramEditorOps::fileFilter() const
 {
@@ -87,8 +88,9 @@ void ProgramEditorOps::FileOeffnenClick()
     view_.regions().cursorDisplay->show();
     // Said at once, not only when a write or save is refused later.
     if (const std::optional<TextPosition> at = firstOutsideCodePage(*lines))
-        s_.ctx.view.showMessage(unstorableCharacterInFileMessage(s_.ctx.texts, at->line + 1, characterAt(*lines, *at)),
-                                LinkView::Icon::Warning);
+        s_.ctx.view.showMessage(
+            unstorableCharacterInFileMessage(s_.ctx.texts, at->line + 1, characterAt(*lines, *at)),
+            LinkView::Icon::Warning);
 }
 
 void ProgramEditorOps::FileSpeichernClick()
@@ -106,7 +108,8 @@ void ProgramEditorOps::FileSpeichernClick()
     // code page cannot hold stops the save, rather than becoming "?".
     const QStringList lines = editor().lines();
     if (const std::optional<TextPosition> at = firstOutsideCodePage(lines)) {
-        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Saved));
+        s_.showError(
+            outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Saved));
         return;
     }
     QString error;
@@ -143,7 +146,8 @@ void ProgramEditorOps::onInputRefused(int line, const QString& character)
 void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
 {
     using E = ProgramEditor::Event;
-    const bool focusOrChange = event == E::Click || event == E::Change || event == E::Enter || event == E::Exit;
+    const bool focusOrChange =
+        event == E::Click || event == E::Change || event == E::Enter || event == E::Exit;
     if (focusOrChange && s_.ctx.Trace_Modus) {
         // The caret stays on the traced command.
         editor().select(s_.Trace_Position, s_.traceLength);

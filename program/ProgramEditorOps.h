@@ -24,10 +24,10 @@ public:
     /// The program-editor button: shows the editor; the first use after start-up reads the
     /// drive's program.
     void ProgrammeditorClick();
-    void NeuClick();               // "&Neu"
-    void FileOeffnenClick();       // "&File öffnen"
-    void FileSpeichernClick();     // "File Speichern"
-    void SchliessenClick();        // "Schließen"
+    void NeuClick(); // "&Neu"
+    void FileOeffnenClick(); // "&File öffnen"
+    void FileSpeichernClick(); // "File Speichern"
+    void SchliessenClick(); // "Schließen"
     /// Reacts to the editor's events: the line and column display and the modification rule.
     void onEditorEvent(ProgramEditor::Event event);
     /// Typed or pasted text held a character the drive cannot store: the user is told where.

@@ -82,7 +82,8 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     compare_ = button("ProgrammVergleichenButton");
     verify_ = new QCheckBox(group);
     verify_->setObjectName(QStringLiteral("PruefenNachSchreibenBox"));
-    currentCommandCaption_ = plainLabel(group, QStringLiteral("Aktuelles Kommando :"), "AktuellesKommandoText");
+    currentCommandCaption_ =
+        plainLabel(group, QStringLiteral("Aktuelles Kommando :"), "AktuellesKommandoText");
     currentCommand_ = plainLabel(group, QString(), "AktuellesKommando");
     currentCommand_->setAccessibleName(QObject::tr("current command"));
     currentCommand_->setAutoFillBackground(true);
@@ -103,12 +104,12 @@ ProgramEditorView::ProgramEditorView(const ProgramRegions& regions, const Textli
     grid->addWidget(close_, 7, 0, 1, 2);
     currentCommand_->setFixedHeight(20);
     grid->setRowStretch(8, 1);
-    for (QWidget* w : {static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_), static_cast<QWidget*>(teach_),
-                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
-                       static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(step_),
-                       static_cast<QWidget*>(close_), static_cast<QWidget*>(currentCommandCaption_),
-                       static_cast<QWidget*>(currentCommand_), static_cast<QWidget*>(compare_),
-                       static_cast<QWidget*>(verify_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_), static_cast<QWidget*>(teach_),
+          static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_), static_cast<QWidget*>(traceMode_),
+          static_cast<QWidget*>(step_), static_cast<QWidget*>(close_),
+          static_cast<QWidget*>(currentCommandCaption_), static_cast<QWidget*>(currentCommand_),
+          static_cast<QWidget*>(compare_), static_cast<QWidget*>(verify_)})
         w->hide();
     applyTexts();
 }
@@ -160,10 +161,10 @@ void ProgramEditorView::showEditorView()
         return;
     }
     editor_->show();
-    for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
-                       static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
-                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
-                       static_cast<QWidget*>(compare_), static_cast<QWidget*>(verify_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_), static_cast<QWidget*>(write_),
+          static_cast<QWidget*>(runLine_), static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
+          static_cast<QWidget*>(compare_), static_cast<QWidget*>(verify_)})
         w->show();
     setLampsVisible(true);
     regions_.cursorDisplay->show();
@@ -172,11 +173,10 @@ void ProgramEditorView::showEditorView()
 void ProgramEditorView::hideEditorView()
 {
     editor_->hide();
-    for (QWidget* w : {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_),
-                       static_cast<QWidget*>(write_), static_cast<QWidget*>(runLine_),
-                       static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
-                       static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(compare_),
-                       static_cast<QWidget*>(verify_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(close_), static_cast<QWidget*>(teach_), static_cast<QWidget*>(write_),
+          static_cast<QWidget*>(runLine_), static_cast<QWidget*>(start_), static_cast<QWidget*>(stop_),
+          static_cast<QWidget*>(traceMode_), static_cast<QWidget*>(compare_), static_cast<QWidget*>(verify_)})
         w->hide();
     setTraceControlsVisible(false);
     setLampsVisible(false);
@@ -237,12 +237,9 @@ void ProgramEditorView::setSourceCaptionVisible(bool visible)
 QLabel* ProgramEditorView::waitNoticeLabel(WaitNotice notice) const
 {
     switch (notice) {
-    case WaitNotice::ProgramWriting:
-        return regions_.programWritingNotice;
-    case WaitNotice::Loading:
-        return regions_.parameterLoadingNotice;
-    case WaitNotice::ParameterWriting:
-        return regions_.parameterWritingNotice;
+    case WaitNotice::ProgramWriting: return regions_.programWritingNotice;
+    case WaitNotice::Loading: return regions_.parameterLoadingNotice;
+    case WaitNotice::ParameterWriting: return regions_.parameterWritingNotice;
     }
     return nullptr;
 }

@@ -26,18 +26,20 @@ class Textliste;
 /// The places in the main window that the program editor fills or uses.
 struct ProgramRegions
 {
-    QWidget* workArea = nullptr;       // the editor fills it (it has a layout)
-    QLabel* cursorDisplay = nullptr;   // below the work area: line and column
-    QLabel* fileLamp = nullptr;        // left status lamp
-    QLabel* driveLamp = nullptr;       // right status lamp
+    QWidget* workArea = nullptr; // the editor fills it (it has a layout)
+    QLabel* cursorDisplay = nullptr; // below the work area: line and column
+    QLabel* fileLamp = nullptr; // left status lamp
+    QLabel* driveLamp = nullptr; // right status lamp
     std::function<void(QLabel*, const QColor&)> lightLamp;
-    QWidget* editorButtons = nullptr;  // the group beside the editor
+    QWidget* editorButtons = nullptr; // the group beside the editor
     QLabel* programWritingNotice = nullptr;
     QLabel* parameterLoadingNotice = nullptr;
     QLabel* parameterWritingNotice = nullptr;
 };
 
-class ProgramEditorView final : public ProgramScreen, public TraceControls
+class ProgramEditorView final
+    : public ProgramScreen
+    , public TraceControls
 {
 public:
     ProgramEditorView(const ProgramRegions& regions, const Textliste& texts);
@@ -129,7 +131,7 @@ private:
     int driveLamp_ = -1;
     bool traceOnCaption_ = false;
     bool covered_ = false;
-    bool shownWhileCovered_ = false;   // the editor view was asked for under the cover
+    bool shownWhileCovered_ = false; // the editor view was asked for under the cover
     bool focusedWhileCovered_ = false; // and the editor's focus
     std::function<void()> lampListener_;
 };

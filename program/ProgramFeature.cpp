@@ -13,7 +13,9 @@ namespace quex {
 
 ProgramFeature::ProgramFeature(DriveLink& link, const ProgramRegions& regions, TOKBottomDlg& dialog,
                                const Triggers& triggers, QObject* parent)
-    : QObject(parent), view_(regions, link.context().texts), core_(link, *view_.editor(), view_, view_, dialog),
+    : QObject(parent),
+      view_(regions, link.context().texts),
+      core_(link, *view_.editor(), view_, view_, dialog),
       ops_(core_.session(), view_)
 {
     setObjectName(QStringLiteral("ProgramFeature"));
@@ -59,7 +61,8 @@ void ProgramFeature::connectControls(const Triggers& t)
     onClick(view_.traceModeButton(), [&trace] { trace.traceModeClick(); });
     onClick(view_.stepButton(), [&trace] { trace.stepClick(); });
     onClick(view_.compareButton(), [&transfer] { transfer.compareWithDrive(); });
-    connect(view_.verifyBox(), &QCheckBox::toggled, this, [&transfer](bool on) { transfer.setVerifyAfterWrite(on); });
+    connect(view_.verifyBox(), &QCheckBox::toggled, this,
+            [&transfer](bool on) { transfer.setVerifyAfterWrite(on); });
     connect(view_.editor(), &ProgramEditor::editorEvent, this,
             [this](ProgramEditor::Event e) { ops_.onEditorEvent(e); });
     connect(view_.editor(), &ProgramEditor::inputRefused, this,

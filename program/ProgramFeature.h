@@ -32,10 +32,10 @@ public:
     /// The menu items and view buttons the feature answers.
     struct Triggers
     {
-        QAction* neu = nullptr;            // "&Neu"
-        QAction* fileOeffnen = nullptr;    // "&File öffnen"
-        QAction* fileSpeichern = nullptr;  // "File Speichern"
-        QAction* quexOeffnen = nullptr;    // "&QUEX öffnen"
+        QAction* neu = nullptr; // "&Neu"
+        QAction* fileOeffnen = nullptr; // "&File öffnen"
+        QAction* fileSpeichern = nullptr; // "File Speichern"
+        QAction* quexOeffnen = nullptr; // "&QUEX öffnen"
         QAbstractButton* programEditor = nullptr;
         QAbstractButton* readAgain = nullptr;
     };

@@ -7,7 +7,7 @@ namespace quex {
 namespace {
 // Far longer than any program line, and small enough that reading line by line stays quick.
 constexpr qsizetype kMaxFileLineBytes = 128 * 1024;
-}
+} // namespace
 
 std::optional<QStringList> loadProgramFile(const QString& path, QString* error)
 {

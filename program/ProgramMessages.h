@@ -8,7 +8,11 @@ namespace quex {
 class Textliste;
 
 /// What became of the text a message is about.
-enum class Refused { Inserted, Written, Saved };
+enum class Refused {
+    Inserted,
+    Written,
+    Saved
+};
 
 /// A character the drive's code page cannot hold, at line (counted from 1).
 QString outsideCodePageMessage(const Textliste& texts, int line, const QString& character, Refused what);
@@ -27,7 +31,11 @@ QString cutProgramQuestion(const Textliste& texts, const ProgramCut& cut);
 QString cutProgramMessage(const Textliste& texts, const ProgramCut& cut);
 
 /// What a message says was not done with the editor's program.
-enum class NotDone { Written, Saved, Compared };
+enum class NotDone {
+    Written,
+    Saved,
+    Compared
+};
 /// A program read is still arriving; the program is not written, saved or compared meanwhile.
 QString readInProgressMessage(const Textliste& texts, NotDone what = NotDone::Written);
 

@@ -15,10 +15,17 @@ class ProgramScreen
 public:
     /// File: the text equals the file it came from or went to. Drive: it equals the drive's
     /// program. Green or red once set.
-    enum class Lamp { File, Drive };
+    enum class Lamp {
+        File,
+        Drive
+    };
     /// The notices that say the line is busy; the parameter transfer uses them too, so whether
     /// one shows is asked, not remembered.
-    enum class WaitNotice { ProgramWriting, Loading, ParameterWriting };
+    enum class WaitNotice {
+        ProgramWriting,
+        Loading,
+        ParameterWriting
+    };
 
     virtual ~ProgramScreen() = default;
 

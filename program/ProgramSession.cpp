@@ -35,8 +35,9 @@ void ProgramSession::switchTraceOffInDrive()
 bool ProgramSession::startProgram(QByteArrayView text)
 {
     if (!ctx.sendMotion(ctx.Antriebsadresse, text)) {
-        showError(ctx.texts.Sprachindex() == 2 ? QStringLiteral("Port closed: the program was not started")
-                                               : QStringLiteral("Port geschlossen: Programm nicht gestartet"));
+        showError(ctx.texts.Sprachindex() == 2
+                      ? QStringLiteral("Port closed: the program was not started")
+                      : QStringLiteral("Port geschlossen: Programm nicht gestartet"));
         return false;
     }
     programStarted = true;
@@ -54,8 +55,8 @@ void ProgramSession::stopProgram(QByteArrayView text)
 
 bool ProgramSession::unsavedText() const
 {
-    return document.textLength() > 0 && !screen.lampGreen(ProgramScreen::Lamp::File) &&
-           !screen.lampGreen(ProgramScreen::Lamp::Drive);
+    return document.textLength() > 0 && !screen.lampGreen(ProgramScreen::Lamp::File)
+           && !screen.lampGreen(ProgramScreen::Lamp::Drive);
 }
 
 bool ProgramSession::mayReplaceText()

@@ -25,18 +25,18 @@ class TraceControls;
 struct ProgramHooks
 {
     std::function<void(bool)> setManualWindowEnabled;
-    std::function<bool()> mainWindowEnabled;       // empty: taken as enabled
+    std::function<bool()> mainWindowEnabled; // empty: taken as enabled
     std::function<void(int)> setHelpContext;
-    std::function<QString()> askOpenPath;          // empty result: cancelled
+    std::function<QString()> askOpenPath; // empty result: cancelled
     std::function<QString()> askSavePath;
-    std::function<QString()> positionText;         // the main window's position display
-    std::function<void()> startNoticeBlink;        // the blink timer of the parameter read
+    std::function<QString()> positionText; // the main window's position display
+    std::function<void()> startNoticeBlink; // the blink timer of the parameter read
     std::function<void()> stopNoticeBlink;
     // The parameter view, which shares the work area with the editor.
     std::function<bool()> parameterTableShown;
-    std::function<void()> hideParameterTable;      // the table and its caption label
-    std::function<void()> hideParameterButtons;    // "Parameter in QUEX übertragen", store button
-    std::function<void()> hideParameterEditors;    // value, choice and bit-field editors
+    std::function<void()> hideParameterTable; // the table and its caption label
+    std::function<void()> hideParameterButtons; // "Parameter in QUEX übertragen", store button
+    std::function<void()> hideParameterEditors; // value, choice and bit-field editors
     /// Asks whether the editor's text, kept neither in a file nor in the drive, may go.
     /// Empty: it may.
     std::function<bool(const QString& question)> confirmDiscard;
@@ -52,8 +52,7 @@ struct ProgramSession
 {
     ProgramSession(LinkContext& c, ProgramDocument& doc, ProgramScreen& s, TraceControls& t, ProgramDialog& d)
         : ctx(c), document(doc), screen(s), traceControls(t), dialog(d)
-    {
-    }
+    {}
 
     LinkContext& ctx;
     ProgramDocument& document;
@@ -69,7 +68,7 @@ struct ProgramSession
     bool Programm_lesen = false;
     bool Erstes_Lesen = true;
     int Trace_Position = 0;
-    int traceLength = 0;      // length of the highlighted command
+    int traceLength = 0; // length of the highlighted command
     bool writeFailed = false; // the drive refused a line or the program during this write
     /// The user replaced or edited the text while a program read was on its way: the
     /// listing, when it comes, does not overwrite it.
@@ -85,7 +84,11 @@ struct ProgramSession
             hooks.setManualWindowEnabled(enabled);
     }
     void showError(const QString& text) { ctx.view.showMessage(text, LinkView::Icon::Error); }
-    void setHelpContext(int context) { if (hooks.setHelpContext) hooks.setHelpContext(context); }
+    void setHelpContext(int context)
+    {
+        if (hooks.setHelpContext)
+            hooks.setHelpContext(context);
+    }
     void startNoticeBlink() { call(hooks.startNoticeBlink); }
     void stopNoticeBlink() { call(hooks.stopNoticeBlink); }
     /// Shows the editor and gives it the focus, if it is enabled.

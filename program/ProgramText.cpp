@@ -122,9 +122,9 @@ QString describeCharacter(const QString& character)
     const char32_t c = character.toUcs4().value(0);
     const QString code = QStringLiteral("U+%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
     const QChar::Category category = QChar::category(c);
-    const bool invisible = invisibleName(c) || !QChar::isPrint(c) || category == QChar::Separator_Space ||
-                           category == QChar::Separator_Line || category == QChar::Separator_Paragraph ||
-                           category == QChar::Other_Format;
+    const bool invisible = invisibleName(c) || !QChar::isPrint(c) || category == QChar::Separator_Space
+                           || category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+                           || category == QChar::Other_Format;
     if (!invisible)
         return QStringLiteral("\"%1\" (%2)").arg(character, code);
     if (const char* name = invisibleName(c))
@@ -175,7 +175,8 @@ namespace {
 bool isClosingLine(const QByteArray& puffer, qsizetype at)
 {
     const QByteArray rest = puffer.mid(at, 4);
-    return rest.startsWith("ok\r") || (rest.size() == 4 && rest.at(2) >= '0' && rest.at(2) <= '4' && rest.at(3) == '\r');
+    return rest.startsWith("ok\r")
+           || (rest.size() == 4 && rest.at(2) >= '0' && rest.at(2) <= '4' && rest.at(3) == '\r');
 }
 
 } // namespace

@@ -27,10 +27,10 @@ int programEnd(const QStringList& lines);
 /// would be lost without a word.
 struct ProgramCut
 {
-    int line = 0;          // 0-based: the empty or indented line where the drive stops
+    int line = 0; // 0-based: the empty or indented line where the drive stops
     bool indented = false; // the line begins with a blank (rather than being empty)
-    int dropped = 0;       // lines after it that hold something and would not reach the drive
-    int lastDropped = 0;   // 0-based: the last of them
+    int dropped = 0; // lines after it that hold something and would not reach the drive
+    int lastDropped = 0; // 0-based: the last of them
 };
 std::optional<ProgramCut> programCut(const QStringList& lines);
 

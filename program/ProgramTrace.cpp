@@ -41,7 +41,8 @@ void ProgramTrace::runLineClick()
     s_.highlight(e.lineStart(index), static_cast<int>(line.size()));
     const QByteArray bytes = toCp1252(line);
     // A line typed with its own address goes out as it is; any other to the drive addressed last.
-    s_.ctx.queue.send(frame("", line.startsWith(QLatin1Char('#')) ? bytes.mid(1) : bytes), CommandKind::Plain);
+    s_.ctx.queue.send(frame("", line.startsWith(QLatin1Char('#')) ? bytes.mid(1) : bytes),
+                      CommandKind::Plain);
 }
 
 void ProgramTrace::teachInClick()
@@ -134,8 +135,7 @@ void ProgramTrace::stepClick()
         schrittFrei_ = false;
         setStepButtonsEnabled(true, false);
         break;
-    case TraceCommand::Kind::Other:
-        break;
+    case TraceCommand::Kind::Other: break;
     }
     s_.focusEditor();
     stepTimer_.setEnabled(true);
@@ -150,7 +150,8 @@ Reply ProgramTrace::onListDot(const QByteArray& puffer, const Senden_Zeichenlist
     const QByteArray body = puffer.mid(echo < 0 ? 0 : echo + 7); // the echo and an empty line
     const bool ended = body == "ok\r";
     if (!ended && !body.endsWith("\rok\r"))
-        return Reply::Incomplete; // the "ok" seen so far belongs to the command text; its line is still coming
+        return Reply::
+            Incomplete; // the "ok" seen so far belongs to the command text; its line is still coming
     const QString next = ended ? QString() : fromCp1252(body.left(body.size() - 4));
     showCurrentCommand(next);
     if (next.isEmpty()) {

@@ -21,14 +21,14 @@ public:
 
     explicit ProgramTrace(ProgramSession& session);
 
-    void startClick();        // "Programm starten"
-    void stopClick();         // "STOP"
-    void runLineClick();      // "Zeile ausführen"
-    void teachInClick();      // "Teach IN"
-    void traceModeClick();    // switches trace mode on or off
+    void startClick(); // "Programm starten"
+    void stopClick(); // "STOP"
+    void runLineClick(); // "Zeile ausführen"
+    void teachInClick(); // "Teach IN"
+    void traceModeClick(); // switches trace mode on or off
     void traceOn();
     void traceOff();
-    void stepClick();         // "Trace": one step
+    void stepClick(); // "Trace": one step
     /// Kind 12: the reply to "List." names the command the drive executes next.
     Reply onListDot(const QByteArray& puffer, const Senden_Zeichenliste& head);
     /// The status poll found the drive in position.

@@ -19,9 +19,16 @@ using Lamp = ProgramScreen::Lamp;
 using WaitNotice = ProgramScreen::WaitNotice;
 
 ProgramTransfer::ProgramTransfer(ProgramSession& session, ReceiveDispatcher& dispatcher)
-    : s_(session), dispatcher_(dispatcher), endOfWrite_(session.ctx.clock), writeTimeout_(session.ctx.clock),
-      readTimeout_(session.ctx.clock), readDelay_(session.ctx.clock), quitWatch_(session.ctx.clock), noticeDelay_(session.ctx.clock),
-      messageDelay_(session.ctx.clock), resultDelay_(session.ctx.clock)
+    : s_(session),
+      dispatcher_(dispatcher),
+      endOfWrite_(session.ctx.clock),
+      writeTimeout_(session.ctx.clock),
+      readTimeout_(session.ctx.clock),
+      readDelay_(session.ctx.clock),
+      quitWatch_(session.ctx.clock),
+      noticeDelay_(session.ctx.clock),
+      messageDelay_(session.ctx.clock),
+      resultDelay_(session.ctx.clock)
 {
     messageDelay_.setSingleShot(true);
     messageDelay_.setInterval(0);
@@ -102,7 +109,8 @@ bool ProgramTransfer::refuseUnwritableProgram()
         return true;
     }
     if (const std::optional<TextPosition> at = firstOutsideCodePage(lines.mid(0, programEnd(lines)))) {
-        s_.showError(outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Written));
+        s_.showError(
+            outsideCodePageMessage(s_.ctx.texts, at->line + 1, characterAt(lines, *at), Refused::Written));
         return true;
     }
     return false;
@@ -129,8 +137,8 @@ bool ProgramTransfer::refuseWriteDuringRead()
 void ProgramTransfer::writeButtonClick()
 {
     // Said before anything is asked or sent: the drive keeps what it has.
-    if ((s_.Programm_neu || s_.ctx.Verbunden) &&
-        (refuseWriteDuringRead() || !closeUpCutProgram() || refuseUnwritableProgram()))
+    if ((s_.Programm_neu || s_.ctx.Verbunden)
+        && (refuseWriteDuringRead() || !closeUpCutProgram() || refuseUnwritableProgram()))
         return;
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
@@ -354,7 +362,8 @@ void ProgramTransfer::onWriteTimeout()
     s_.setMainWindowEnabled(true);
     s_.ctx.queue.drop();
     const QByteArray entry = s_.ctx.mode.programEntryAddress();
-    s_.ctx.queue.send(frame(entry.isEmpty() ? s_.ctx.Antriebsadresse : entry, "quit"), CommandKind::ProgramQuit);
+    s_.ctx.queue.send(frame(entry.isEmpty() ? s_.ctx.Antriebsadresse : entry, "quit"),
+                      CommandKind::ProgramQuit);
     s_.showError(QStringLiteral("Fehler beim Übertragen des Programm in die QUEX"));
 }
 
@@ -379,7 +388,8 @@ QByteArray ProgramTransfer::addProgramLine(const QByteArray& message, const Send
         s_.highlight(document.lineStart(i), static_cast<int>(line.size()));
         if (startStepTimer_)
             startStepTimer_();
-        return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + QByteArray::number(i + 1) + "\r\"" + failing + "\"";
+        return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + QByteArray::number(i + 1) + "\r\"" + failing
+               + "\"";
     }
     // The line has changed since it was sent: name the text the drive refused.
     return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + "\r\"" + failing + "\"";
@@ -401,8 +411,8 @@ void ProgramTransfer::showNotice(const QByteArray& message)
 {
     const bool tall = s_.screen.waitNoticeShown(WaitNotice::ProgramWriting);
     // The drive separates its lines by carriage returns; text shown breaks lines at line feeds.
-    s_.dialog.showDriveMessage(s_.ctx.text(191), fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                               tall);
+    s_.dialog.showDriveMessage(s_.ctx.text(191),
+                               fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')), tall);
     s_.setMainWindowEnabled(false);
     s_.setManualWindowEnabled(false);
 }
@@ -430,8 +440,8 @@ void ProgramTransfer::readProgram(bool forConnection)
     readForConnection_ = forConnection;
     s_.keepTextOnRead = false;
     s_.setHelpContext(1);
-    s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ") +
-                               QString::fromLatin1(s_.ctx.Antriebsadresse));
+    s_.screen.setSourceCaption(QStringLiteral("QUEX-EEProm Programm - address ")
+                               + QString::fromLatin1(s_.ctx.Antriebsadresse));
     if (!s_.ctx.Verbunden)
         return;
     s_.document.setProgramText({});
@@ -585,9 +595,10 @@ void ProgramTransfer::reportListing(ListingUse use, const QStringList& driveLine
     s_.writeFailed = true; // the end of the write's busy display must not turn the lamp green
     const int editorLine = *at < sent_.size() ? sent_.at(*at).editorLine : -1;
     if (editorLine >= 0)
-        s_.highlight(s_.document.lineStart(editorLine), static_cast<int>(s_.document.lineText(editorLine).size()));
-    s_.showError(verifyFailedMessage(s_.ctx.texts, editorLine >= 0 ? editorLine + 1 : *at + 1, sentText.value(*at),
-                                     driveLines.value(*at), *at >= driveLines.size()));
+        s_.highlight(s_.document.lineStart(editorLine),
+                     static_cast<int>(s_.document.lineText(editorLine).size()));
+    s_.showError(verifyFailedMessage(s_.ctx.texts, editorLine >= 0 ? editorLine + 1 : *at + 1,
+                                     sentText.value(*at), driveLines.value(*at), *at >= driveLines.size()));
 }
 
 void ProgramTransfer::reset()

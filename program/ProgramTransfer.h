@@ -33,10 +33,10 @@ public:
     /// Starts the step-button timer of the trace (a failing line is highlighted there).
     void setStartStepTimer(std::function<void()> fn) { startStepTimer_ = std::move(fn); }
 
-    void writeButtonClick();          // "Programm in QUEX Speichern"
+    void writeButtonClick(); // "Programm in QUEX Speichern"
     void QUEX_Programm_Speichern();
-    void QUEX_oeffnen();              // "&QUEX öffnen": reads the program
-    void readAgainClick();            // the read-again button while the editor is shown
+    void QUEX_oeffnen(); // "&QUEX öffnen": reads the program
+    void readAgainClick(); // the read-again button while the editor is shown
     /// Reads the drive's program and shows it beside the editor's as a line diff; the
     /// editor keeps its text.
     void compareWithDrive();
@@ -60,9 +60,9 @@ public:
     void setReadAfterConnection(bool on) { readAfterConnection_ = on; }
 
     // The user's answers to the dialog.
-    void writeConfirmed();            // overwrite the drive's program
+    void writeConfirmed(); // overwrite the drive's program
     void writeCancelled();
-    void noticeConfirmed();           // a drive message was acknowledged
+    void noticeConfirmed(); // a drive message was acknowledged
 
     // Receive dispatcher and link events.
     Reply onListing(const QByteArray& puffer, const Senden_Zeichenliste& head);
@@ -102,7 +102,11 @@ private:
     void endReadDisplay();
     void readProgram(bool forConnection);
     /// What a listing is read for.
-    enum class ListingUse { Editor, Compare, Verify };
+    enum class ListingUse {
+        Editor,
+        Compare,
+        Verify
+    };
     void requestListing(ListingUse use);
     void reportListing(ListingUse use, const QStringList& driveLines);
     void restartPollAfterRead();
@@ -122,7 +126,11 @@ private:
     std::function<void()> startStepTimer_;
     bool readForConnection_ = false; // the read 100 ms after a connection
     // "quit" ends a cut-off program entry: its answer says what the drive holds.
-    enum class EntryEnd { None, Stopped, FoundOnReturn };
+    enum class EntryEnd {
+        None,
+        Stopped,
+        FoundOnReturn
+    };
     EntryEnd entryEnd_ = EntryEnd::None;
     Timer messageDelay_; // a message box never opens inside the receive handler
     QString pendingMessage_;

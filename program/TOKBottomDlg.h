@@ -20,7 +20,9 @@ class QPushButton;
 
 namespace quex {
 
-class TOKBottomDlg : public QDialog, public ProgramDialog
+class TOKBottomDlg
+    : public QDialog
+    , public ProgramDialog
 {
     Q_OBJECT
 public:
@@ -47,9 +49,9 @@ public:
     bool driveMessageOpen() const override { return isVisible() && meldungsmodus_; }
 
     /// The program feature's reactions to the buttons.
-    std::function<void()> onWriteConfirmed;   // "OK" in confirmation mode
-    std::function<void()> onWriteCancelled;   // "Abbrechen"
-    std::function<void()> onNoticeDone;       // "OK" in notice mode: windows, queue
+    std::function<void()> onWriteConfirmed; // "OK" in confirmation mode
+    std::function<void()> onWriteCancelled; // "Abbrechen"
+    std::function<void()> onNoticeDone; // "OK" in notice mode: windows, queue
 
     /// "OK", also what closing through the window frame does.
     void okClick();

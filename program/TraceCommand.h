@@ -12,7 +12,13 @@ namespace quex {
 
 struct TraceCommand
 {
-    enum class Kind { Other, Jump, Call, Return, Motion };
+    enum class Kind {
+        Other,
+        Jump,
+        Call,
+        Return,
+        Motion
+    };
 
     /// First match wins: jump, call, return (only while a return position is stored), motion.
     static Kind classify(const QString& command, bool returnStored);

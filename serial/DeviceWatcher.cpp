@@ -48,7 +48,7 @@ bool DeviceWatcher::startUdev()
 {
 #ifdef QUEX_HAVE_UDEV
     if (::access("/run/udev/control", F_OK) != 0)
-        return false;  // the library is there but no udev daemon sends events
+        return false; // the library is there but no udev daemon sends events
     udev_ = udev_new();
     if (!udev_)
         return false;
@@ -99,7 +99,7 @@ void DeviceWatcher::watchMapFile()
 void DeviceWatcher::mapFileTouched()
 {
     const QByteArray before = mapContent_;
-    watchMapFile();  // an atomic save replaces the file, which ends the old watch
+    watchMapFile(); // an atomic save replaces the file, which ends the old watch
     if (mapContent_ != before)
         onChange_();
 }

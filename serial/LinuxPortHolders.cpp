@@ -33,7 +33,8 @@ void add(QList<PortHolder>& holders, qint64 pid, bool locked)
 QList<PortHolder> portHolders(const QString& path)
 {
     QList<PortHolder> holders;
-    struct stat node {};
+    struct stat node
+    {};
     if (::stat(QFile::encodeName(path).constData(), &node) != 0 || !S_ISCHR(node.st_mode))
         return holders;
     const qint64 self = ::getpid();
@@ -49,9 +50,10 @@ QList<PortHolder> portHolders(const QString& path)
         const QString fdDir = QStringLiteral("/proc/%1/fd").arg(pid);
         const QStringList fds = QDir(fdDir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
         for (const QString& fd : fds) {
-            struct stat target {};
-            if (::stat(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), &target) == 0 &&
-                S_ISCHR(target.st_mode) && target.st_rdev == node.st_rdev) {
+            struct stat target
+            {};
+            if (::stat(QFile::encodeName(fdDir + QLatin1Char('/') + fd).constData(), &target) == 0
+                && S_ISCHR(target.st_mode) && target.st_rdev == node.st_rdev) {
                 add(holders, pid, false);
                 break;
             }
@@ -62,9 +64,9 @@ QList<PortHolder> portHolders(const QString& path)
     // major:minor (hexadecimal) of its file system and its inode.
     QFile locks(QStringLiteral("/proc/locks"));
     if (locks.open(QIODevice::ReadOnly)) {
-        const QByteArray wanted = QByteArray::number(major(node.st_dev), 16).rightJustified(2, '0') + ':' +
-                                  QByteArray::number(minor(node.st_dev), 16).rightJustified(2, '0') + ':' +
-                                  QByteArray::number(static_cast<qulonglong>(node.st_ino));
+        const QByteArray wanted = QByteArray::number(major(node.st_dev), 16).rightJustified(2, '0') + ':'
+                                  + QByteArray::number(minor(node.st_dev), 16).rightJustified(2, '0') + ':'
+                                  + QByteArray::number(static_cast<qulonglong>(node.st_ino));
         for (const QByteArray& line : locks.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             // The entries blocked behind a lock ("->") carry one field more.

@@ -11,7 +11,8 @@ namespace quex {
 
 bool setArbitraryBaudrate(int fd, int rate)
 {
-    struct termios2 tio {};
+    struct termios2 tio
+    {};
     if (ioctl(fd, TCGETS2, &tio) != 0)
         return false;
     tio.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));

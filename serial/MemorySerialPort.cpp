@@ -15,8 +15,7 @@ class MemorySerialDevice final : public SerialDevice
 public:
     MemorySerialDevice(std::shared_ptr<MemorySerialPort> port, quint64 session)
         : port_(std::move(port)), session_(session)
-    {
-    }
+    {}
 
     ~MemorySerialDevice() override
     {
@@ -198,7 +197,7 @@ std::unique_ptr<SerialDevice> MemorySerialPort::open(SerialError* error)
     if (removed_)
         result = SerialError::NotFound;
     else if (open_)
-        result = SerialError::Busy;  // exclusive, like a real port
+        result = SerialError::Busy; // exclusive, like a real port
     if (error)
         *error = result;
     if (result != SerialError::None)
@@ -220,7 +219,7 @@ void MemorySerialPort::farWrite(const QByteArray& bytes)
         return;
     std::lock_guard lock(mutex_);
     if (!open_ || removed_)
-        return;  // nobody listens: the bytes are lost on the line, as on a real wire
+        return; // nobody listens: the bytes are lost on the line, as on a real wire
     toProgram_.append(bytes);
     if (bytes.contains(eventChar_))
         flagPending_ = true;
@@ -245,7 +244,7 @@ void MemorySerialPort::remove()
 bool MemorySerialPort::settledLocked() const
 {
     if (!open_ || mask_ == 0)
-        return true;  // nothing to deliver, or no event thread runs for an empty mask
+        return true; // nothing to deliver, or no event thread runs for an empty mask
     const bool rxDone = !(mask_ & (EvRxChar | EvRxFlag)) || removed_ || seenSeq_ == rxSeq_;
     const bool hangupDone = !removed_ || hangupReported_;
     return waiting_ && rxDone && hangupDone;
@@ -262,7 +261,7 @@ void MemorySerialPort::settle()
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    QCoreApplication::processEvents();  // what the last wake-up posted
+    QCoreApplication::processEvents(); // what the last wake-up posted
 }
 
 void MemorySerialPort::wakeUiThread()

@@ -65,7 +65,7 @@ private:
     std::function<void(const QByteArray&)> onProgramWrite_;
     LineSettings settings_;
     int attachedAs_ = 0;
-    quint64 session_ = 0;  // bumped at every opening, so a stale device cannot act
+    quint64 session_ = 0; // bumped at every opening, so a stale device cannot act
     bool open_ = false;
     bool removed_ = false;
     bool hangupReported_ = false;
@@ -73,8 +73,8 @@ private:
     bool dtr_ = false;
     bool break_ = false;
     quint32 mask_ = 0;
-    quint64 rxSeq_ = 0;    // farWrite() calls so far
-    quint64 seenSeq_ = 0;  // those the waiter has woken for
+    quint64 rxSeq_ = 0; // farWrite() calls so far
+    quint64 seenSeq_ = 0; // those the waiter has woken for
     bool waiting_ = false;
     bool wakeRequested_ = false;
     char eventChar_ = 13;

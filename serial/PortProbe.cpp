@@ -48,7 +48,7 @@ DeviceKey keyOf(const QString& path)
     static const QRegularExpression re(QStringLiteral("^([A-Za-z]+)(\\d+)$"));
     const QString name = QFileInfo(path).fileName();
     const auto m = re.match(name);
-    DeviceKey key {-1, 0, name};
+    DeviceKey key{-1, 0, name};
     if (m.hasMatch()) {
         key.family = int(families().indexOf(m.captured(1)));
         key.index = m.captured(2).toLongLong();
@@ -75,7 +75,7 @@ bool isPlaceholderUart(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true;
-    serial_struct ss {};
+    serial_struct ss{};
     const bool unknown = ::ioctl(fd, TIOCGSERIAL, &ss) == 0 && ss.type == PORT_UNKNOWN;
     ::close(fd);
     return unknown;
@@ -115,11 +115,13 @@ void setRunPortMapping(const QMap<int, QString>& mapping)
 
 int mapDeviceForThisRun(const QString& device)
 {
-    const QMap<int, QString> mapped = SystemPortProbe::parseMapFile(SystemPortProbe::readMapFile(portsMapFile()));
+    const QMap<int, QString> mapped =
+        SystemPortProbe::parseMapFile(SystemPortProbe::readMapFile(portsMapFile()));
     const QString wanted = QFileInfo(device).canonicalFilePath();
     int number = 0;
     for (auto it = mapped.cbegin(); it != mapped.cend() && number == 0; ++it)
-        if (it.value() == device || (!wanted.isEmpty() && QFileInfo(it.value()).canonicalFilePath() == wanted))
+        if (it.value() == device
+            || (!wanted.isEmpty() && QFileInfo(it.value()).canonicalFilePath() == wanted))
             number = it.key();
     if (number == 0) {
         number = 1;
@@ -132,8 +134,7 @@ int mapDeviceForThisRun(const QString& device)
 
 SystemPortProbe::SystemPortProbe(QString mapFile, QString devDir)
     : mapFile_(std::move(mapFile)), devDir_(std::move(devDir))
-{
-}
+{}
 
 QMap<int, QString> SystemPortProbe::parseMapFile(const QByteArray& content)
 {
@@ -151,8 +152,10 @@ QMap<int, QString> SystemPortProbe::parseMapFile(const QByteArray& content)
     return map;
 }
 
-QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped, const QStringList& discovered,
-                                                const QMap<QString, int>& remembered, const QSet<int>& reserved)
+QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped,
+                                                const QStringList& discovered,
+                                                const QMap<QString, int>& remembered,
+                                                const QSet<int>& reserved)
 {
     QMap<int, QString> result = mapped;
     QStringList taken;
@@ -164,12 +167,11 @@ QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped
         if (!taken.contains(canonical(p))) {
             DeviceKey key = keyOf(p);
             if (key.family < 0)
-                key.family = int(families().size());  // unknown families after the known ones
+                key.family = int(families().size()); // unknown families after the known ones
             devices.emplace_back(key, p);
         }
     }
-    std::sort(devices.begin(), devices.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(devices.begin(), devices.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<QString> waiting;
     for (const auto& [key, path] : devices) {
@@ -208,11 +210,12 @@ QString SystemPortProbe::identityOf(const QString& path) const
 
 bool SystemPortProbe::isSerialNode(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
         return false;
     const unsigned maj = major(st.st_rdev);
-    if (maj >= 136 && maj <= 143)  // pseudo-terminal slaves (/dev/pts/N)
+    if (maj >= 136 && maj <= 143) // pseudo-terminal slaves (/dev/pts/N)
         return true;
     const QString subsystem = QStringLiteral("/sys/dev/char/%1:%2/subsystem").arg(maj).arg(minor(st.st_rdev));
     return QFileInfo(subsystem).canonicalFilePath().endsWith(QLatin1String("/tty"));

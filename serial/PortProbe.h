@@ -32,7 +32,11 @@ public:
     virtual QString probe(int number) = 0;
     /// Whether the number is given to its device by the user (the port map file), so that
     /// another node under it is still the user's port.
-    virtual bool mapped(int number) const { (void)number; return false; }
+    virtual bool mapped(int number) const
+    {
+        (void)number;
+        return false;
+    }
 };
 
 /// The ports of this machine.
@@ -49,8 +53,7 @@ public:
 class SystemPortProbe : public PortProbe
 {
 public:
-    explicit SystemPortProbe(QString mapFile = portsMapFile(),
-                             QString devDir = QStringLiteral("/dev"));
+    explicit SystemPortProbe(QString mapFile = portsMapFile(), QString devDir = QStringLiteral("/dev"));
     void refresh() override;
     QString probe(int number) override;
     bool mapped(int number) const override { return mapped_.contains(number); }

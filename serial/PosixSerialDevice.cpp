@@ -39,7 +39,7 @@ namespace quex {
 
 namespace {
 
-constexpr qsizetype kMaxBuffered = 1 << 20;  // bytes held for the program before we stop reading
+constexpr qsizetype kMaxBuffered = 1 << 20; // bytes held for the program before we stop reading
 
 speed_t standardSpeed(int rate)
 {
@@ -110,17 +110,16 @@ public:
     struct Previous
     {
         bool hasTermios = false;
-        termios settings {};
+        termios settings{};
         bool hasLines = false;
         int lines = 0;
         bool hasSerial = false;
-        serial_struct serial {};
+        serial_struct serial{};
     };
 
     PosixSerialDevice(int fd, int wakeFd, int rxFd, const Previous& previous)
         : fd_(fd), wakeFd_(wakeFd), rxFd_(rxFd), previous_(previous)
-    {
-    }
+    {}
 
     ~PosixSerialDevice() override
     {
@@ -203,14 +202,14 @@ private:
     const int fd_;
     int charTimeUs_ = 1042; // one character's time on the wire at the configured settings
     const int wakeFd_;
-    const int rxFd_;  // signalled when the event thread has buffered bytes, for waiting readers
+    const int rxFd_; // signalled when the event thread has buffered bytes, for waiting readers
     const Previous previous_;
     mutable std::mutex mutex_;
-    QByteArray buffered_;  // guarded by mutex_
+    QByteArray buffered_; // guarded by mutex_
     char eventChar_ = 13;
     bool eliminateNull_ = false;
-    bool hangupReported_ = false;  // the watching thread only
-    quint32 heldEvents_ = 0;       // event thread only: received, not yet announced
+    bool hangupReported_ = false; // the watching thread only
+    quint32 heldEvents_ = 0; // event thread only: received, not yet announced
     std::atomic<int> lineGapMs_{4}; // a few characters' time at the rate: the line is quiet
     std::atomic<quint32> mask_{0};
     std::atomic<int> readersWaiting_{0}; // reads that wait for bytes: only they need rxFd_
@@ -220,12 +219,12 @@ private:
 
 SerialError PosixSerialDevice::configure(const LineSettings& s)
 {
-    termios t {};
+    termios t{};
     if (::tcgetattr(fd_, &t) != 0) {
         fail(errno);
         return lastError_;
     }
-    cfmakeraw(&t);  // also VMIN 1 / VTIME 0, so an empty non-blocking read is EAGAIN, not EOF
+    cfmakeraw(&t); // also VMIN 1 / VTIME 0, so an empty non-blocking read is EAGAIN, not EOF
     t.c_cflag |= CLOCAL | CREAD;
     // No hang-up on close: some adapters reset the equipment behind them when DTR drops, and
     // the search opens and closes every port it probes.
@@ -254,7 +253,7 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
     else if (s.stopBits == TStopBits::sb_15)
         return lastError_ = SerialError::InvalidSettings;
 
-    if (s.dtrDsr)  // the tty layer has no DTR/DSR flow control
+    if (s.dtrDsr) // the tty layer has no DTR/DSR flow control
         return lastError_ = SerialError::Unsupported;
     if (s.rtsCts)
         t.c_cflag |= CRTSCTS;
@@ -272,7 +271,8 @@ SerialError PosixSerialDevice::configure(const LineSettings& s)
         return lastError_;
     }
 
-    const int frameBits = 1 + s.dataBits + (s.parity == TParityBit::none ? 0 : 1) + ((t.c_cflag & CSTOPB) ? 2 : 1);
+    const int frameBits =
+        1 + s.dataBits + (s.parity == TParityBit::none ? 0 : 1) + ((t.c_cflag & CSTOPB) ? 2 : 1);
     charTimeUs_ = int(std::min<qint64>(qint64(frameBits) * 1000000 / std::max(s.baudrate, 1), INT_MAX));
     lineGapMs_ = std::max(1, (3 * 10 * 1000 + s.baudrate - 1) / std::max(s.baudrate, 1)); // three characters
     // Modem lines: pseudo terminals have none, so failures here are not failures of the port.
@@ -303,9 +303,9 @@ void PosixSerialDevice::drainLocked(qint64 limit)
                 buffered_.append(chunk, n);
             }
             if (size_t(n) < wanted)
-                return;  // a tty hands over all it holds: asking again would only say EAGAIN
+                return; // a tty hands over all it holds: asking again would only say EAGAIN
         } else if (n == 0) {
-            gone_ = true;  // end of file on a tty: it has been hung up
+            gone_ = true; // end of file on a tty: it has been hung up
             lastError_ = SerialError::DeviceGone;
         } else if (errno == EINTR) {
             continue;
@@ -342,7 +342,7 @@ qint64 PosixSerialDevice::read(char* buffer, qint64 count, int waitMs)
             got += take;
         }
         if (wasFull)
-            wake();  // the event thread stopped watching input while the buffer was full
+            wake(); // the event thread stopped watching input while the buffer was full
         if (got == count || waitMs <= 0 || gone_ || deadline.hasExpired())
             break;
         pollfd fds[2] = {{fd_, POLLIN, 0}, {rxFd_, POLLIN, 0}};
@@ -371,7 +371,7 @@ qint64 PosixSerialDevice::write(const char* buffer, qint64 count, int waitMs)
         }
         if (waitMs <= 0 || deadline.hasExpired())
             break;
-        pollfd pfd {fd_, POLLOUT, 0};
+        pollfd pfd{fd_, POLLOUT, 0};
         ::poll(&pfd, 1, int(deadline.remainingTime()));
         if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
             gone_ = true;
@@ -405,8 +405,8 @@ bool PosixSerialDevice::drain(int waitMs)
         if (gone_ || deadline.hasExpired())
             return false;
         const qint64 needMs = qint64(std::max(queued, 1)) * charTimeUs_ / 1000;
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::clamp<qint64>(needMs, 1, std::max<qint64>(deadline.remainingTime(), 1))));
+        std::this_thread::sleep_for(std::chrono::milliseconds(
+            std::clamp<qint64>(needMs, 1, std::max<qint64>(deadline.remainingTime(), 1))));
     }
 }
 
@@ -424,7 +424,7 @@ QByteArray PosixSerialDevice::readAvailable()
         taken.swap(buffered_);
     }
     if (wasFull)
-        wake();  // the event thread stopped watching input while the buffer was full
+        wake(); // the event thread stopped watching input while the buffer was full
     return taken;
 }
 
@@ -434,13 +434,13 @@ int PosixSerialDevice::modemLines()
     if (::ioctl(fd_, TIOCMGET, &bits) != 0)
         return 0;
     return ((bits & TIOCM_CTS) ? LineCts : 0) | ((bits & TIOCM_DSR) ? LineDsr : 0)
-        | ((bits & TIOCM_RI) ? LineRing : 0) | ((bits & TIOCM_CD) ? LineDcd : 0)
-        | ((bits & TIOCM_RTS) ? LineRts : 0) | ((bits & TIOCM_DTR) ? LineDtr : 0);
+           | ((bits & TIOCM_RI) ? LineRing : 0) | ((bits & TIOCM_CD) ? LineDcd : 0)
+           | ((bits & TIOCM_RTS) ? LineRts : 0) | ((bits & TIOCM_DTR) ? LineDtr : 0);
 }
 
 quint32 PosixSerialDevice::waitForWakeOnly()
 {
-    pollfd pfd {wakeFd_, POLLIN, 0};
+    pollfd pfd{wakeFd_, POLLIN, 0};
     while (::poll(&pfd, 1, -1) < 0 && errno == EINTR) {
     }
     clearFd(wakeFd_);
@@ -529,7 +529,7 @@ quint32 PosixSerialDevice::takeEvents()
             return events & mask_;
         if (!events && !gone_) {
             // Readable but nothing to read: a hang-up that read() does not report as such.
-            pollfd pfd {fd_, POLLIN, 0};
+            pollfd pfd{fd_, POLLIN, 0};
             if (::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
                 gone_ = true;
         }
@@ -570,13 +570,13 @@ std::unique_ptr<SerialDevice> openSystemSerialDevice(const QString& path, Serial
 
     // Ask for low latency where the driver offers it (UARTs, many USB adapters); ptys do not.
     // Closing never waits for output the line does not take (closing_wait none).
-    serial_struct ss {};
+    serial_struct ss{};
     if (::ioctl(fd, TIOCGSERIAL, &ss) == 0) {
         ss.flags |= ASYNC_LOW_LATENCY;
         ss.closing_wait = ASYNC_CLOSING_WAIT_NONE;
         ::ioctl(fd, TIOCSSERIAL, &ss);
     }
-    ::tcflush(fd, TCIOFLUSH);  // a fresh opening starts with empty queues
+    ::tcflush(fd, TCIOFLUSH); // a fresh opening starts with empty queues
 
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     const int rxFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

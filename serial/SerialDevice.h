@@ -16,7 +16,14 @@ namespace quex {
 class SerialDevice
 {
 public:
-    enum ModemLine { LineCts = 1, LineDsr = 2, LineRing = 4, LineDcd = 8, LineRts = 16, LineDtr = 32 };
+    enum ModemLine {
+        LineCts = 1,
+        LineDsr = 2,
+        LineRing = 4,
+        LineDcd = 8,
+        LineRts = 16,
+        LineDtr = 32
+    };
 
     virtual ~SerialDevice();
 

@@ -52,7 +52,7 @@ void TCOMManager::ScanPorts(int UpTo)
     for (int n = maxPort_ + 1; n <= UpTo; ++n) {
         const QString path = probe_->probe(n);
         if (!path.isEmpty())
-            ports_.append(TCOMPortEntry {n, nullptr, path});
+            ports_.append(TCOMPortEntry{n, nullptr, path});
     }
     maxPort_ = UpTo;
 }
@@ -64,15 +64,15 @@ void TCOMManager::Rescan()
     const int upTo = maxPort_;
     maxPort_ = 0;
     ScanPorts(upTo);
-    maxPort_ = upTo;  // kept also when nothing was scanned
+    maxPort_ = upTo; // kept also when nothing was scanned
 
     for (int i = 0; i < old.Count(); ++i) {
         const TCOMPortEntry& was = old.Entry(i);
         const int index = IndexOfPort(was.Number);
         // A port whose number now leads to another device, or whose device hung up, has gone
         // for the component that had it open, even if the number is still listed.
-        const bool same = index >= 0 && ports_.Entry(index).Path == was.Path
-            && !(was.Owner && was.Owner->deviceGone());
+        const bool same =
+            index >= 0 && ports_.Entry(index).Path == was.Path && !(was.Owner && was.Owner->deviceGone());
         if (same)
             ports_.Entry(index).Owner = was.Owner;
         else if (was.Owner)

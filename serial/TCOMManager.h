@@ -19,8 +19,8 @@ class DeviceWatcher;
 struct TCOMPortEntry
 {
     int Number = 0;
-    TCustomSerial* Owner = nullptr;  // the component that has the port open; not owned
-    QString Path;                    // the device node behind the number
+    TCustomSerial* Owner = nullptr; // the component that has the port open; not owned
+    QString Path; // the device node behind the number
 };
 
 /// The listed ports in ascending number: name "COM<n>" at each index with its entry.
@@ -28,7 +28,7 @@ class TCOMPortList
 {
 public:
     int Count() const { return int(entries_.size()); }
-    QString Name(int index) const;                    // "COM3"; empty outside the list
+    QString Name(int index) const; // "COM3"; empty outside the list
     const TCOMPortEntry& Entry(int index) const { return entries_.at(index); }
     TCOMPortEntry& Entry(int index) { return entries_[index]; }
     void append(const TCOMPortEntry& e) { entries_.append(e); }

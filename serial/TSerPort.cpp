@@ -41,8 +41,7 @@ void storeIdleLevels(SerPortLevels& levels, int lines)
 
 TSerPortThread::TSerPortThread(TSerPort* port, std::shared_ptr<SerialDevice> device,
                                std::shared_ptr<SerPortLevels> levels, Notifications notifications)
-    : port_(port), device_(std::move(device)), levels_(std::move(levels)),
-      notify_(std::move(notifications))
+    : port_(port), device_(std::move(device)), levels_(std::move(levels)), notify_(std::move(notifications))
 {
     setObjectName(QStringLiteral("TSerPortThread"));
 }
@@ -92,7 +91,12 @@ void TSerPortThread::run()
             // The device has gone; the owner learns it on its own thread.
             QPointer<TSerPort> owner(port_);
             QMetaObject::invokeMethod(
-                port_, [owner] { if (owner) owner->onDeviceHangup(); }, Qt::QueuedConnection);
+                port_,
+                [owner] {
+                    if (owner)
+                        owner->onDeviceHangup();
+                },
+                Qt::QueuedConnection);
             continue;
         }
         recordLevels();
@@ -239,9 +243,21 @@ bool TSerPort::input(Line line)
     return false;
 }
 
-bool TSerPort::In_DCD() { return input(Line::Dcd); }
-bool TSerPort::In_DSR() { return input(Line::Dsr); }
-bool TSerPort::In_CTS() { return input(Line::Cts); }
-bool TSerPort::In_RI() { return input(Line::Ri); }
+bool TSerPort::In_DCD()
+{
+    return input(Line::Dcd);
+}
+bool TSerPort::In_DSR()
+{
+    return input(Line::Dsr);
+}
+bool TSerPort::In_CTS()
+{
+    return input(Line::Cts);
+}
+bool TSerPort::In_RI()
+{
+    return input(Line::Ri);
+}
 
 } // namespace quex

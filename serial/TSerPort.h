@@ -100,7 +100,12 @@ public:
     Notify OnDcd;
 
 private:
-    enum class Line { Dcd, Dsr, Cts, Ri };
+    enum class Line {
+        Dcd,
+        Dsr,
+        Cts,
+        Ri
+    };
     bool input(Line line);
     void applyOutputs();
     void stopThread();

@@ -26,7 +26,9 @@ QThread::Priority toQt(TThreadPriority p)
 } // namespace
 
 TSerThread::TSerThread(TSerial* owner, std::shared_ptr<SerialDevice> device, bool syncEventHandling)
-    : owner_(owner), device_(std::move(device)), sync_(syncEventHandling),
+    : owner_(owner),
+      device_(std::move(device)),
+      sync_(syncEventHandling),
       handOver_(std::make_shared<HandOver>())
 {
     setObjectName(QStringLiteral("TSerThread"));
@@ -98,7 +100,7 @@ void TSerThread::handOver(quint32 events)
             {
                 std::lock_guard lock(shared->mutex);
                 if (shared->stopped)
-                    return;  // closed meanwhile: a late dispatch has nothing to deliver
+                    return; // closed meanwhile: a late dispatch has nothing to deliver
             }
             if (owner)
                 owner->dispatch(events);

@@ -8,8 +8,7 @@
 
 namespace quex {
 
-TSerWatch::TSerWatch(TSerial* owner, SerialDevice* device)
-    : QObject(nullptr), owner_(owner), device_(device)
+TSerWatch::TSerWatch(TSerial* owner, SerialDevice* device) : QObject(nullptr), owner_(owner), device_(device)
 {
     notifier_ = new QSocketNotifier(qintptr(device->eventHandle()), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TSerWatch::onReadable);
@@ -47,7 +46,7 @@ void TSerWatch::onReadable()
     }
     const quint32 events = device_->takeEvents();
     if (events & EvHangup)
-        hungUp_ = true;  // a hung-up descriptor stays readable: nothing more to watch
+        hungUp_ = true; // a hung-up descriptor stays readable: nothing more to watch
     if (hungUp_ || device_->inputFull())
         setWatching(false);
     TSerial* owner = owner_.data();

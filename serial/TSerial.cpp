@@ -140,15 +140,24 @@ void TSerial::setDataSize(int value)
 quint32 TSerial::eventMask() const
 {
     quint32 mask = 0;
-    if (OnBreak) mask |= EvBreak;
-    if (OnCts) mask |= EvCts;
-    if (OnDsr) mask |= EvDsr;
-    if (OnError) mask |= EvError;
-    if (OnRing) mask |= EvRing;
-    if (OnDcd) mask |= EvDcd;
-    if (OnRxChar || OnData) mask |= EvRxChar;
-    if (OnEventChar) mask |= EvRxFlag;
-    if (OnTxEmpty) mask |= EvTxEmpty;
+    if (OnBreak)
+        mask |= EvBreak;
+    if (OnCts)
+        mask |= EvCts;
+    if (OnDsr)
+        mask |= EvDsr;
+    if (OnError)
+        mask |= EvError;
+    if (OnRing)
+        mask |= EvRing;
+    if (OnDcd)
+        mask |= EvDcd;
+    if (OnRxChar || OnData)
+        mask |= EvRxChar;
+    if (OnEventChar)
+        mask |= EvRxFlag;
+    if (OnTxEmpty)
+        mask |= EvTxEmpty;
     return mask;
 }
 
@@ -222,7 +231,7 @@ void TSerial::stopEvents()
     if (watch_) {
         watch_->abandon();
         if (watch_->dispatching())
-            watch_.release()->deleteLater();  // closed from one of its own handlers
+            watch_.release()->deleteLater(); // closed from one of its own handlers
         else
             watch_.reset();
     }
@@ -273,7 +282,7 @@ void TSerial::onDeviceHangup()
     if (!active_ || !deviceGone())
         return;
     COMManager().Rescan();
-    if (active_ && deviceGone())  // a port the inventory does not list is still told
+    if (active_ && deviceGone()) // a port the inventory does not list is still told
         COMRemoved();
 }
 
@@ -283,7 +292,12 @@ void TSerial::noticeHangup()
         return;
     QPointer<TSerial> self(this);
     QMetaObject::invokeMethod(
-        this, [self] { if (self) self->onDeviceHangup(); }, Qt::QueuedConnection);
+        this,
+        [self] {
+            if (self)
+                self->onDeviceHangup();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,7 +398,7 @@ bool TSerial::queueCounts(int& received, int& toSend)
         return false;
     if (device_->queueCounts(received, toSend))
         return true;
-    noticeHangup();  // the status poll's TrmCount notices an unplugged adapter, too
+    noticeHangup(); // the status poll's TrmCount notices an unplugged adapter, too
     return false;
 }
 
@@ -404,10 +418,22 @@ int TSerial::TrmCount()
     return toSend;
 }
 
-bool TSerial::setRts(bool on) { return device_ && device_->setRts(on); }
-bool TSerial::setDtr(bool on) { return device_ && device_->setDtr(on); }
-bool TSerial::setBreak(bool on) { return device_ && device_->setBreak(on); }
-int TSerial::modemLines() const { return device_ ? device_->modemLines() : 0; }
+bool TSerial::setRts(bool on)
+{
+    return device_ && device_->setRts(on);
+}
+bool TSerial::setDtr(bool on)
+{
+    return device_ && device_->setDtr(on);
+}
+bool TSerial::setBreak(bool on)
+{
+    return device_ && device_->setBreak(on);
+}
+int TSerial::modemLines() const
+{
+    return device_ ? device_->modemLines() : 0;
+}
 
 // ---------------------------------------------------------------------------------------------
 // TSerial: events

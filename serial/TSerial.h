@@ -26,9 +26,9 @@ struct TSerialSettings
     quint8 valid = 0;
     qint32 COMPort = 0;
     qint32 Baudrate = 0;
-    quint8 DataBits = 0;   // TDataBits ordinal
-    quint8 ParityBit = 0;  // TParityBit ordinal
-    quint8 StopBits = 0;   // TStopBits ordinal
+    quint8 DataBits = 0; // TDataBits ordinal
+    quint8 ParityBit = 0; // TParityBit ordinal
+    quint8 StopBits = 0; // TStopBits ordinal
     qint32 BufSizeTrm = 0;
     qint32 BufSizeRec = 0;
     quint8 HandshakeRtsCts = 0;

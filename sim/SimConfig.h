@@ -11,8 +11,8 @@ namespace quexsim {
 
 struct DriveConfig
 {
-    int address = 1;          ///< 0 to 255; 200 is the master drive
-    int baud = 19200;         ///< the only rate at which this drive understands the line
+    int address = 1; ///< 0 to 255; 200 is the master drive
+    int baud = 19200; ///< the only rate at which this drive understands the line
     /// Six-character firmware code of the "Version" answer. "050612" reads as firmware 60512.
     QByteArray firmware = "050612";
     /// Encoder lines per revolution (one of the known encoders), 0 for none.

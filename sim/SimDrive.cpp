@@ -7,9 +7,9 @@ namespace quexsim {
 namespace {
 
 // Warning and error bits the simulated drive raises.
-constexpr int kWarnPowerOff = 16;     // motion asked for while the power stage is off
-constexpr int kWarnDeviation = 32;    // encoder position differs from the commanded one
-constexpr int kErrorProgram = 8192;   // the program stopped on a fault
+constexpr int kWarnPowerOff = 16; // motion asked for while the power stage is off
+constexpr int kWarnDeviation = 32; // encoder position differs from the commanded one
+constexpr int kErrorProgram = 8192; // the program stopped on a fault
 
 QByteArray lines(const QByteArrayList& ls)
 {
@@ -17,14 +17,15 @@ QByteArray lines(const QByteArrayList& ls)
     return "\n" + ls.join("\n\r") + "\n\r";
 }
 
-bool isQuery(const QByteArray& t) { return t.endsWith('?'); }
+bool isQuery(const QByteArray& t)
+{
+    return t.endsWith('?');
+}
 
 } // namespace
 
 SimDrive::SimDrive(quex::Clock& clock, const DriveConfig& config, bool rs485)
-    : config_(config)
-    , axis_(clock)
-    , program_(clock)
+    : config_(config), axis_(clock), program_(clock)
 {
     params_.set("P1050", config_.address);
     params_.set("P1017", rs485 ? 2 : 0);
@@ -35,8 +36,14 @@ SimDrive::SimDrive(quex::Clock& clock, const DriveConfig& config, bool rs485)
     program_.onFault = [this](const QByteArray&) { raiseError(kErrorProgram); };
 }
 
-bool SimDrive::german() const { return params_.value("P265") == 0; }
-bool SimDrive::echoes() const { return params_.value("P1017") != 2; }
+bool SimDrive::german() const
+{
+    return params_.value("P265") == 0;
+}
+bool SimDrive::echoes() const
+{
+    return params_.value("P1017") != 2;
+}
 
 QByteArray SimDrive::message(const char* german, const char* english, const QByteArray& detail) const
 {
@@ -68,10 +75,22 @@ QByteArray SimDrive::titleLine(const QByteArray& command) const
     return echoes() ? QByteArray() : command;
 }
 
-void SimDrive::setInputs(quint16 bits) { inputs_ = bits; }
-void SimDrive::setAdc(int value) { params_.set("P1046", qBound(0, value, 1023)); }
-void SimDrive::raiseError(int bits) { params_.set("P11", int(params_.value("P11")) | bits); }
-void SimDrive::raiseWarning(int bits) { params_.set("P12", int(params_.value("P12")) | bits); }
+void SimDrive::setInputs(quint16 bits)
+{
+    inputs_ = bits;
+}
+void SimDrive::setAdc(int value)
+{
+    params_.set("P1046", qBound(0, value, 1023));
+}
+void SimDrive::raiseError(int bits)
+{
+    params_.set("P11", int(params_.value("P11")) | bits);
+}
+void SimDrive::raiseWarning(int bits)
+{
+    params_.set("P12", int(params_.value("P12")) | bits);
+}
 
 double SimDrive::reportedPosition() const
 {
@@ -172,10 +191,14 @@ SimDrive::Result SimDrive::runToken(const QByteArray& token, bool inProgram)
         axis_.setPower(false);
         return {};
     }
-    if (up == "RS") return jog(1, false, 0);
-    if (up == "LS") return jog(-1, false, 1);
-    if (up == "RF") return jog(1, true, 2);
-    if (up == "LF") return jog(-1, true, 3);
+    if (up == "RS")
+        return jog(1, false, 0);
+    if (up == "LS")
+        return jog(-1, false, 1);
+    if (up == "RF")
+        return jog(1, true, 2);
+    if (up == "LF")
+        return jog(-1, true, 3);
     if (up == "E" || up == "H") {
         if (!motionAllowed())
             return {};
@@ -259,8 +282,7 @@ SimDrive::Result SimDrive::assign(const QByteArray& name, const QByteArray& valu
         encoderBase_ = reportedPosition();
     }
     switch (params_.write(*i, value)) {
-    case SimParams::WriteResult::Ok:
-        break;
+    case SimParams::WriteResult::Ok: break;
     case SimParams::WriteResult::ReadOnly:
         return Result{false, message("Parameter nur lesbar", "Parameter is read only", name)};
     case SimParams::WriteResult::OutOfRange:
@@ -383,12 +405,14 @@ QByteArray SimDrive::programLine(const QByteArray& line)
 
 bool SimDrive::validProgramToken(const QByteArray& token) const
 {
-    static const QByteArrayList words = {"ON", "OFF", "E", "H", "S", "RS", "LS", "RF", "LF", "RUN", "TRON", "TROFF", "PSAVE"};
+    static const QByteArrayList words = {"ON", "OFF", "E",   "H",    "S",     "RS",   "LS",
+                                         "RF", "LF",  "RUN", "TRON", "TROFF", "PSAVE"};
     if (SimProgram::isLabel(token) || SimProgram::jumpTarget(token) || SimProgram::isReturn(token))
         return true;
     if (SimProgram::isCondition(token)) {
         const QByteArray cond = token.mid(3).trimmed();
-        return cond.toUpper() == "RUN" || (cond.indexOf('=') > 0 && params_.find(cond.left(cond.indexOf('='))));
+        return cond.toUpper() == "RUN"
+               || (cond.indexOf('=') > 0 && params_.find(cond.left(cond.indexOf('='))));
     }
     if (words.contains(token.toUpper()))
         return true;

@@ -68,7 +68,7 @@ private:
     struct Result
     {
         bool ok = true;
-        QByteArray answer;      ///< a value line, or the drive message when !ok
+        QByteArray answer; ///< a value line, or the drive message when !ok
         bool waitMotion = false;
         int waitMs = 0;
     };

@@ -16,17 +16,16 @@ constexpr int kMaxLineBytes = 512; // a line that never ends is cut, not collect
 
 const std::vector<int>& knownEncoderLines()
 {
-    static const std::vector<int> lines = {50,   64,   100,  128,  200,  256,  400,
-                                           500,  512,  800,  1000, 1024, 2000, 2048,
-                                           4000, 5000, 5120, 8000, 10000, 12800};
+    static const std::vector<int> lines = {50,   64,   100,  128,  200,  256,  400,  500,  512,   800,
+                                           1000, 1024, 2000, 2048, 4000, 5000, 5120, 8000, 10000, 12800};
     return lines;
 }
 
 SimLine::SimLine(quex::Clock& clock, LineConfig config)
-    : clock_(clock)
-    , config_(std::move(config))
-    , lineTimer_(clock, [this] { deliverLines(); })
-    , outTimer_(clock, [this] { pump(); })
+    : clock_(clock),
+      config_(std::move(config)),
+      lineTimer_(clock, [this] { deliverLines(); }),
+      outTimer_(clock, [this] { pump(); })
 {
     lineTimer_.setSingleShot(true);
     outTimer_.setSingleShot(true);
@@ -151,8 +150,8 @@ void SimLine::dispatch(const QByteArray& line, double atMs)
         answer(*target, echo, rest, false, true, atMs);
 }
 
-void SimLine::answer(SimDrive& drive, const QByteArray& echo, const QByteArray& command,
-                     bool broadcast, bool firstSpeaker, double atMs)
+void SimLine::answer(SimDrive& drive, const QByteArray& echo, const QByteArray& command, bool broadcast,
+                     bool firstSpeaker, double atMs)
 {
     const bool echoes = drive.echoes(); // a write of P1017 changes it only after this answer
     QByteArray reply;

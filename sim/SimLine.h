@@ -31,11 +31,11 @@ class SimDrive;
 /// Faults a test (or quex-sim's control socket) can switch on and off at any time.
 struct SimFaults
 {
-    bool linkLoss = false;      ///< the drives hear nothing and say nothing
-    bool garbage = false;       ///< every answer is replaced by the same number of junk bytes
-    int slowFactor = 1;         ///< answers go out this many times slower than the wire allows
-    int extraDelayMs = 0;       ///< added to the turnaround before every answer
-    int maxChunk = 0;           ///< >0: answers reach the host in chunks of 1..maxChunk bytes
+    bool linkLoss = false; ///< the drives hear nothing and say nothing
+    bool garbage = false; ///< every answer is replaced by the same number of junk bytes
+    int slowFactor = 1; ///< answers go out this many times slower than the wire allows
+    int extraDelayMs = 0; ///< added to the turnaround before every answer
+    int maxChunk = 0; ///< >0: answers reach the host in chunks of 1..maxChunk bytes
 };
 
 class SimLine
@@ -75,14 +75,14 @@ public:
 private:
     struct Outgoing
     {
-        double startMs;   ///< when its first byte starts on the wire
-        double charMs;    ///< time per character
+        double startMs; ///< when its first byte starts on the wire
+        double charMs; ///< time per character
         QByteArray bytes;
         int sent = 0;
     };
     struct Received
     {
-        double doneMs;    ///< when its carriage return has arrived
+        double doneMs; ///< when its carriage return has arrived
         QByteArray line;
     };
 
@@ -108,18 +108,18 @@ private:
     int hostBaud_ = 19200;
     int hostDataBits_ = 8;
     char hostParity_ = 'N';
-    int selected_ = -1;            ///< the drive addressed last
+    int selected_ = -1; ///< the drive addressed last
 
-    QByteArray rx_;                ///< bytes of the line being received
-    double wireInFreeMs_ = 0;      ///< when the host's last byte has fully arrived
+    QByteArray rx_; ///< bytes of the line being received
+    double wireInFreeMs_ = 0; ///< when the host's last byte has fully arrived
     std::deque<Received> lines_;
     quex::Timer lineTimer_;
 
     std::deque<Outgoing> out_;
     double outBusyUntilMs_ = 0;
     quex::Timer outTimer_;
-    bool handingOver_ = false;     ///< onHostReceive is running
-    double handedOverAtMs_ = 0;    ///< when the last byte it was given arrived
+    bool handingOver_ = false; ///< onHostReceive is running
+    double handedOverAtMs_ = 0; ///< when the last byte it was given arrived
     quint32 rng_ = 12345;
 };
 

@@ -138,34 +138,47 @@ QByteArray control(const QByteArray& cmdLine, SimLine& line, PtyServer& server)
     const QByteArray arg = w.size() > 1 ? cmdLine.simplified().mid(cmd.size() + 1) : QByteArray();
     const bool on = arg.toLower() != "off" && arg != "0";
     SimFaults& f = line.faults();
-    if (cmd == "linkloss") f.linkLoss = on;
-    else if (cmd == "garbage") f.garbage = on;
-    else if (cmd == "slow") f.slowFactor = std::max(1, arg.toInt());
-    else if (cmd == "delay") f.extraDelayMs = std::max(0, arg.toInt());
-    else if (cmd == "chunk") f.maxChunk = std::max(0, arg.toInt());
-    else if (cmd == "message" && !arg.isEmpty()) line.injectDriveMessage(arg);
-    else if (cmd == "remove") server.remove();
-    else if (cmd == "hold") { if (!server.hold(on)) return "error cannot lock the terminal\n"; }
-    else if (cmd == "deny") { if (!server.deny(on)) return "error cannot change the terminal's rights\n"; }
-    else if (cmd == "stall") server.stall(on);
+    if (cmd == "linkloss")
+        f.linkLoss = on;
+    else if (cmd == "garbage")
+        f.garbage = on;
+    else if (cmd == "slow")
+        f.slowFactor = std::max(1, arg.toInt());
+    else if (cmd == "delay")
+        f.extraDelayMs = std::max(0, arg.toInt());
+    else if (cmd == "chunk")
+        f.maxChunk = std::max(0, arg.toInt());
+    else if (cmd == "message" && !arg.isEmpty())
+        line.injectDriveMessage(arg);
+    else if (cmd == "remove")
+        server.remove();
+    else if (cmd == "hold") {
+        if (!server.hold(on))
+            return "error cannot lock the terminal\n";
+    } else if (cmd == "deny") {
+        if (!server.deny(on))
+            return "error cannot change the terminal's rights\n";
+    } else if (cmd == "stall")
+        server.stall(on);
     else if (cmd == "second") {
         QString error;
         if (!server.plugSecond(on, &error))
             return "error " + error.toLocal8Bit() + '\n';
-    }
-    else if (cmd == "return") {
+    } else if (cmd == "return") {
         QString error;
         if (!server.present() && !server.start(&error))
             return "error " + error.toLocal8Bit() + '\n';
     } else if (cmd == "status") {
-        QByteArray s = "device " + (server.present() ? server.path().toLocal8Bit() : QByteArray("removed")) + '\n';
+        QByteArray s =
+            "device " + (server.present() ? server.path().toLocal8Bit() : QByteArray("removed")) + '\n';
         for (int i = 0; i < line.driveCount(); ++i) {
             SimDrive& d = line.drive(i);
             s += "drive " + QByteArray::number(d.address()) + " baud " + QByteArray::number(d.baud())
-               + " position " + QByteArray::number(d.reportedPosition()) + '\n';
+                 + " position " + QByteArray::number(d.reportedPosition()) + '\n';
         }
         return s;
-    } else return "error unknown control command\n";
+    } else
+        return "error unknown control command\n";
     return "ok\n";
 }
 
@@ -185,16 +198,19 @@ int main(int argc, char** argv)
     p.addOptions({
         {"ports-file", "Ports map file to write the COM line into.", "file", "QUEX-Ports.ini"},
         {"com", "COM number to publish (1 to 99).", "n", "1"},
-        {"drive", "A drive at this address (1-255; 200 is the master) and rate; repeat for a bus.", "addr[:baud]"},
+        {"drive", "A drive at this address (1-255; 200 is the master) and rate; repeat for a bus.",
+         "addr[:baud]"},
         {"baud", "Rate of drives given without one.", "rate", "19200"},
         {"rs485", "RS485 interface (P1017=2): answers come without the echo."},
         {"turnaround", "Time from the end of a command to the answer.", "ms", "2"},
         {"encoder", "Encoder lines per revolution (50, 64, 100, ... 12800), or none.", "lines", "none"},
         {"firmware", "Six-character firmware code of the version answer.", "code", "050612"},
         {"eeprom", "EEPROM image file that psave and program writes keep across restarts.", "file"},
-        {"control", "Unix socket for fault control (linkloss on|off, garbage on|off, slow N, delay MS,\n"
-                    "chunk N, message TEXT, remove, return, hold on|off, deny on|off,\n"
-                    "stall on|off, second on|off, status).", "path"},
+        {"control",
+         "Unix socket for fault control (linkloss on|off, garbage on|off, slow N, delay MS,\n"
+         "chunk N, message TEXT, remove, return, hold on|off, deny on|off,\n"
+         "stall on|off, second on|off, status).",
+         "path"},
         {"link-loss", "Start with the link lost (drives silent)."},
         {"garbage", "Answer with junk bytes."},
         {"slow", "Send answers this many times slower than the wire.", "factor", "1"},

@@ -5,8 +5,7 @@
 
 namespace quexsim {
 
-SimAxis::SimAxis(quex::Clock& clock)
-    : timer_(clock, [this] { step(); })
+SimAxis::SimAxis(quex::Clock& clock) : timer_(clock, [this] { step(); })
 {
     timer_.setInterval(kStepMs);
 }

@@ -41,7 +41,12 @@ public:
     static constexpr double kUnitsPerRev = 360.0;
 
 private:
-    enum class Mode { Idle, Target, Jog, Stopping };
+    enum class Mode {
+        Idle,
+        Target,
+        Jog,
+        Stopping
+    };
     void step();
     void finish();
 
@@ -49,9 +54,9 @@ private:
     bool power_ = false;
     Mode mode_ = Mode::Idle;
     double pos_ = 0, target_ = 0, start_ = 0;
-    double speed_ = 0;    // units/s, magnitude
+    double speed_ = 0; // units/s, magnitude
     double maxSpeed_ = 0; // units/s at 100 %
-    double accel_ = 1;    // units/s^2
+    double accel_ = 1; // units/s^2
     int dir_ = 1;
     int override_ = 100;
 };

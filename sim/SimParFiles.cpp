@@ -23,7 +23,7 @@ QStringList parameterTextLines(int language)
 bool writeParameterTextFiles(const QString& dir, QString* error)
 {
     return quex::writeLines1252(QDir(dir).filePath("Par-dt.ini"), parameterTextLines(1), error)
-        && quex::writeLines1252(QDir(dir).filePath("Par-engl.ini"), parameterTextLines(2), error);
+           && quex::writeLines1252(QDir(dir).filePath("Par-engl.ini"), parameterTextLines(2), error);
 }
 
 } // namespace quexsim

@@ -24,9 +24,8 @@ const char* keep(const std::string& s)
     return store.back().c_str();
 }
 
-ParamDef num(const char* name, double def, double min, double max, const char* unit,
-             const char* de, const char* en, int decimals = 0, quint8 flags = 0,
-             const char* shortName = nullptr)
+ParamDef num(const char* name, double def, double min, double max, const char* unit, const char* de,
+             const char* en, int decimals = 0, quint8 flags = 0, const char* shortName = nullptr)
 {
     return ParamDef{name, shortName, F::Value, def, min, max, decimals, unit, flags, de, en};
 }
@@ -46,7 +45,8 @@ std::vector<ParamDef> build()
     add(num("P3", 0, 0, 9, "", "Interner Zähler 3", "Internal counter 3", 0, RO));
     add(num("P11", 0, 0, 65535, "", "Fehlerregister", "Error register", 0, CLR));
     add(num("P12", 0, 0, 65535, "", "Warnungsregister", "Warning register", 0, CLR));
-    add(num("P41", 300, 1, 3000, " U/min", "Referenzfahrt Geschwindigkeit schnell", "Reference run speed fast"));
+    add(num("P41", 300, 1, 3000, " U/min", "Referenzfahrt Geschwindigkeit schnell",
+            "Reference run speed fast"));
     add(num("P42", 50, 1, 1000, " U/s2", "Referenzfahrt Beschleunigung", "Reference run acceleration"));
     add(num("P44", 50, 0, 100, " %", "Haltestrom", "Holding current"));
     add(num("P47", 0, -kBig, kBig, " mm", "Zielposition", "Target position", 3, 0, "W"));
@@ -69,8 +69,10 @@ std::vector<ParamDef> build()
     add(num("P336", 1, 0, 1, "", "In Position", "In position", 0, RO, "POS"));
     add(num("P403", 25, -40, 150, " Grad C", "Temperatur Endstufe", "Power stage temperature", 0, RO));
     add(num("P1002", 8, 1, 256, "", "Schrittauflösung", "Step resolution"));
-    add(num("P1003", 30, 1, 3000, " U/min", "Referenzfahrt Geschwindigkeit langsam", "Reference run speed slow"));
-    add(num("P1004", 0, 0, 3, "", "Parameter Reset (3 = Werkseinstellung)", "Parameter reset (3 = factory settings)"));
+    add(num("P1003", 30, 1, 3000, " U/min", "Referenzfahrt Geschwindigkeit langsam",
+            "Reference run speed slow"));
+    add(num("P1004", 0, 0, 3, "", "Parameter Reset (3 = Werkseinstellung)",
+            "Parameter reset (3 = factory settings)"));
     add(num("P1005", -kBig, -kBig, kBig, " mm", "Software Endlage links", "Software limit left", 3));
     add(num("P1006", kBig, -kBig, kBig, " mm", "Software Endlage rechts", "Software limit right", 3));
     add(num("P1007", 0, -kBig, kBig, " mm", "Referenzpunkt Versatz", "Reference point offset", 3));
@@ -138,9 +140,8 @@ std::vector<ParamDef> build()
     add(num("P1099", 0, 0, kBig, "", "Systemwert 2", "System value 2", 0, RO));
     add(num("P1100", 0, 0, 600000, "", "Wartezeit (0.1 s)", "Wait time (0.1 s)", 1, 0, "D"));
     for (int n = 1; n <= 3; ++n)
-        add(num(keep("P" + std::to_string(1100 + n)), 0, 0, 1, "",
-                keep("Merker M" + std::to_string(n)), keep("Flag M" + std::to_string(n)), 0, 0,
-                keep("M" + std::to_string(n))));
+        add(num(keep("P" + std::to_string(1100 + n)), 0, 0, 1, "", keep("Merker M" + std::to_string(n)),
+                keep("Flag M" + std::to_string(n)), 0, 0, keep("M" + std::to_string(n))));
     add(num("P1117", 0, 0, 3, "", "Baudrate Auswahl", "Baud rate choice"));
     add(num("P1119", 0, 0, kBig, "", "Seriennummer", "Serial number", 0, RO));
     add(num("P1120", 0, 0, kBig, "", "Hardwarestand", "Hardware revision", 0, RO));
@@ -186,9 +187,8 @@ std::vector<ParamDef> build()
     add(num("P1169", 0, 0, 3, "", "Eingang Referenz Funktion", "Reference input function"));
     add(num("P1171", 0, 0, 10000, "", "Reserve Wert 3", "Reserve value 3"));
     for (int n = 1; n <= 16; ++n)
-        add(num(keep("P" + std::to_string(1200 + n)), 0, 0, 1, "",
-                keep("Ausgang " + std::to_string(n)), keep("Output " + std::to_string(n)), 0, 0,
-                keep("O" + std::to_string(n))));
+        add(num(keep("P" + std::to_string(1200 + n)), 0, 0, 1, "", keep("Ausgang " + std::to_string(n)),
+                keep("Output " + std::to_string(n)), 0, 0, keep("O" + std::to_string(n))));
     add(num("P1300", 0, 0, 255, "", "Eingänge 1 bis 8", "Inputs 1 to 8", 0, RO));
     add(num("P1301", 0, 0, 255, "", "Eingänge 9 bis 16", "Inputs 9 to 16", 0, RO));
     add(num("P1716", 0, 0, kBig, "", "Zugangscode", "Access code"));

@@ -15,19 +15,23 @@ namespace quexsim {
 struct ParamDef
 {
     enum Form : quint8 {
-        Value,     ///< name=value unit
-        BareWord,  ///< a state word without name: P134, P1031, P1043
+        Value, ///< name=value unit
+        BareWord, ///< a state word without name: P134, P1031, P1043
     };
-    enum Flag : quint8 { None = 0, ReadOnly = 1, ClearOnly = 2 };
+    enum Flag : quint8 {
+        None = 0,
+        ReadOnly = 1,
+        ClearOnly = 2
+    };
 
-    const char* name;      ///< "P47", or a name of the drive's own such as "WA"
+    const char* name; ///< "P47", or a name of the drive's own such as "WA"
     const char* shortName; ///< the name the drive lists instead ("W"), or nullptr
     Form form;
     double def, min, max;
-    int decimals;          ///< digits after the point the drive accepts and keeps
-    const char* unit;      ///< written right after the value, "" or starting with a blank
+    int decimals; ///< digits after the point the drive accepts and keeps
+    const char* unit; ///< written right after the value, "" or starting with a blank
     quint8 flags;
-    const char* german;    ///< UTF-8
+    const char* german; ///< UTF-8
     const char* english;
 
     /// The name the drive writes in listings and answers.
@@ -53,7 +57,12 @@ public:
     void set(int index, double v) { values_[static_cast<size_t>(index)] = v; }
     void set(const char* name, double v);
 
-    enum class WriteResult { Ok, BadNumber, OutOfRange, ReadOnly };
+    enum class WriteResult {
+        Ok,
+        BadNumber,
+        OutOfRange,
+        ReadOnly
+    };
     /// A write as a command asks it: the text must be a number within the parameter's range.
     WriteResult write(int index, const QByteArray& text);
 

@@ -4,9 +4,18 @@ namespace quexsim {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isValueChar(char c) { return isDigit(c) || c == '.' || c == '-' || c == '+'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isAlpha(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isValueChar(char c)
+{
+    return isDigit(c) || c == '.' || c == '-' || c == '+';
+}
 
 // Length of a jump word ("GOSUB", "GOTO", "GS", "GT") at i, 0 when there is none.
 int jumpWordAt(const QByteArray& s, int i)
@@ -22,8 +31,7 @@ int jumpWordAt(const QByteArray& s, int i)
 
 } // namespace
 
-SimProgram::SimProgram(quex::Clock& clock)
-    : timer_(clock, [this] { runOne(); })
+SimProgram::SimProgram(quex::Clock& clock) : timer_(clock, [this] { runOne(); })
 {
     timer_.setSingleShot(true);
 }

@@ -25,7 +25,7 @@ public:
     {
         bool ok = true;
         bool waitMotion = false; ///< go on when the axis stands still
-        int waitMs = 0;          ///< go on after this time
+        int waitMs = 0; ///< go on after this time
     };
 
     explicit SimProgram(quex::Clock& clock);
@@ -65,7 +65,11 @@ public:
     static constexpr int kReturnLevels = 4;
 
 private:
-    struct Token { QByteArray text; int line; };
+    struct Token
+    {
+        QByteArray text;
+        int line;
+    };
     void rebuild();
     void runOne();
     void advance();

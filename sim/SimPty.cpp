@@ -35,7 +35,7 @@ bool SimPty::open(QString* error)
     }
     // Raw, so that nothing we send is echoed back by the line discipline before a client
     // sets its own mode.
-    termios t {};
+    termios t{};
     tcgetattr(s, &t);
     cfmakeraw(&t);
     cfsetispeed(&t, B19200);
@@ -67,7 +67,8 @@ bool SimPty::deny(bool on)
         return false;
     const QByteArray node = slavePath_.toLocal8Bit();
     if (on) {
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(node.constData(), &st) != 0)
             return false;
         if ((st.st_mode & 07777) != 0)
@@ -84,11 +85,14 @@ PtyLineSettings SimPty::lineSettings() const
         return s;
     if (readTerminalSettings2(master_, &s))
         return s;
-    termios t {};
+    termios t{};
     if (tcgetattr(master_, &t) == 0) {
-        static const struct { speed_t b; int rate; } rates[] = {
-            {B300, 300}, {B600, 600}, {B1200, 1200}, {B2400, 2400}, {B4800, 4800}, {B9600, 9600},
-            {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
+        static const struct
+        {
+            speed_t b;
+            int rate;
+        } rates[] = {{B300, 300},   {B600, 600},     {B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+                     {B9600, 9600}, {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
         for (const auto& r : rates)
             if (cfgetospeed(&t) == r.b)
                 s.baud = r.rate;

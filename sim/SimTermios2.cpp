@@ -9,7 +9,8 @@ namespace quexsim {
 
 bool readTerminalSettings2(int fd, PtyLineSettings* out)
 {
-    struct termios2 t {};
+    struct termios2 t
+    {};
     if (ioctl(fd, TCGETS2, &t) != 0)
         return false;
     out->baud = static_cast<int>(t.c_ospeed);

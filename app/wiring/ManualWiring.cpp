@@ -49,10 +49,7 @@ public:
         const QListWidgetItem* item = list->currentItem();
         return item && item->isSelected() ? list->currentRow() : -1;
     }
-    void setAddressBoxText(const QString& address) override
-    {
-        app_.form1.addresses().showAddress(address);
-    }
+    void setAddressBoxText(const QString& address) override { app_.form1.addresses().showAddress(address); }
     void setAdresswahlHandbetrieb() override { app_.link.connection().setAdresswahl_Handbetrieb(true); }
     void confirmAddress() override { app_.link.connection().QUEX_ini_file_schreiben(); }
     ParameterGridCells* parameterTable() override { return app_.grid; }
@@ -75,9 +72,9 @@ void wireManual(AppAssembly& app)
     main.pictures = new StatePictures(form1.linkStatus().statePicture());
     main.programRunning = form1.notices().programRunning;
 
-    ManualFeature& feature = app.own(std::make_unique<ManualFeature>(
-        app.ctx, app.link.dispatcher(), app.catalogue, form2, main,
-        std::make_unique<MainWindowManualHost>(app)));
+    ManualFeature& feature =
+        app.own(std::make_unique<ManualFeature>(app.ctx, app.link.dispatcher(), app.catalogue, form2, main,
+                                                std::make_unique<MainWindowManualHost>(app)));
     app.manual = &feature;
 
     // "Hold to jog" is shown as QUEX.ini says when it is read, and remembered there as soon
@@ -105,20 +102,21 @@ void wireManual(AppAssembly& app)
     form2.plotButton()->setToolTip(QStringLiteral("Verlauf"));
     form2.plotButton()->setAccessibleName(QStringLiteral("Verlauf"));
     const LivePlotMaker make = app.makeLivePlot ? app.makeLivePlot : livePlotFromModule();
-    QObject::connect(form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph, make, english] {
-        if (!*plot) {
-            QString error;
-            *plot = make(feature.samples(), app.clock, ph, &form2, &error);
+    QObject::connect(
+        form2.plotButton(), &QToolButton::clicked, &form2, [plot, &feature, &app, &form2, ph, make, english] {
             if (!*plot) {
-                app.ctx.view.showMessage(bilingual(english(), "Der Verlauf kann nicht gezeigt werden: %1",
-                                                   "The plot cannot be shown: %1")
-                                             .arg(error),
-                                         LinkView::Icon::Warning);
-                return;
+                QString error;
+                *plot = make(feature.samples(), app.clock, ph, &form2, &error);
+                if (!*plot) {
+                    app.ctx.view.showMessage(bilingual(english(), "Der Verlauf kann nicht gezeigt werden: %1",
+                                                       "The plot cannot be shown: %1")
+                                                 .arg(error),
+                                             LinkView::Icon::Warning);
+                    return;
+                }
             }
-        }
-        (*plot)->open();
-    });
+            (*plot)->open();
+        });
     if (app.language)
         chain(app.language->hooks().textsApplied, [&form2, plot, english] {
             const QString name = bilingual(english(), "Verlauf", "Plot");
@@ -132,11 +130,13 @@ void wireManual(AppAssembly& app)
     // manual window, where it was most likely pressed.
     auto showStop = [&form1, &form2, english](const QByteArrayList& drives, bool sent) {
         const QString which = QString::fromLatin1(drives.join(", "));
-        const QString text = sent ? bilingual(english(), "Stopp gesendet an Antrieb %1", "Stop sent to drive %1").arg(which)
-                                  : bilingual(english(), "Stopp NICHT gesendet (Port geschlossen): Antrieb %1 – "
-                                                         "wird zuerst gesendet, sobald die Verbindung zurück ist",
-                                              "Stop NOT sent (port closed): drive %1 – sent first when the line is back")
-                                        .arg(which);
+        const QString text =
+            sent ? bilingual(english(), "Stopp gesendet an Antrieb %1", "Stop sent to drive %1").arg(which)
+                 : bilingual(english(),
+                             "Stopp NICHT gesendet (Port geschlossen): Antrieb %1 – "
+                             "wird zuerst gesendet, sobald die Verbindung zurück ist",
+                             "Stop NOT sent (port closed): drive %1 – sent first when the line is back")
+                       .arg(which);
         form1.statusBar()->showMessage(text);
         form2.errorLabel()->setText(text);
         form2.errorLabel()->setToolTip(text);

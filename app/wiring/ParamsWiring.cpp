@@ -57,8 +57,14 @@ ParamsWindow::Widgets windowWidgets(AppAssembly& app, ParameterTable* table)
     w.masterRunning = f.notices().masterRunning;
     w.parameterWriting = f.notices().parameterWriting;
     w.lamps = {f.lamps().left(), f.lamps().right()};
-    w.lockedMenus = {m.Sprache->menuAction(), m.Programm->menuAction(), m.Parameter->menuAction(),
-                     m.Manuell, m.Achse1, m.Terminal, m.Beenden2, m.Master->menuAction()};
+    w.lockedMenus = {m.Sprache->menuAction(),
+                     m.Programm->menuAction(),
+                     m.Parameter->menuAction(),
+                     m.Manuell,
+                     m.Achse1,
+                     m.Terminal,
+                     m.Beenden2,
+                     m.Master->menuAction()};
     if (TForm2* form2 = app.form2)
         w.setManualWindowEnabled = [form2](bool on) { form2->setControlsEnabled(on); };
     w.cursorDisplay = f.workArea().cursorDisplay();
@@ -71,13 +77,15 @@ bool english(const AppAssembly& app)
 }
 
 /// The write report's ways on, and comparing the table or another drive with the drive.
-void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window, ParameterTable& table)
+void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window,
+                          ParameterTable& table)
 {
     window.english = [&app] { return english(app); };
     WriteReportDialog* report = window.reportDialog();
     report->storeRequested = [&ops](const QList<NamedValue>& values) { ops.write().storeConfirmed(values); };
     // The rows a write held back, written on request after a warning.
-    auto writeHeldBack = [&app, &ops, &window](bool (*held)(const QString&), const char* german, const char* english) {
+    auto writeHeldBack = [&app, &ops, &window](bool (*held)(const QString&), const char* german,
+                                               const char* english) {
         QList<WritePlan::Row> rows;
         for (const ReportRow& r : window.reportDialog()->report().rows())
             if (r.outcome == ReportRow::Skipped && held(r.name))
@@ -86,24 +94,29 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             ops.write().writeRows(rows);
     };
     report->linkSettingsRequested = [writeHeldBack] {
-        writeHeldBack(linkSettingParameter,
-                      "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet sie womöglich nicht "
-                      "mehr unter der jetzigen Einstellung.",
-                      "Change the drive's address, baud rate or interface? It may no longer answer on the current "
-                      "settings afterwards.");
+        writeHeldBack(
+            linkSettingParameter,
+            "Adresse, Baudrate oder Schnittstelle der QUEX ändern? Danach antwortet sie womöglich nicht "
+            "mehr unter der jetzigen Einstellung.",
+            "Change the drive's address, baud rate or interface? It may no longer answer on the current "
+            "settings afterwards.");
     };
     report->positionAndOutputsRequested = [writeHeldBack] {
-        writeHeldBack(positionOrOutputParameter,
-                      "Die Position der QUEX setzen und ihre Ausgänge schalten? Die Achse verliert ihren Bezug, und "
-                      "was an den Ausgängen hängt, schaltet.",
-                      "Set the drive's position and switch its outputs? The axis loses its reference, and whatever "
-                      "is connected to the outputs switches.");
+        writeHeldBack(
+            positionOrOutputParameter,
+            "Die Position der QUEX setzen und ihre Ausgänge schalten? Die Achse verliert ihren Bezug, und "
+            "was an den Ausgängen hängt, schaltet.",
+            "Set the drive's position and switch its outputs? The axis loses its reference, and whatever "
+            "is connected to the outputs switches.");
     };
     report->askSavePath = [&app] {
-        return QFileDialog::getSaveFileName(&app.form1, bilingual(english(app), "Bericht speichern", "Save report"),
+        return QFileDialog::getSaveFileName(&app.form1,
+                                            bilingual(english(app), "Bericht speichern", "Save report"),
                                             QStringLiteral("report.txt"), QStringLiteral("Text (*.txt)"));
     };
-    report->showError = [&app](const QString& text) { app.ctx.view.showMessage(text, LinkView::Icon::Error); };
+    report->showError = [&app](const QString& text) {
+        app.ctx.view.showMessage(text, LinkView::Icon::Error);
+    };
 
     // Where the compare dialog's chosen rows go: empty for the drive addressed now.
     auto target = std::make_shared<QByteArray>();
@@ -121,8 +134,9 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             return false;
         }
         if (app.ctx.mode.terminalOpen()) {
-            app.ctx.view.showMessage(bilingual(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
-                                     LinkView::Icon::Warning);
+            app.ctx.view.showMessage(
+                bilingual(en, "Bitte zuerst das Terminal schließen.", "Please close the terminal first."),
+                LinkView::Icon::Warning);
             return false;
         }
         return true;
@@ -130,9 +144,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     auto rowsOf = [&app, &table] {
         return WritePlan::fromTable(table, app.catalogue.Zeilenanzahl, true, english(app), true).writes;
     };
-    auto busy = [&app] {
-        app.ctx.view.showMessage(batchBusyText(english(app)), LinkView::Icon::Warning);
-    };
+    auto busy = [&app] { app.ctx.view.showMessage(batchBusyText(english(app)), LinkView::Icon::Warning); };
     MainMenu& m = app.form1.menu();
     QObject::connect(m.CompareWithDrive, &QAction::triggered, &table, [=, &app, &ops, &window] {
         if (!ready())
@@ -141,9 +153,11 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         const QString drive = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(app.ctx.Antriebsadresse);
         *target = QByteArray();
         window.compareDialog()->showBusy(en);
-        if (!ops.compare().compareWithDrive(rowsOf(), {}, [&window, en, drive](const QList<CompareRow>& rows, bool complete) {
-                window.compareDialog()->present(rows, complete, bilingual(en, "Tabelle", "Table"), drive, en);
-            }))
+        if (!ops.compare().compareWithDrive(
+                rowsOf(), {}, [&window, en, drive](const QList<CompareRow>& rows, bool complete) {
+                    window.compareDialog()->present(rows, complete, bilingual(en, "Tabelle", "Table"), drive,
+                                                    en);
+                }))
             busy();
     });
     QObject::connect(m.CompareDrives, &QAction::triggered, &table, [=, &app, &ops, &window] {
@@ -151,9 +165,9 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             return;
         const bool en = english(app);
         bool ok = false;
-        const int other = QInputDialog::getInt(&app.form1, bilingual(en, "Mit anderer QUEX vergleichen", "Compare with another drive"),
-                                               bilingual(en, "Adresse der anderen QUEX:", "Address of the other drive:"),
-                                               1, 0, 255, 1, &ok);
+        const int other = QInputDialog::getInt(
+            &app.form1, bilingual(en, "Mit anderer QUEX vergleichen", "Compare with another drive"),
+            bilingual(en, "Adresse der anderen QUEX:", "Address of the other drive:"), 1, 0, 255, 1, &ok);
         if (!ok)
             return;
         const QByteArray source = app.ctx.Antriebsadresse;
@@ -163,17 +177,19 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
         const QString sourceCaption = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(source);
         const QString targetCaption = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(*target);
         window.compareDialog()->showBusy(en);
-        if (!ops.compare().compareDrives(rowsOf(), source, *target,
-                                         [&window, en, sourceCaption, targetCaption](const QList<CompareRow>& rows, bool complete) {
-                window.compareDialog()->present(rows, complete, sourceCaption, targetCaption, en);
-            }))
+        if (!ops.compare().compareDrives(
+                rowsOf(), source, *target,
+                [&window, en, sourceCaption, targetCaption](const QList<CompareRow>& rows, bool complete) {
+                    window.compareDialog()->present(rows, complete, sourceCaption, targetCaption, en);
+                }))
             busy();
     });
     if (app.language)
         chain(app.language->hooks().textsApplied, [&app, &m] {
             const bool en = english(app);
             m.CompareWithDrive->setText(bilingual(en, "Mit QUEX &vergleichen", "&Compare with drive"));
-            m.CompareDrives->setText(bilingual(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
+            m.CompareDrives->setText(
+                bilingual(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
         });
 }
 
@@ -194,9 +210,9 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     if (!form4)
         form4 = &app.own(std::make_unique<TForm4>());
     form4->setClock(app.clock);
-    auto& ops = app.own(std::make_unique<ParamsOperations>(
-        app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
-        ParamsOperations::Views{window, dialogs, window, *form4}));
+    auto& ops = app.own(
+        std::make_unique<ParamsOperations>(app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
+                                           ParamsOperations::Views{window, dialogs, window, *form4}));
     app.paramsOps = &ops;
     ops.write().setWriteEnded([&app, &feature](bool acknowledged) {
         feature.read().stopBlinkTimer();
@@ -213,7 +229,6 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     encoder.setPositionText([form2] { return form2 ? form2->positionValue()->text() : QString(); });
     chain(f.hooks().resetFeatureData, [&encoder] { encoder.init_daten(); });
 
-
     MainMenu& m = f.menu();
     QObject::connect(m.ParameterSpeichern, &QAction::triggered, &table, [&ops] { ops.file().save(); });
     QObject::connect(m.ParameterFileOeffnen, &QAction::triggered, &table, [&ops] { ops.file().open(); });
@@ -229,7 +244,8 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
         }
         encoder.start();
     });
-    QObject::connect(window.transferButton(), &QPushButton::clicked, &table, [&ops] { ops.write().writeAll(); });
+    QObject::connect(window.transferButton(), &QPushButton::clicked, &table,
+                     [&ops] { ops.write().writeAll(); });
     QObject::connect(window.storeButton(), &QPushButton::clicked, &table, [&ops] { ops.write().store(); });
     wireReportAndCompare(app, ops, window, table);
 }
@@ -247,8 +263,8 @@ void wireParams(AppAssembly& app)
         app.language->setGrid(table);
 
     auto& window = app.own(std::make_unique<ParamsWindow>(windowWidgets(app, table)));
-    auto& feature = app.own(std::make_unique<ParamsFeature>(app.ctx, app.link.dispatcher(), app.catalogue,
-                                                            *table, window, window.titleLabel()->parentWidget()));
+    auto& feature = app.own(std::make_unique<ParamsFeature>(
+        app.ctx, app.link.dispatcher(), app.catalogue, *table, window, window.titleLabel()->parentWidget()));
     app.params = &feature;
     app.paramsWindow = &window;
     window.mainHelpContextSet = [&f](int context) { f.setHelpContext(context); };

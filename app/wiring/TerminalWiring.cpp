@@ -68,8 +68,8 @@ public:
         if (ProgramFeature* p = app_.program; p && p->editorShown()) {
             ProgramEditorView& v = p->view();
             // showEditorView() brings back the editor with its buttons; these only if they were.
-            remember({v.traceModeButton(), v.stepButton(), v.currentCommand(),
-                      v.currentCommandCaption(), v.sourceCaption()});
+            remember({v.traceModeButton(), v.stepButton(), v.currentCommand(), v.currentCommandCaption(),
+                      v.sourceCaption()});
             p->hideEditorView();
             v.setCovered(true);
             editorWasShown_ = true;
@@ -152,8 +152,8 @@ MasterMode& wireMasterMode(AppAssembly& app, Terminal& terminal, TerminalPanel& 
     c.on = m.MasterOn;
     c.off = m.MasterOff;
     c.notice = form.notices().masterRunning;
-    for (QAction* a : {m.Achse1, m.Manuell, m.QuexOeffnen, m.NeuAusQuexLesen, m.AutomatischSuchen,
-                       m.ManuellKonfigurieren})
+    for (QAction* a :
+         {m.Achse1, m.Manuell, m.QuexOeffnen, m.NeuAusQuexLesen, m.AutomatischSuchen, m.ManuellKonfigurieren})
         c.actions << a;
     c.menus << m.Sprache;
     c.widgets << QPointer<QWidget>(panel.pollButton()) << QPointer<QWidget>(form.viewButtons().readAgain());
@@ -191,8 +191,10 @@ void wireHelp(AppAssembly& app, HelpViewer& help)
     auto setting = [&form, german](const QString& name) {
         const QuexSettings& s = form.settings();
         if (german())
-            return !s.helpFileGerman.isEmpty() && name == s.helpFileGerman ? QStringLiteral("QUEX_HILFE") : QString();
-        return !s.helpFileEnglish.isEmpty() && name == s.helpFileEnglish ? QStringLiteral("QUEX_HELP") : QString();
+            return !s.helpFileGerman.isEmpty() && name == s.helpFileGerman ? QStringLiteral("QUEX_HILFE")
+                                                                           : QString();
+        return !s.helpFileEnglish.isEmpty() && name == s.helpFileEnglish ? QStringLiteral("QUEX_HELP")
+                                                                         : QString();
     };
     QObject::connect(form.menu().Hilfedatei, &QAction::triggered, &form, [&help, helpFile, german, setting] {
         const QString name = helpFile();
@@ -245,14 +247,14 @@ void wireTerminal(AppAssembly& app)
 
     auto& dialog = app.own(std::make_unique<TSerStdDlg>());
     dialog.setSerial(&app.Serial1);
-    QObject::connect(&ctx.events, &LinkEvents::serialSettingsRequested, &dialog, [&dialog] { dialog.Execute(); });
+    QObject::connect(&ctx.events, &LinkEvents::serialSettingsRequested, &dialog,
+                     [&dialog] { dialog.Execute(); });
 
     wireLinkView(app, *panel, *version, *choice);
     MasterMode& master = wireMasterMode(app, *terminal, *panel);
 
     auto& help = app.own(std::make_unique<HelpViewer>(
-        HelpViewer::defaultSearchDirs(), HelpViewer::Opener{},
-        [&form](const QString& text) {
+        HelpViewer::defaultSearchDirs(), HelpViewer::Opener{}, [&form](const QString& text) {
             // The file name comes from the settings file: shown as it is, never as markup.
             QMessageBox box(QMessageBox::Warning, form.windowTitle(), text, QMessageBox::Ok, &form);
             box.setTextFormat(Qt::PlainText);
@@ -264,8 +266,9 @@ void wireTerminal(AppAssembly& app)
     auto* about = new AboutSplash(form, *terminal, AboutSplash::Hooks{[&cover] { cover.hide(); }});
     QObject::connect(m.Fragezeichen, &QAction::triggered, about, &AboutSplash::show);
 
-    auto* clicks = new WindowClicks(client, form.rightColumn().parameterEditors(),
-                                    [&form](int context) { form.setHelpContext(context); }, app.form2);
+    auto* clicks = new WindowClicks(
+        client, form.rightColumn().parameterEditors(), [&form](int context) { form.setHelpContext(context); },
+        app.form2);
     QObject::connect(m.Manuell, &QAction::triggered, clicks, &WindowClicks::showManualWindow);
 
     StartupHooks& sh = form.hooks();
@@ -279,11 +282,10 @@ void wireTerminal(AppAssembly& app)
     });
 
     // F12 anywhere and Esc in the program editor stop the axis, even in a disabled window.
-    auto* stopKeys = new StopKeys([&ctx] { ctx.stopMotion(); },
-                                  [&app](const QObject* target) {
-                                      return app.program && target == app.program->view().editor();
-                                  },
-                                  &form);
+    auto* stopKeys = new StopKeys(
+        [&ctx] { ctx.stopMotion(); },
+        [&app](const QObject* target) { return app.program && target == app.program->view().editor(); },
+        &form);
     qApp->installEventFilter(stopKeys);
 
     // The status poll holds while the terminal takes input or the user stopped the line.

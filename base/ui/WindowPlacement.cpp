@@ -7,7 +7,12 @@ namespace quex {
 
 namespace {
 
-enum Side { Below, Right, Above, Left };
+enum Side {
+    Below,
+    Right,
+    Above,
+    Left
+};
 
 /// The start of a span of length size in [low, high + 1): as near to preferred as fits, else low.
 int startWithin(int preferred, int size, int low, int high)
@@ -24,7 +29,8 @@ qint64 areaShown(const QRect& r, const QRect& available)
 
 } // namespace
 
-QRect besideWindow(const QRect& keep, QSize wanted, QSize minimum, const QRect& available, const QMargins& frame)
+QRect besideWindow(const QRect& keep, QSize wanted, QSize minimum, const QRect& available,
+                   const QMargins& frame)
 {
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QSize least = minimum + extra;
@@ -43,10 +49,20 @@ QRect besideWindow(const QRect& keep, QSize wanted, QSize minimum, const QRect& 
         const QSize size = most.boundedTo(band.size()).expandedTo(least);
         QPoint at;
         switch (side) {
-        case Below: at = {startWithin(keep.left(), size.width(), band.left(), band.right()), band.top()}; break;
-        case Right: at = {band.left(), startWithin(keep.top(), size.height(), band.top(), band.bottom())}; break;
-        case Above: at = {startWithin(keep.left(), size.width(), band.left(), band.right()), band.bottom() + 1 - size.height()}; break;
-        default: at = {band.right() + 1 - size.width(), startWithin(keep.top(), size.height(), band.top(), band.bottom())}; break;
+        case Below:
+            at = {startWithin(keep.left(), size.width(), band.left(), band.right()), band.top()};
+            break;
+        case Right:
+            at = {band.left(), startWithin(keep.top(), size.height(), band.top(), band.bottom())};
+            break;
+        case Above:
+            at = {startWithin(keep.left(), size.width(), band.left(), band.right()),
+                  band.bottom() + 1 - size.height()};
+            break;
+        default:
+            at = {band.right() + 1 - size.width(),
+                  startWithin(keep.top(), size.height(), band.top(), band.bottom())};
+            break;
         }
         const QRect placed(at, size);
         const qint64 shown = areaShown(placed, available);

@@ -9,9 +9,14 @@
 namespace quexharness {
 
 ProgramRegionWidgets::ProgramRegionWidgets()
-    : workArea(new QWidget(&client)), cursorDisplay(new QLabel(&client)), fileLamp(new QLabel(&client)),
-      driveLamp(new QLabel(&client)), buttons(new QWidget(&client)), writing(new QLabel(&client)),
-      loading(new QLabel(&client)), paramWriting(new QLabel(&client))
+    : workArea(new QWidget(&client)),
+      cursorDisplay(new QLabel(&client)),
+      fileLamp(new QLabel(&client)),
+      driveLamp(new QLabel(&client)),
+      buttons(new QWidget(&client)),
+      writing(new QLabel(&client)),
+      loading(new QLabel(&client)),
+      paramWriting(new QLabel(&client))
 {
     client.resize(650, 480);
     workArea->setGeometry(8, 48, 350, 345);

@@ -7,18 +7,23 @@
 
 namespace quex {
 
-enum class RtsControl : quint8 { Disable, Enable, Handshake, Toggle };
+enum class RtsControl : quint8 {
+    Disable,
+    Enable,
+    Handshake,
+    Toggle
+};
 
 struct LineSettingsBlock
 {
     quint32 BaudRate = 0;
     quint8 ByteSize = 0;
-    quint8 Parity = 0;     // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    quint8 StopBits = 0;   // 0 one, 1 one and a half, 2 two
-    bool fParity = false;  // parity checking
+    quint8 Parity = 0; // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    quint8 StopBits = 0; // 0 one, 1 one and a half, 2 two
+    bool fParity = false; // parity checking
     bool fOutxCtsFlow = false;
-    bool fOutX = false;    // XOn/XOff on transmit
-    bool fInX = false;     // XOn/XOff on receive
+    bool fOutX = false; // XOn/XOff on transmit
+    bool fInX = false; // XOn/XOff on receive
     RtsControl fRtsControl = RtsControl::Disable;
 
     bool operator==(const LineSettingsBlock&) const = default;

@@ -35,8 +35,8 @@ void selectData(QComboBox* box, const QVariant& value, const QString& text)
 
 const QList<quint32>& SerialSettingsDialog::offeredRates()
 {
-    static const QList<quint32> rates{110,   300,   600,    1200,   2400,   4800,   9600,
-                                      14400, 19200, 28800,  38400,  56000,  57600,  115200,
+    static const QList<quint32> rates{110,    300,    600,    1200,   2400,  4800,  9600,
+                                      14400,  19200,  28800,  38400,  56000, 57600, 115200,
                                       128000, 230400, 256000, 460800, 921600};
     return rates;
 }
@@ -78,8 +78,8 @@ SerialSettingsDialog::SerialSettingsDialog(const QString& portName, const PortCo
     form->addRow(flow_->accessibleName() + QLatin1Char(':'), flow_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* defaults = buttons->addButton(QStringLiteral("Standard / Defaults"),
-                                               QDialogButtonBox::ResetRole);
+    QPushButton* defaults =
+        buttons->addButton(QStringLiteral("Standard / Defaults"), QDialogButtonBox::ResetRole);
     defaults->setAccessibleName(defaults->text());
     connect(defaults, &QPushButton::clicked, this, &SerialSettingsDialog::restoreDefaults);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

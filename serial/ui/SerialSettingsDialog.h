@@ -15,13 +15,16 @@ class SerialSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Flow { XOnXOff, Hardware, None };
+    enum class Flow {
+        XOnXOff,
+        Hardware,
+        None
+    };
 
     /// The rates the list offers, lowest first.
     static const QList<quint32>& offeredRates();
 
-    SerialSettingsDialog(const QString& portName, const PortConfigRecord& record,
-                         QWidget* parent = nullptr);
+    SerialSettingsDialog(const QString& portName, const PortConfigRecord& record, QWidget* parent = nullptr);
 
     /// The record as the dialog's fields stand now.
     PortConfigRecord record() const;

@@ -10,8 +10,8 @@ namespace quex {
 
 namespace {
 
-constexpr std::array<quint32, 19> kAcceptedRates{110,   300,    600,    1200,   2400,   4800,  9600,
-                                                 14400, 19200,  28800,  38400,  56000,  57600, 115200,
+constexpr std::array<quint32, 19> kAcceptedRates{110,    300,    600,    1200,   2400,  4800,  9600,
+                                                 14400,  19200,  28800,  38400,  56000, 57600, 115200,
                                                  128000, 230400, 256000, 460800, 921600};
 
 } // namespace

@@ -45,7 +45,8 @@ QStringList windowTexts(quex::TForm1& form)
 
 TEST(LanguageSwitch, QtsOwnDialogsAndButtonsFollowTheLanguage)
 {
-    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                           + QStringLiteral("/qtbase_de.qm")))
         GTEST_SKIP() << "Qt's German translation is not installed (package qt6-translations-l10n)";
     ProgramFixture f;
     f.program->texts().init_Texte();
@@ -56,13 +57,16 @@ TEST(LanguageSwitch, QtsOwnDialogsAndButtonsFollowTheLanguage)
         save.setOption(QFileDialog::DontUseNativeDialog);
         save.setAcceptMode(QFileDialog::AcceptSave);
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        return QStringList{open.windowTitle(), save.windowTitle(), buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'))};
+        return QStringList{open.windowTitle(), save.windowTitle(),
+                           buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'))};
     };
 
     f.program->language().english1Click();
-    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(titles(),
+              (QStringList{QStringLiteral("Open"), QStringLiteral("Save As"), QStringLiteral("Cancel")}));
     f.program->language().Deutsch1Click();
-    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Öffnen"), QStringLiteral("Speichern unter"), QStringLiteral("Abbrechen")}));
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Öffnen"), QStringLiteral("Speichern unter"),
+                                     QStringLiteral("Abbrechen")}));
     // A dialog that is open while the language changes follows too.
     QFileDialog shown(nullptr);
     shown.setOption(QFileDialog::DontUseNativeDialog);
@@ -150,9 +154,9 @@ TEST(LanguageSwitch, ParameterViewsAreRedrawnAsEachItemAsks)
         int basicRedraws, viewRedraws;
     };
     const Case cases[] = {
-        {false, true, true, 1, 0},  // "Deutsch" redraws the basic table whenever it is current
+        {false, true, true, 1, 0}, // "Deutsch" redraws the basic table whenever it is current
         {false, false, false, 0, 0},
-        {true, true, true, 0, 0},   // "english" leaves the table alone while the editor shows
+        {true, true, true, 0, 0}, // "english" leaves the table alone while the editor shows
         {true, false, false, 0, 1},
     };
     for (const Case& c : cases) {

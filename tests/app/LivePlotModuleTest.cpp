@@ -19,7 +19,8 @@ TEST(LivePlotModule, AMissingModuleIsReportedWhenThePlotIsOpened)
         ASSERT_EQ(f.messages.size(), attempt + 1);
         EXPECT_TRUE(f.messages.last().contains(QStringLiteral("Der Verlauf kann nicht gezeigt werden")))
             << f.messages.last().toStdString();
-        EXPECT_TRUE(f.messages.last().contains(QStringLiteral("libquex-liveplot.so"))) << f.messages.last().toStdString();
+        EXPECT_TRUE(f.messages.last().contains(QStringLiteral("libquex-liveplot.so")))
+            << f.messages.last().toStdString();
     }
     EXPECT_TRUE(manual.findChildren<QDialog*>().isEmpty());
 }

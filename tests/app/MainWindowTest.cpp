@@ -96,14 +96,14 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
 
     EXPECT_EQ(f.form->size(), QSize(650, 480));
     EXPECT_EQ(f.form->minimumSize(), f.form->maximumSize()); // not resizable
-    EXPECT_FALSE(f.form->interactionEnabled());                       // until a drive answers
+    EXPECT_FALSE(f.form->interactionEnabled()); // until a drive answers
     EXPECT_EQ(f.form->windowTitle(), QStringLiteral("KALMOR - QUEX/NQUEX Ansteuerung  V2.12a"));
 
     QStringList bar;
     for (QAction* a : f.form->menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, (QStringList{"Sprache", "&Programm", "&Parameter", "&Manuell", "Master",
-                                "&Antriebsadr.", "&Terminal", "B&eenden", "Info"}));
+    EXPECT_EQ(bar, (QStringList{"Sprache", "&Programm", "&Parameter", "&Manuell", "Master", "&Antriebsadr.",
+                                "&Terminal", "B&eenden", "Info"}));
 
     auto captions = [](QMenu* m) {
         QStringList out;
@@ -119,8 +119,9 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
                                                   "Mit QUEX &vergleichen", "Mit anderer QUEX vergleichen…"}));
     EXPECT_EQ(captions(m.Schnittstelle),
               (QStringList{"QUEX &Automatisch suchen", "Manuell Konfigurieren", "Suchergebnis…"}));
-    EXPECT_EQ(captions(m.QuexParameter), (QStringList{"Grundparameter anzeigen", "Alle Parameter Anzeigen",
-                                                      "neu aus QUEX Lesen", "Reset Parameter", "Encoder Auto Setup"}));
+    EXPECT_EQ(captions(m.QuexParameter),
+              (QStringList{"Grundparameter anzeigen", "Alle Parameter Anzeigen", "neu aus QUEX Lesen",
+                           "Reset Parameter", "Encoder Auto Setup"}));
     EXPECT_EQ(captions(m.Master), (QStringList{"ON", "OFF"}));
     EXPECT_EQ(captions(m.Info), (QStringList{"Hilfedatei", "QUEX Firmware Version", "Datenverkehr…", "?"}));
 

@@ -29,7 +29,8 @@ TEST(PortSlots, NumberComesFromTheName)
     {
         const char* name;
         int number;
-    } cases[] = {{"COM1", 1}, {"COM9", 9}, {"COM12", 12}, {"COM99", 99}, {"COM", 0}, {"COMx", 0}, {"COM1x", 0}};
+    } cases[] = {{"COM1", 1}, {"COM9", 9}, {"COM12", 12}, {"COM99", 99},
+                 {"COM", 0},  {"COMx", 0}, {"COM1x", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(quex::portNumberFromName(QString::fromLatin1(c.name)), c.number) << c.name;
 }

@@ -24,8 +24,8 @@ TEST(VirtualClock, FiresPeriodicAndOneShotTimersInDueOrder)
 
     clock.advance(1000);
 
-    const std::vector<std::pair<char, qint64>> expected{
-        {'p', 200}, {'p', 400}, {'o', 450}, {'p', 600}, {'p', 800}, {'p', 1000}};
+    const std::vector<std::pair<char, qint64>> expected{{'p', 200}, {'p', 400}, {'o', 450},
+                                                        {'p', 600}, {'p', 800}, {'p', 1000}};
     EXPECT_EQ(log, expected);
     EXPECT_FALSE(once.isActive());
     EXPECT_TRUE(poll.isActive());
@@ -63,8 +63,8 @@ TEST(VirtualClock, CallbackMayStopOrRestartItsOwnTimerAndOthers)
     Timer ta(clock);
     ta.setCallback([&] {
         ++a;
-        ta.stop();   // one-shot behaviour by stopping itself first
-        tb.stop();   // and cancelling a timer due at the same instant
+        ta.stop(); // one-shot behaviour by stopping itself first
+        tb.stop(); // and cancelling a timer due at the same instant
     });
     ta.start(100);
     tb.start(100);
@@ -102,7 +102,10 @@ TEST(RealClock, TimerFiresOnTheEventLoop)
 {
     quex::RealClock clock;
     int fired = 0;
-    Timer t(clock, [&] { ++fired; t.stop(); });
+    Timer t(clock, [&] {
+        ++fired;
+        t.stop();
+    });
     t.start(5);
     QElapsedTimer guard;
     guard.start();

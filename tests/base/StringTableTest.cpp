@@ -19,8 +19,8 @@ TEST(StringTable, ACopyHoldsTheSourcesStringsWhateverWasThereBefore)
 
     Table to = from; // shares every string
     to[0][1] = QStringLiteral("changed");
-    to[1][0] = QString();      // null where the source is empty
-    to[1][1] = QString("");    // empty where the source has text
+    to[1][0] = QString(); // null where the source is empty
+    to[1][1] = QString(""); // empty where the source has text
     to[2][1] = from[2][1] + QString(); // an equal text of its own
 
     to = from;

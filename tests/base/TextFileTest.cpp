@@ -25,7 +25,8 @@ TEST(TextFile, WritesCrlfAndReadsAnyLineEnd)
     ASSERT_TRUE(writeLines1252(path, {QString::fromUtf8("Größe"), "", "x"}));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Gr\xF6\xDF" "e\r\n\r\nx\r\n"));
+    EXPECT_EQ(f.readAll(), QByteArray("Gr\xF6\xDF"
+                                      "e\r\n\r\nx\r\n"));
 
     QFile g(dir.filePath("b.ini"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
@@ -44,10 +45,19 @@ TEST(TextFile, ReadsUtf8FilesAsUtf8AndAllOthersAsWindows1252)
         QStringList lines;
     };
     const Row rows[] = {
-        {"UTF-8", "Schlie\xC3\x9F" "en\nGr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC\n", {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
-        {"UTF-8 with BOM", "\xEF\xBB\xBFQUEX Schnittstellendaten:\r\n\xC3\x84nderung\r\n",
+        {"UTF-8",
+         "Schlie\xC3\x9F"
+         "en\nGr\xC3\xB6\xC3\x9F"
+         "e \xE2\x82\xAC\n",
+         {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBFQUEX Schnittstellendaten:\r\n\xC3\x84nderung\r\n",
          {"QUEX Schnittstellendaten:", QString::fromUtf8("Änderung")}},
-        {"Windows-1252", "Schlie\xDF" "en\r\nGr\xF6\xDF" "e \x80\r\n", {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
+        {"Windows-1252",
+         "Schlie\xDF"
+         "en\r\nGr\xF6\xDF"
+         "e \x80\r\n",
+         {QString::fromUtf8("Schließen"), QString::fromUtf8("Größe €")}},
         // Valid UTF-8 up to one Windows-1252 umlaut: the whole file is Windows-1252.
         {"mixed", "\xC3\xA4\r\n\xE4\r\n", {QString::fromUtf8("Ã¤"), QString::fromUtf8("ä")}},
         {"ASCII", "P91=100\r\n", {"P91=100"}},
@@ -66,11 +76,13 @@ TEST(TextFile, ReadsUtf8FilesAsUtf8AndAllOthersAsWindows1252)
     const QString path = dir.filePath("u.ini");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Gr\xC3\xB6\xC3\x9F" "e\n");
+    f.write("Gr\xC3\xB6\xC3\x9F"
+            "e\n");
     f.close();
     ASSERT_TRUE(writeLines1252(path, *readLines1252(path)));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Gr\xF6\xDF" "e\r\n"));
+    EXPECT_EQ(f.readAll(), QByteArray("Gr\xF6\xDF"
+                                      "e\r\n"));
 }
 
 TEST(TextFile, FailedWriteLeavesTheOldFileWhole)

@@ -26,7 +26,8 @@ void touch(const QString& path)
 /// Sets an environment variable for the life of the object.
 struct EnvVar
 {
-    EnvVar(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    EnvVar(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -106,10 +107,12 @@ TEST(UserFiles, ShippedFilesComeFromTheWorkingDirectoryThenTheInstallationBeside
     ASSERT_GE(dirs.size(), 3);
     EXPECT_EQ(dirs.at(0), work.path());
     EXPECT_TRUE(dirs.contains(data));
-    EXPECT_EQ(quex::findDataFile(QStringLiteral("QUEX-Texte.ini"), dirs), QDir(data).filePath(QStringLiteral("QUEX-Texte.ini")));
+    EXPECT_EQ(quex::findDataFile(QStringLiteral("QUEX-Texte.ini"), dirs),
+              QDir(data).filePath(QStringLiteral("QUEX-Texte.ini")));
     EXPECT_EQ(quex::findDataDir(QStringLiteral("Par-dt.ini"), dirs), work.path());
     // Found nowhere: named in the working directory, so that a message says where it was expected.
-    EXPECT_EQ(quex::findDataFile(QStringLiteral("missing.ini"), dirs), work.filePath(QStringLiteral("missing.ini")));
+    EXPECT_EQ(quex::findDataFile(QStringLiteral("missing.ini"), dirs),
+              work.filePath(QStringLiteral("missing.ini")));
     EXPECT_TRUE(quex::findDataDir(QStringLiteral("missing.ini"), dirs).isEmpty());
 }
 

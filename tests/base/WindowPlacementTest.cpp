@@ -9,19 +9,34 @@ namespace {
 
 using quex::besideWindow;
 
-enum class Side { Below, Right, Above };
+enum class Side {
+    Below,
+    Right,
+    Above
+};
 
 TEST(WindowPlacement, OpensBesideTheOtherWindowNeverOverIt)
 {
     const QMargins frame(4, 24, 4, 4);
     const QSize wanted(760, 560), minimum(420, 220);
-    struct Case { const char* what; QRect keep; QRect screen; Side side; bool wholeSize; };
+    struct Case
+    {
+        const char* what;
+        QRect keep;
+        QRect screen;
+        Side side;
+        bool wholeSize;
+    };
     const Case cases[] = {
         {"large screen", {0, 0, 656, 272}, {0, 0, 1920, 1050}, Side::Below, true},
         {"netbook: shrunk to the room below", {0, 0, 656, 272}, {0, 0, 1024, 570}, Side::Below, false},
         {"manual window near the bottom", {100, 300, 656, 272}, {0, 0, 1024, 572}, Side::Above, false},
         {"manual window as high as the screen", {0, 0, 656, 1050}, {0, 0, 1920, 1050}, Side::Right, true},
-        {"panel above, manual window moved right", {1200, 40, 656, 272}, {0, 30, 1920, 1020}, Side::Below, true},
+        {"panel above, manual window moved right",
+         {1200, 40, 656, 272},
+         {0, 30, 1920, 1020},
+         Side::Below,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

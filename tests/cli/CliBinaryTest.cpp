@@ -35,9 +35,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         sim.setWorkingDirectory(dir.path());
-        sim.start(QStringLiteral(QUEX_SIM_BIN), QStringList{"--ports-file", "QUEX-Ports.ini", "--com", "1", "--control",
-                                                            dir.filePath("ctl"), "--eeprom", dir.filePath("eeprom")} +
-                                                    drives());
+        sim.start(QStringLiteral(QUEX_SIM_BIN),
+                  QStringList{"--ports-file", "QUEX-Ports.ini", "--com", "1", "--control",
+                              dir.filePath("ctl"), "--eeprom", dir.filePath("eeprom")}
+                      + drives());
         ASSERT_TRUE(sim.waitForStarted(5000));
         // The drive is there once its terminal is published as COM1.
         QDeadlineTimer published(5000);
@@ -142,7 +143,10 @@ protected:
         r.err.prepend(seen);
         return r;
     }
-    static QByteArray text(const CliRun& r) { return "exit " + QByteArray::number(r.exit) + "\nout:\n" + r.out + "\nerr:\n" + r.err; }
+    static QByteArray text(const CliRun& r)
+    {
+        return "exit " + QByteArray::number(r.exit) + "\nout:\n" + r.out + "\nerr:\n" + r.err;
+    }
 
     QTemporaryDir dir;
     QProcess sim;
@@ -217,7 +221,8 @@ TEST_F(Cli, NothingTheDriveRefusesIsLostWithoutAWord)
     file.close();
     const CliRun diff = cli({"diff", path("drive.par"), "--json"});
     EXPECT_EQ(diff.exit, 1);
-    EXPECT_FALSE(rowNamed(diff.json().value("differing").toArray(), "P1999").value("message").toString().isEmpty())
+    EXPECT_FALSE(
+        rowNamed(diff.json().value("differing").toArray(), "P1999").value("message").toString().isEmpty())
         << text(diff).toStdString();
     const CliRun write = cli({"write", path("drive.par"), "--store", "--json"});
     EXPECT_EQ(write.exit, 1) << text(write).toStdString();
@@ -297,7 +302,9 @@ TEST_F(Cli, RawLineScanAndPorts)
     EXPECT_EQ(com1.value("heldBy").toArray().at(0).toObject().value("program").toString(), "quex-sim");
     EXPECT_TRUE(portsFile().contains(com1.value("path").toString().toLocal8Bit()));
     ASSERT_EQ(control("hold on"), "ok\n");
-    EXPECT_EQ(cli({"ports", "--json"}).json().value("ports").toArray().at(0).toObject().value("state").toString(), "busy");
+    EXPECT_EQ(
+        cli({"ports", "--json"}).json().value("ports").toArray().at(0).toObject().value("state").toString(),
+        "busy");
     ASSERT_EQ(control("hold off"), "ok\n");
 }
 
@@ -308,7 +315,7 @@ TEST_F(Cli, ListingOpensNoPortAndAScanLeavesThePortAsItFoundIt)
     const QByteArray device = portsFile().split('\n').value(0).mid(5).trimmed();
     const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    termios set {};
+    termios set{};
     ASSERT_EQ(::tcgetattr(fd, &set), 0);
     cfsetispeed(&set, B9600);
     cfsetospeed(&set, B9600);
@@ -316,7 +323,7 @@ TEST_F(Cli, ListingOpensNoPortAndAScanLeavesThePortAsItFoundIt)
     set.c_lflag |= ICANON | ECHO;
     ASSERT_EQ(::tcsetattr(fd, TCSANOW, &set), 0);
     const auto unchanged = [fd](const char* after) {
-        termios now {};
+        termios now{};
         ASSERT_EQ(::tcgetattr(fd, &now), 0);
         EXPECT_EQ(cfgetospeed(&now), B9600) << after;
         EXPECT_TRUE(now.c_cflag & CSTOPB) << after;
@@ -350,7 +357,8 @@ TEST_F(Cli, AReadOnlyWorkingFolderSaysWhichPortMapItPassesOver)
         return finish(p);
     };
     const CliRun listed = run({"ports"});
-    EXPECT_TRUE(listed.err.contains("warning: QUEX-Ports.ini in the working folder is ignored (the working folder"))
+    EXPECT_TRUE(
+        listed.err.contains("warning: QUEX-Ports.ini in the working folder is ignored (the working folder"))
         << listed.err.toStdString();
     EXPECT_TRUE(listed.err.contains("is not writable")) << listed.err.toStdString();
     const QByteArray device = portsFile().split('\n').value(0).mid(5).trimmed();
@@ -363,8 +371,8 @@ TEST_F(Cli, AReadOnlyWorkingFolderSaysWhichPortMapItPassesOver)
 TEST_F(Cli, ScriptsGetJsonOnEveryPathStdoutFilesAndAProgramsEnd)
 {
     // An error is a JSON document too, with the status the shell sees.
-    for (const QStringList& args : {QStringList{"get", "P41", "--address", "9", "--json"},
-                                    QStringList{"--json", "set", "P41=1x"}}) {
+    for (const QStringList& args :
+         {QStringList{"get", "P41", "--address", "9", "--json"}, QStringList{"--json", "set", "P41=1x"}}) {
         const CliRun r = cli(args);
         const QJsonObject error = r.json().value("error").toObject();
         EXPECT_EQ(r.json().value("status").toInt(), r.exit) << text(r).toStdString();
@@ -411,7 +419,8 @@ TEST_F(Cli, ExitStatusSaysWhatWentWrong)
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.exit, c.exit) << c.args.join(' ').toStdString() << "\n" << text(r).toStdString();
-        EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << "\n" << text(r).toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << c.args.join(' ').toStdString() << "\n"
+                                            << text(r).toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << "one clear line: " << r.err.toStdString();
     }
     // Another program holds the port.
@@ -448,12 +457,14 @@ TEST_F(Cli, CtrlCDuringAProgramWriteLeavesTheDrivesProgramAsItWasAndStopsIt)
         program += "V=" + QByteArray::number(100 + i) + " E\r\n";
     writeFile("long.prg", program);
     ASSERT_EQ(control("delay 20"), "ok\n");
-    const CliRun r = interruptAfter({"program", "write", path("long.prg"), "--json"}, "TX ProgramLine", 12, SIGINT);
+    const CliRun r =
+        interruptAfter({"program", "write", path("long.prg"), "--json"}, "TX ProgramLine", 12, SIGINT);
     EXPECT_EQ(r.exit, 130) << text(r).right(600).toStdString();
     const QJsonObject report = r.json();
     EXPECT_TRUE(report.value("interrupted").toBool()) << r.out.toStdString();
     EXPECT_FALSE(report.value("written").toBool());
-    EXPECT_TRUE(report.value("drive").toString().contains("keeps the program it held before")) << r.out.toStdString();
+    EXPECT_TRUE(report.value("drive").toString().contains("keeps the program it held before"))
+        << r.out.toStdString();
 
     // On the line: the lines already taken get a jump to a label none of them defines ("L1"
     // is the old program's, not the new one's), so the drive refuses them at "quit"; the stop
@@ -468,7 +479,8 @@ TEST_F(Cli, CtrlCDuringAProgramWriteLeavesTheDrivesProgramAsItWasAndStopsIt)
     EXPECT_GT(quit, jump);
     EXPECT_GT(refused, quit);
     EXPECT_GT(stop, refused) << r.err.right(800).toStdString();
-    EXPECT_LE(r.err.count("TX ProgramLine 1 #1V="), r.err.left(interrupted).count("TX ProgramLine 1 #1V=") + 1)
+    EXPECT_LE(r.err.count("TX ProgramLine 1 #1V="),
+              r.err.left(interrupted).count("TX ProgramLine 1 #1V=") + 1)
         << "at most the line on its way when Ctrl+C came";
 
     ASSERT_EQ(control("delay 0"), "ok\n");
@@ -489,7 +501,8 @@ TEST_F(Cli, AnInterruptedParameterWriteSaysWhatWentInAndStoresNothing)
         int exit;
     };
     for (const Case c : {Case{SIGINT, 130}, Case{SIGTERM, 143}}) {
-        const CliRun r = interruptAfter({"write", path("drive.par"), "--store", "--json"}, "TX CheckedWrite", 10, c.signal);
+        const CliRun r = interruptAfter({"write", path("drive.par"), "--store", "--json"}, "TX CheckedWrite",
+                                        10, c.signal);
         EXPECT_EQ(r.exit, c.exit) << text(r).right(600).toStdString();
         const QJsonObject report = r.json();
         EXPECT_TRUE(report.value("interrupted").toBool()) << text(r).right(600).toStdString();
@@ -506,7 +519,8 @@ TEST_F(Cli, AnInterruptedParameterWriteSaysWhatWentInAndStoresNothing)
                 last = row.toObject().value("outcome").toString();
         EXPECT_EQ(last, "not-sent");
         EXPECT_FALSE(r.err.contains("psave")) << "nothing is stored";
-        EXPECT_TRUE(r.err.contains("not stored in the EEPROM: the write was interrupted")) << r.err.right(400).toStdString();
+        EXPECT_TRUE(r.err.contains("not stored in the EEPROM: the write was interrupted"))
+            << r.err.right(400).toStdString();
     }
     ASSERT_EQ(control("delay 0"), "ok\n");
     EXPECT_EQ(eeprom(), before);
@@ -520,7 +534,8 @@ TEST_F(Cli, ANewAddressIsWrittenLastAndTheToolFollowsTheDriveThereToVerifyAndSto
     file.replace(":P1050=1\r\n", ":P1050=5\r\n").replace(":P41=300 [", ":P41=444 [");
     writeFile("moved.par", file);
 
-    const CliRun r = cli({"write", path("moved.par"), "--include-address", "--verify", "--store", "--json", "--trace"});
+    const CliRun r =
+        cli({"write", path("moved.par"), "--include-address", "--verify", "--store", "--json", "--trace"});
     ASSERT_EQ(r.exit, 0) << text(r).right(800).toStdString();
     const QJsonObject report = r.json();
     EXPECT_EQ(report.value("followed").toArray().at(0).toString(), "address 1 -> 5");
@@ -538,7 +553,8 @@ TEST_F(Cli, ANewAddressIsWrittenLastAndTheToolFollowsTheDriveThereToVerifyAndSto
     EXPECT_GT(r.err.indexOf("#5P1050?\\r", moved), moved);
     EXPECT_GT(r.err.indexOf("#5psave\\r", moved), moved);
     const QByteArray image = eeprom();
-    EXPECT_TRUE(image.contains("\nP1050=5\n") && image.contains("\nP41=444\n")) << image.left(400).toStdString();
+    EXPECT_TRUE(image.contains("\nP1050=5\n") && image.contains("\nP41=444\n"))
+        << image.left(400).toStdString();
     EXPECT_EQ(cli({"get", "P41", "--address", "5"}).out, "P41=444\n");
 }
 
@@ -546,7 +562,8 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
 {
     writeFile("carried.par", "QUEX-Parameter; drive=1\r\nx:P42=60\r\nx:P41=300P1050=7\r\n");
     writeFile("notpar.par", "P41=300\r\n");
-    writeFile("control.prg", "V=100 E\r\nV=1\x1b" "00\r\n");
+    writeFile("control.prg", "V=100 E\r\nV=1\x1b"
+                             "00\r\n");
     writeFile("cut.prg", "L1\r\nV=100 W=360\r\nE\r\n\r\nL2\r\nV=200 W=0\r\nE\r\nGT 1\r\n");
     struct Case
     {
@@ -554,14 +571,18 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
         QString says;
     };
     const Case cases[] = {
-        {{"set", "P42=60", "P41=300P1050=7"}, "quex-cli: P41=300P1050=7: value \"300P1050=7\" is not a number"},
+        {{"set", "P42=60", "P41=300P1050=7"},
+         "quex-cli: P41=300P1050=7: value \"300P1050=7\" is not a number"},
         {{"set", "P41=12x34"}, "quex-cli: P41=12x34: value"},
-        {{"write", path("carried.par")}, "quex-cli: " + path("carried.par") + ":3: P41: value \"300P1050=7\""},
+        {{"write", path("carried.par")},
+         "quex-cli: " + path("carried.par") + ":3: P41: value \"300P1050=7\""},
         {{"write", path("notpar.par")}, "quex-cli: " + path("notpar.par") + ":1: not a parameter file"},
         {{"diff", path("missing.par")}, "quex-cli: " + path("missing.par") + ": no such file"},
-        {{"program", "write", path("control.prg")}, "quex-cli: " + path("control.prg") + ":2: holds a control character"},
+        {{"program", "write", path("control.prg")},
+         "quex-cli: " + path("control.prg") + ":2: holds a control character"},
         {{"program", "write", path("cut.prg"), "--verify"},
-         "quex-cli: " + path("cut.prg") + ":4: the line is empty; the drive ends the program there and 4 lines"},
+         "quex-cli: " + path("cut.prg")
+             + ":4: the line is empty; the drive ends the program there and 4 lines"},
         {{"read", "--out", "/nonexistent/x.par"}, "quex-cli: /nonexistent/x.par: no such folder"},
         {{"program", "read", "--out", dir.path()}, "quex-cli: " + dir.path() + ": is a folder"},
     };
@@ -570,7 +591,8 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
     for (const Case& c : cases) {
         const CliRun r = cli(c.args);
         EXPECT_EQ(r.exit, 2) << c.args.join(' ').toStdString() << "\n" << text(r).toStdString();
-        EXPECT_TRUE(r.err.startsWith(c.says.toUtf8())) << c.args.join(' ').toStdString() << "\n" << text(r).toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.says.toUtf8())) << c.args.join(' ').toStdString() << "\n"
+                                                       << text(r).toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
     }
     ASSERT_EQ(control("hold off"), "ok\n");
@@ -578,7 +600,8 @@ TEST_F(Cli, ValuesAndFilesAreCheckedBeforeThePortIsOpened)
     ASSERT_EQ(get.exit, 0) << text(get).toStdString();
     const QJsonArray values = get.json().value("parameters").toArray();
     EXPECT_EQ(rowNamed(values, "P41").value("value").toString(), "300");
-    EXPECT_EQ(rowNamed(values, "P42").value("value").toString(), "50") << "nothing of a refused request was written";
+    EXPECT_EQ(rowNamed(values, "P42").value("value").toString(), "50")
+        << "nothing of a refused request was written";
     EXPECT_EQ(rowNamed(values, "P1050").value("value").toString(), "1");
 }
 
@@ -616,12 +639,15 @@ TEST_F(CliBus, EveryCommandReachesEachDriveOnTheBus)
         const QString par = path("drive.par");
         const QString prg = path("out.prg");
         const QList<QStringList> commands = {
-            {"get", "P1050"},        {"set", "P41=350"},
-            {"read", "--out", par},  {"diff", par},
+            {"get", "P1050"},
+            {"set", "P41=350"},
+            {"read", "--out", par},
+            {"diff", par},
             {"write", par, "--verify", "--store"},
             {"program", "write", path("in.prg"), "--verify"},
             {"program", "read", "--out", prg},
-            {"program", "run"},      {"program", "stop"},
+            {"program", "run"},
+            {"program", "stop"},
         };
         for (const QStringList& command : commands) {
             const CliRun r = cli(command + at);
@@ -633,7 +659,8 @@ TEST_F(CliBus, EveryCommandReachesEachDriveOnTheBus)
         const qsizetype section = image.indexOf("[drive " + QByteArray::number(d.index) + "]");
         const qsizetype next = image.indexOf("[program", section);
         ASSERT_GE(section, 0) << image.toStdString();
-        EXPECT_TRUE(image.mid(section, next - section).contains("P41=350")) << "stored in drive " << d.address;
+        EXPECT_TRUE(image.mid(section, next - section).contains("P41=350"))
+            << "stored in drive " << d.address;
     }
     // Told the wrong interface, the tool does not guess: no drive answers it.
     const CliRun wrong = cli({"get", "P41", "--rs232"});

@@ -33,18 +33,31 @@ TEST(ParameterValue, OnlyOneNumberOrTheParametersOwnWordMayGoOnTheLine)
         bool ok;
     };
     const Case cases[] = {
-        {"P41", "300", true},        {"P41", "-12.5", true},     {"P41", "+7", true},
-        {"P41", ".5", true},         {"P41", "5.", true},        {"P134", "ON", true},
-        {"P1031", "LF", true},       {"P1043", "POS0", true},
+        {"P41", "300", true},
+        {"P41", "-12.5", true},
+        {"P41", "+7", true},
+        {"P41", ".5", true},
+        {"P41", "5.", true},
+        {"P134", "ON", true},
+        {"P1031", "LF", true},
+        {"P1043", "POS0", true},
         // A second command, a stray character, two points, a sign alone, words of another
         // parameter, nothing, and a value far longer than any the drive holds.
-        {"P41", "300P1050=7", false}, {"P41", "12x34", false},  {"P41", "1.2.3", false},
-        {"P41", "-", false},         {"P41", "ON", false},      {"P134", "on", false},
-        {"P41", "", false},          {"P41", "3 00", false},    {"P41", "1#2", false},
+        {"P41", "300P1050=7", false},
+        {"P41", "12x34", false},
+        {"P41", "1.2.3", false},
+        {"P41", "-", false},
+        {"P41", "ON", false},
+        {"P134", "on", false},
+        {"P41", "", false},
+        {"P41", "3 00", false},
+        {"P41", "1#2", false},
         {"P41", "12345678901234567", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(quex::parameterValueProblem(QString::fromLatin1(c.name), QString::fromLatin1(c.value)).isEmpty(), c.ok)
+        EXPECT_EQ(
+            quex::parameterValueProblem(QString::fromLatin1(c.name), QString::fromLatin1(c.value)).isEmpty(),
+            c.ok)
             << c.name << "=" << c.value;
     EXPECT_TRUE(quex::parameterNameProblem(u"P1050").isEmpty());
     EXPECT_FALSE(quex::parameterNameProblem(u"XP1050").isEmpty());
@@ -82,7 +95,8 @@ TEST(ParameterFileCheck, NamesTheFirstRowAWriteCouldNotSendAsItStands)
     const auto header = quex::checkParameterFile(path, quex::ParameterFileUse::Compare, false);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->line, 1);
-    EXPECT_EQ(quex::checkParameterFile(dir.filePath("none.par"), quex::ParameterFileUse::Write, false)->line, 0);
+    EXPECT_EQ(quex::checkParameterFile(dir.filePath("none.par"), quex::ParameterFileUse::Write, false)->line,
+              0);
 }
 
 TEST(CliInputs, OutputPathsAndProgramFilesAreJudgedBeforeAnyPortOpens)
@@ -95,13 +109,15 @@ TEST(CliInputs, OutputPathsAndProgramFilesAreJudgedBeforeAnyPortOpens)
     const QString prg = dir.filePath("p.prg");
     writeFile(prg, "V=100 E\r\nGT 1\r\n");
     EXPECT_TRUE(quexcli::programFileProblem(prg).isEmpty());
-    writeFile(prg, "V=100 E\r\nV=1\x1b" "2\r\n");
+    writeFile(prg, "V=100 E\r\nV=1\x1b"
+                   "2\r\n");
     EXPECT_EQ(quexcli::programFileProblem(prg), prg + ":2: holds a control character");
     QByteArray long1000;
     for (int i = 0; i < 1000; ++i)
         long1000 += "V=1\r\n";
     writeFile(prg, long1000);
-    EXPECT_TRUE(quexcli::programFileProblem(prg).startsWith(prg + ":1000: ")) << quexcli::programFileProblem(prg).toStdString();
+    EXPECT_TRUE(quexcli::programFileProblem(prg).startsWith(prg + ":1000: "))
+        << quexcli::programFileProblem(prg).toStdString();
     EXPECT_TRUE(quexcli::programFileProblem(dir.filePath("none.prg")).endsWith("no such file"));
 }
 
@@ -122,8 +138,9 @@ TEST(LineInterfaceChoice, TheUserThenTheDrivesAnswerThenTheSettingsFileDecide)
 
     QTemporaryDir dir;
     const QString ini = dir.filePath("QUEX.ini");
-    writeFile(ini, "Autoscan=0\r\nCOM=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\n"
-                   "RS485=1\r\n");
+    writeFile(ini,
+              "Autoscan=0\r\nCOM=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\n"
+              "RS485=1\r\n");
     EXPECT_EQ(quexcli::settingsFileRs485(ini), std::optional<bool>(true));
     writeFile(ini, "RS485=x\r\n");
     EXPECT_EQ(quexcli::settingsFileRs485(ini), std::nullopt);

@@ -12,7 +12,7 @@ namespace {
 struct Case
 {
     const char* line;
-    ExitCode exit;   // for lines that do not run
+    ExitCode exit; // for lines that do not run
     const char* says; // part of the error or of the printed text
 };
 
@@ -23,12 +23,12 @@ void PrintTo(const Case& c, std::ostream* os)
 
 QStringList split(const char* line)
 {
-    return QStringList{QStringLiteral("quex-cli")} + QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QStringList{QStringLiteral("quex-cli")}
+           + QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 class Refused : public ::testing::TestWithParam<Case>
-{
-};
+{};
 
 TEST_P(Refused, GivesItsStatusAndSaysWhy)
 {
@@ -42,41 +42,38 @@ TEST_P(Refused, GivesItsStatusAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Refused,
-    ::testing::Values(Case{"", ExitCode::Usage, "no command"}, Case{"frobnicate", ExitCode::Usage, "unknown command"},
-                      Case{"--port COM1 read", ExitCode::Usage, "--out"},
-                      Case{"--port COM1", ExitCode::Usage, "no command"},
-                      Case{"program run --timeout 5", ExitCode::Usage, "with --wait"},
-                      Case{"program run --wait --timeout 0", ExitCode::Usage, "--timeout"},
-                      Case{"read --out - --json", ExitCode::Usage, "stdout"},
-                      Case{"read --out a.par --bogus", ExitCode::Usage, "bogus"},
-                      Case{"read", ExitCode::Usage, "--out"},
-                      Case{"read --out a.par --rate 12345", ExitCode::Usage, "baud rate"},
-                      Case{"read --out a.par --rate 9600 --rate 19200", ExitCode::Usage, "once"},
-                      Case{"get P51 --address 0", ExitCode::Usage, "drive address"},
-                      Case{"get P51 --address 256", ExitCode::Usage, "drive address"},
-                      Case{"get P51 --address 1x", ExitCode::Usage, "drive address"},
-                      Case{"get", ExitCode::Usage, "usage"}, Case{"get speed", ExitCode::Usage, "parameter name"},
-                      Case{"set P51", ExitCode::Usage, "NAME=VALUE"}, Case{"set P51=", ExitCode::Usage, "NAME=VALUE"},
-                      Case{"set P51=1#2", ExitCode::Usage, "not a number"},
-                      // A value that carries a second command is never sent, nor are the others.
-                      Case{"set P42=1 P41=300P1050=7", ExitCode::Usage, "P41=300P1050=7: value"},
-                      Case{"set P41=12x34", ExitCode::Usage, "nothing was sent"},
-                      // A line break after the name would end the command on the line.
-                      Case{"set P4\n=300", ExitCode::Usage, "NAME=VALUE"},
-                      Case{"get P41\n", ExitCode::Usage, "parameter name"},
-                      Case{"get P41 --rs485 --rs232", ExitCode::Usage, "exclude"},
-                      Case{"write", ExitCode::Usage, "usage"}, Case{"diff a.par b.par", ExitCode::Usage, "usage"},
-                      Case{"write a.par --out x", ExitCode::Usage, "out"},
-                      Case{"program", ExitCode::Usage, "action"}, Case{"program erase", ExitCode::Usage, "unknown"},
-                      Case{"program read", ExitCode::Usage, "--out"},
-                      Case{"scan --port 1 --port 2 --port 3 --port 4 --port 5", ExitCode::Usage, "four"},
-                      Case{"send", ExitCode::Usage, "usage"}, Case{"send #1P51? --wait 5", ExitCode::Usage, "--wait"},
-                      Case{"ports --port COM1", ExitCode::Usage, "port"},
-                      // Help and version print and succeed.
-                      Case{"--help", ExitCode::Ok, "Exit status"}, Case{"--version", ExitCode::Ok, "quex-cli 9.9"},
-                      Case{"write --help", ExitCode::Ok, "--include-address"},
-                      Case{"program write --help", ExitCode::Ok, "--verify"},
-                      Case{"help scan", ExitCode::Ok, "--rate R"}));
+    ::testing::Values(
+        Case{"", ExitCode::Usage, "no command"}, Case{"frobnicate", ExitCode::Usage, "unknown command"},
+        Case{"--port COM1 read", ExitCode::Usage, "--out"},
+        Case{"--port COM1", ExitCode::Usage, "no command"},
+        Case{"program run --timeout 5", ExitCode::Usage, "with --wait"},
+        Case{"program run --wait --timeout 0", ExitCode::Usage, "--timeout"},
+        Case{"read --out - --json", ExitCode::Usage, "stdout"},
+        Case{"read --out a.par --bogus", ExitCode::Usage, "bogus"}, Case{"read", ExitCode::Usage, "--out"},
+        Case{"read --out a.par --rate 12345", ExitCode::Usage, "baud rate"},
+        Case{"read --out a.par --rate 9600 --rate 19200", ExitCode::Usage, "once"},
+        Case{"get P51 --address 0", ExitCode::Usage, "drive address"},
+        Case{"get P51 --address 256", ExitCode::Usage, "drive address"},
+        Case{"get P51 --address 1x", ExitCode::Usage, "drive address"}, Case{"get", ExitCode::Usage, "usage"},
+        Case{"get speed", ExitCode::Usage, "parameter name"}, Case{"set P51", ExitCode::Usage, "NAME=VALUE"},
+        Case{"set P51=", ExitCode::Usage, "NAME=VALUE"}, Case{"set P51=1#2", ExitCode::Usage, "not a number"},
+        // A value that carries a second command is never sent, nor are the others.
+        Case{"set P42=1 P41=300P1050=7", ExitCode::Usage, "P41=300P1050=7: value"},
+        Case{"set P41=12x34", ExitCode::Usage, "nothing was sent"},
+        // A line break after the name would end the command on the line.
+        Case{"set P4\n=300", ExitCode::Usage, "NAME=VALUE"},
+        Case{"get P41\n", ExitCode::Usage, "parameter name"},
+        Case{"get P41 --rs485 --rs232", ExitCode::Usage, "exclude"}, Case{"write", ExitCode::Usage, "usage"},
+        Case{"diff a.par b.par", ExitCode::Usage, "usage"},
+        Case{"write a.par --out x", ExitCode::Usage, "out"}, Case{"program", ExitCode::Usage, "action"},
+        Case{"program erase", ExitCode::Usage, "unknown"}, Case{"program read", ExitCode::Usage, "--out"},
+        Case{"scan --port 1 --port 2 --port 3 --port 4 --port 5", ExitCode::Usage, "four"},
+        Case{"send", ExitCode::Usage, "usage"}, Case{"send #1P51? --wait 5", ExitCode::Usage, "--wait"},
+        Case{"ports --port COM1", ExitCode::Usage, "port"},
+        // Help and version print and succeed.
+        Case{"--help", ExitCode::Ok, "Exit status"}, Case{"--version", ExitCode::Ok, "quex-cli 9.9"},
+        Case{"write --help", ExitCode::Ok, "--include-address"},
+        Case{"program write --help", ExitCode::Ok, "--verify"}, Case{"help scan", ExitCode::Ok, "--rate R"}));
 
 TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
 {
@@ -92,8 +89,10 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_TRUE(r.verify && r.store && r.json);
     EXPECT_FALSE(r.includeAddress || r.trace);
     EXPECT_EQ(r.lineInterface, quexcli::LineInterface::Auto);
-    EXPECT_EQ(parseCommandLine(split("get P41 --rs485"), {}).request.lineInterface, quexcli::LineInterface::Rs485);
-    EXPECT_EQ(parseCommandLine(split("program stop --rs232"), {}).request.lineInterface, quexcli::LineInterface::Rs232);
+    EXPECT_EQ(parseCommandLine(split("get P41 --rs485"), {}).request.lineInterface,
+              quexcli::LineInterface::Rs485);
+    EXPECT_EQ(parseCommandLine(split("program stop --rs232"), {}).request.lineInterface,
+              quexcli::LineInterface::Rs232);
 
     const auto program = parseCommandLine(split("program read --out p.prg"), {});
     ASSERT_TRUE(program.run);
@@ -106,7 +105,8 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(program.request.address, 1);
 
     // Options before the command, as scripts build command lines.
-    const auto before = parseCommandLine(split("--json --port COM3 --address 7 program run --wait --timeout 30"), {});
+    const auto before =
+        parseCommandLine(split("--json --port COM3 --address 7 program run --wait --timeout 30"), {});
     ASSERT_TRUE(before.run) << before.error.toStdString();
     EXPECT_EQ(before.request.command, "program");
     EXPECT_EQ(before.request.action, "run");
@@ -115,7 +115,8 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_TRUE(before.request.json && before.request.waitForEnd);
     EXPECT_EQ(before.request.timeoutS, 30);
 
-    const auto scan = parseCommandLine(split("scan --port COM1 --port COM3 --rate 9600 --rate 9600 --rate 57600"), {});
+    const auto scan =
+        parseCommandLine(split("scan --port COM1 --port COM3 --rate 9600 --rate 9600 --rate 57600"), {});
     ASSERT_TRUE(scan.run);
     EXPECT_EQ(scan.request.ports, (QStringList{"COM1", "COM3"}));
     EXPECT_EQ(scan.request.rates, (QList<int>{9600, 57600}));

@@ -60,7 +60,8 @@ public:
     {
         QDir::setCurrent(dir_.path());
         for (const char* name : {"QUEX-Texte.ini", "Par-dt.ini", "Par-engl.ini"})
-            QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/") + QLatin1String(name), dir_.filePath(name));
+            QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/") + QLatin1String(name),
+                        dir_.filePath(name));
         QFile file(dir_.filePath(QStringLiteral("QUEX.ini")));
         if (file.open(QIODevice::WriteOnly))
             file.write(ini);

@@ -118,10 +118,12 @@ protected:
         QFile ini(dir.filePath(QStringLiteral("QUEX.ini")));
         if (!ini.open(QIODevice::WriteOnly))
             return false;
-        ini.write("QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                  "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+        ini.write(
+            "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+            "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=1\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
         ini.close();
-        QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"), dir.filePath("QUEX-Texte.ini"));
+        QFile::copy(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"),
+                    dir.filePath("QUEX-Texte.ini"));
         return true;
     }
 
@@ -238,12 +240,13 @@ TEST_F(Binaries, ProgramConnectsThroughTheMappedPortAndOutlivesItsRemoval)
 struct OpenFailureCase
 {
     const char* control; // what quex-sim does to its terminal
-    const char* said;    // what the program says, after the device's name
+    const char* said; // what the program says, after the device's name
 };
 
-class UnopenablePort : public Binaries, public ::testing::WithParamInterface<OpenFailureCase>
-{
-};
+class UnopenablePort
+    : public Binaries
+    , public ::testing::WithParamInterface<OpenFailureCase>
+{};
 
 TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
 {
@@ -255,10 +258,12 @@ TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
         GTEST_SKIP() << "running as root without setpriv: rights cannot be taken from root";
     ASSERT_TRUE(dir.isValid());
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+                                          | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                          | QFileDevice::ExeOther);
     const QString ctl = dir.filePath(QStringLiteral("ctl"));
     sim.setWorkingDirectory(dir.path());
-    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--control", ctl});
+    sim.start(QStringLiteral(QUEX_SIM_BIN),
+              {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--control", ctl});
     ASSERT_TRUE(sim.waitForStarted(5000));
     QString path;
     for (QDeadlineTimer t(5000); path.isEmpty() && !t.hasExpired();) {
@@ -276,10 +281,11 @@ TEST_P(UnopenablePort, TheProgramSaysWhyAtOnce)
     }
     ASSERT_EQ(answer, "ok\n");
     ASSERT_TRUE(writeSettings());
-    QFile(dir.filePath("QUEX.ini")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
-                                                   | QFileDevice::WriteOther);
-    QFile(dir.filePath("QUEX-Ports.ini")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                         | QFileDevice::ReadOther);
+    QFile(dir.filePath("QUEX.ini"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                        | QFileDevice::WriteOther);
+    QFile(dir.filePath("QUEX-Ports.ini"))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -327,7 +333,8 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
 
     sim.setWorkingDirectory(dir.path());
     const QString ctl = dir.filePath(QStringLiteral("ctl"));
-    sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--drive", "1:19200", "--control", ctl});
+    sim.start(QStringLiteral(QUEX_SIM_BIN),
+              {"--ports-file", "QUEX-Ports.ini", "--com", "1", "--drive", "1:19200", "--control", ctl});
     ASSERT_TRUE(sim.waitForStarted(5000));
     for (QDeadlineTimer t(5000); !QFile::exists(dir.filePath("QUEX-Ports.ini")) && !t.hasExpired();)
         sim.waitForReadyRead(50);
@@ -377,7 +384,11 @@ TEST_F(Binaries, TheTrafficLogHoldsTheExchangeAndABadOptionIsRefused)
 
 TEST(BinariesOptions, BadOptionsAreNamedAndEndWithStatusTwoBeforeAnyWindow)
 {
-    struct Row { QStringList args; const char* named; };
+    struct Row
+    {
+        QStringList args;
+        const char* named;
+    };
     const Row rows[] = {
         {{"--no-such-option"}, "no-such-option"},
         {{"--rate", "300"}, "--rate"},
@@ -423,10 +434,12 @@ TEST_F(Binaries, CommandLineSettingsHoldForTheRunAndAreNotWrittenBack)
         SCOPED_TRACE(byDevice ? "device node" : "COM number");
         TearDown();
         sim.setWorkingDirectory(dir.path());
-        const QString simPorts = byDevice ? QStringLiteral("sim-ports.ini") : QStringLiteral("QUEX-Ports.ini");
+        const QString simPorts =
+            byDevice ? QStringLiteral("sim-ports.ini") : QStringLiteral("QUEX-Ports.ini");
         QFile::remove(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
         QFile::remove(dir.filePath(QStringLiteral("sim-ports.ini")));
-        sim.start(QStringLiteral(QUEX_SIM_BIN), {"--ports-file", simPorts, "--com", byDevice ? "1" : "3", "--drive", "7:38400"});
+        sim.start(QStringLiteral(QUEX_SIM_BIN),
+                  {"--ports-file", simPorts, "--com", byDevice ? "1" : "3", "--drive", "7:38400"});
         ASSERT_TRUE(sim.waitForStarted(5000));
         QString device;
         for (QDeadlineTimer t(5000); device.isEmpty() && !t.hasExpired();) {
@@ -452,8 +465,9 @@ TEST_F(Binaries, CommandLineSettingsHoldForTheRunAndAreNotWrittenBack)
         quex.setWorkingDirectory(dir.path());
         const QString log = dir.filePath(QStringLiteral("traffic.log"));
         QFile::remove(log);
-        quex.start(QStringLiteral(QUEX_BIN), {"--port", byDevice ? device : QStringLiteral("com3"), "--rate", "38400",
-                                               "--address", "7", "--lang", "en", "--traffic-log", log});
+        quex.start(QStringLiteral(QUEX_BIN),
+                   {"--port", byDevice ? device : QStringLiteral("com3"), "--rate", "38400", "--address", "7",
+                    "--lang", "en", "--traffic-log", log});
         ASSERT_TRUE(quex.waitForStarted(5000));
         QByteArray written;
         for (QDeadlineTimer t(15000); !written.contains("RX StatusQuery 7 \\nP51=") && !t.hasExpired();) {

@@ -31,9 +31,9 @@ namespace {
 
 QByteArray settings(int baud, const char* drives, int count)
 {
-    return "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=" + QByteArray::number(baud) +
-           "\r\nHardwarehandshake=0\r\nAnzahl QUEX=" + QByteArray::number(count) + "\r\nQUEXNr=" + drives +
-           "\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n";
+    return "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=" + QByteArray::number(baud)
+           + "\r\nHardwarehandshake=0\r\nAnzahl QUEX=" + QByteArray::number(count) + "\r\nQUEXNr=" + drives
+           + "\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n";
 }
 
 /// The program connected to the first drive of the line, its parameters read, the poll running.
@@ -43,8 +43,7 @@ protected:
     explicit DriveChoice(std::vector<quexsim::DriveConfig> drives = {e2e::drive(7, 38400)},
                          const QByteArray& ini = settings(38400, "7", 1))
         : p(std::move(drives), ini)
-    {
-    }
+    {}
     void SetUp() override
     {
         p.program->start();
@@ -150,7 +149,8 @@ TEST_F(DriveChoice, AWholeTableWriteWithNothingToWriteEndsAtOnce)
     for (const bool trace : {false, true}) {
         SCOPED_TRACE(trace ? "trace mode on" : "trace mode off");
         ASSERT_TRUE(p.program->assembly().paramsOps->file().openFrom(path));
-        ASSERT_TRUE(paramsWindow().transferButton()->isVisible() || !paramsWindow().transferButton()->isHidden());
+        ASSERT_TRUE(paramsWindow().transferButton()->isVisible()
+                    || !paramsWindow().transferButton()->isHidden());
         p.ctx().Trace_Modus = trace;
         p.wire.clear();
         p.messages.clear();
@@ -184,8 +184,10 @@ TEST_F(TwoDrives, AfterAnotherDriveIsChosenTheTitleSaysWhoseValuesTheTableHolds)
     ASSERT_NE(drive1, QStringLiteral("77"));
 
     typeAddress(QStringLiteral("3"));
-    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Antriebsadresse == "3" && p.ctx().Statusabfrage_aktiv; }, 3000));
-    EXPECT_TRUE(title().startsWith(QStringLiteral("QUEX-EEProm Parameter - address 1 "))) << title().toStdString();
+    ASSERT_TRUE(
+        p.runUntil([&] { return p.ctx().Antriebsadresse == "3" && p.ctx().Statusabfrage_aktiv; }, 3000));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("QUEX-EEProm Parameter - address 1 ")))
+        << title().toStdString();
     EXPECT_TRUE(title().endsWith(QStringLiteral(" 3"))) << title().toStdString();
     EXPECT_TRUE(paramsWindow().titleLabel()->toolTip().contains(p.program->texts().text(158)))
         << paramsWindow().titleLabel()->toolTip().toStdString();

@@ -71,7 +71,8 @@ TEST(ProgramAfterConnecting, TheRememberedDrivesProgramIsReadAHundredMillisecond
     EXPECT_EQ(program.view().lampState(ProgramScreen::Lamp::Drive), 1);
 
     // The parameter read follows as before and the window takes input.
-    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
     EXPECT_FALSE(program.editorShown());
     EXPECT_TRUE(p.messages.isEmpty()) << p.messages.join('|').toStdString();
 }
@@ -84,7 +85,8 @@ protected:
     void SetUp() override
     {
         p.program->start();
-        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        ASSERT_TRUE(
+            p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
         program().hooks().confirmDiscard = [this](const QString& question) {
             questions << question;
             return letGo;
@@ -174,9 +176,11 @@ TEST_F(UnsavedProgram, TheTitleMarksTheUnsavedProgramInEveryLanguageUntilItIsSav
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.prg"));
     program().hooks().askSavePath = [path] { return path; };
-    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* ")))
+        << p.form().windowTitle().toStdString();
     p.form().menu().english1->trigger();
-    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* "))) << p.form().windowTitle().toStdString();
+    EXPECT_TRUE(p.form().windowTitle().startsWith(QLatin1String("* ")))
+        << p.form().windowTitle().toStdString();
     p.form().menu().FileSpeichern->trigger();
     EXPECT_FALSE(p.form().windowTitle().startsWith(QLatin1Char('*'))) << p.form().windowTitle().toStdString();
     EXPECT_TRUE(questions.isEmpty());
@@ -236,7 +240,8 @@ TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
     // The editor changes; the comparison shows the line that now differs from the drive's.
     program().editor().setLineText(1, QStringLiteral("L1 W=90 E"));
     view.compareButton()->click();
-    ASSERT_TRUE(p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
     EXPECT_EQ(view.comparisonWindow()->rowsView()->toPlainText(),
               QStringLiteral("     1  V=7 E\n-    2  L1 W=90 E\n+    2  L1 W=0 E\n     3  GT 1"));
     EXPECT_EQ(program().editor().lines(), (QStringList{"V=7 E", "L1 W=90 E", "GT 1"}));
@@ -260,7 +265,8 @@ TEST_F(UnsavedProgram, AProgramTheDriveWouldEndAtAnEmptyOrIndentedLineIsClosedUp
     view.writeButton()->click();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.at(0).contains(QStringLiteral("Zeile 4 ist leer"))) << asked.at(0).toStdString();
-    EXPECT_TRUE(asked.at(0).contains(QStringLiteral("4 Zeilen danach (bis Zeile 8)"))) << asked.at(0).toStdString();
+    EXPECT_TRUE(asked.at(0).contains(QStringLiteral("4 Zeilen danach (bis Zeile 8)")))
+        << asked.at(0).toStdString();
     p.clock.advance(500);
     EXPECT_FALSE(p.wire.contains("new")) << p.wire.toStdString();
     EXPECT_EQ(program().editor().lines(), typed);
@@ -268,7 +274,8 @@ TEST_F(UnsavedProgram, AProgramTheDriveWouldEndAtAnEmptyOrIndentedLineIsClosedUp
 
     // The comparison takes the whole text: the drive's first three lines are not the program.
     view.compareButton()->click();
-    ASSERT_TRUE(p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return view.comparisonWindow() && view.comparisonWindow()->isVisible(); }, 5000));
     EXPECT_TRUE(view.comparisonWindow()->rowsView()->toPlainText().contains(QStringLiteral("GT 1")));
     EXPECT_EQ(view.lampState(ProgramScreen::Lamp::Drive), 0);
 
@@ -377,9 +384,11 @@ protected:
             long_ << "W=" + QByteArray::number(i) + " E";
         p.line().drive(0).program().setLines(long_);
         p.program->start();
-        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        ASSERT_TRUE(
+            p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
         p.form().viewButtons().programEditor()->click(); // the first use reads the drive's program
-        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen && program().editorShown(); }, 20000));
+        ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen && program().editorShown(); },
+                               20000));
         ASSERT_EQ(program().editor().lineCount(), 300);
         ASSERT_EQ(lamp(), 1);
     }

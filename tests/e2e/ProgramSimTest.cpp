@@ -42,9 +42,10 @@ namespace {
 
 using namespace e2e;
 
-const QByteArray kRememberedDrive7 = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
-                                     "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
-                                     "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+const QByteArray kRememberedDrive7 =
+    "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=9600\r\n"
+    "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+    "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
 
 TEST(ProgramOnSimLine, ConnectsToTheRememberedDriveAndRegainsALostLink)
 {
@@ -63,7 +64,8 @@ TEST(ProgramOnSimLine, ConnectsToTheRememberedDriveAndRegainsALostLink)
     // takes input and names the drive.
     p.clock.advance(2500);
     EXPECT_FALSE(p.form().splash().isShowing());
-    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 30000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 30000));
     EXPECT_EQ(p.addressLabel()->text(), QStringLiteral("7"));
     EXPECT_EQ(p.baudLabel()->text(), QStringLiteral("COM1:9600 Baud - address "));
     EXPECT_TRUE(p.ctx().Verbunden);
@@ -95,8 +97,7 @@ struct SearchCase
 };
 
 class SearchOnSimLine : public ::testing::TestWithParam<SearchCase>
-{
-};
+{};
 
 TEST_P(SearchOnSimLine, FindsTheDrivesAndStartsReadingTheFirst)
 {
@@ -129,7 +130,8 @@ TEST_P(SearchOnSimLine, FindsTheDrivesAndStartsReadingTheFirst)
 TEST(ProgramOnSimLine, AStartUpSearchOnAnRs485BusConnectsAndPolls)
 {
     // Drives on RS485 do not echo; the settings file does not say so before a search.
-    ProgramOnSimLine p({drive(3, 38400), drive(5, 38400)}, "QUEX Schnittstellendaten:\r\nAutoscan=1\r\n", true);
+    ProgramOnSimLine p({drive(3, 38400), drive(5, 38400)}, "QUEX Schnittstellendaten:\r\nAutoscan=1\r\n",
+                       true);
     p.program->start();
     ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#3P51?"); }, 60000)) << p.wire.toStdString();
     EXPECT_TRUE(p.wire.contains("#3ver\r#3P265?\r")) << p.wire.toStdString();
@@ -137,18 +139,17 @@ TEST(ProgramOnSimLine, AStartUpSearchOnAnRs485BusConnectsAndPolls)
     EXPECT_EQ(p.listedAddresses(), (QStringList{"3", "5"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, SearchOnSimLine,
-    ::testing::Values(SearchCase{{9, 3, 5}, 9600, {"3", "5", "9"}},
-                      SearchCase{{4}, 115200, {"4"}},
-                      SearchCase{{2}, 1200, {"2"}}),
-    [](const auto& info) { return "At" + std::to_string(info.param.baud); });
+INSTANTIATE_TEST_SUITE_P(Rates, SearchOnSimLine,
+                         ::testing::Values(SearchCase{{9, 3, 5}, 9600, {"3", "5", "9"}},
+                                           SearchCase{{4}, 115200, {"4"}}, SearchCase{{2}, 1200, {"2"}}),
+                         [](const auto& info) { return "At" + std::to_string(info.param.baud); });
 
 TEST(ProgramOnSimLine, ASearchFromTheMenuEndsInItsTableAndConnectsToTheDriveChosenThere)
 {
-    ProgramOnSimLine p({drive(3, 19200), drive(9, 19200)},
-                       "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                       "Hardwarehandshake=0\r\nAnzahl QUEX=2\r\nQUEXNr=3\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
+    ProgramOnSimLine p(
+        {drive(3, 19200), drive(9, 19200)},
+        "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+        "Hardwarehandshake=0\r\nAnzahl QUEX=2\r\nQUEXNr=3\r\nRS485=0\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n");
     p.program->start();
     ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv; }, 40000));
     auto result = [&p] { return p.form().findChild<quex::SearchResultDialog*>(); };
@@ -168,7 +169,8 @@ TEST(ProgramOnSimLine, ASearchFromTheMenuEndsInItsTableAndConnectsToTheDriveChos
         EXPECT_EQ(t->item(r, 5)->text(), QStringLiteral("QUEX gefunden"));
     }
     EXPECT_EQ(dialog->summary()->text(), QStringLiteral("2 QUEX gefunden."));
-    ASSERT_TRUE(p.runUntil([&] { return p.ctx().Statusabfrage_aktiv && p.form().interactionEnabled(); }, 40000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return p.ctx().Statusabfrage_aktiv && p.form().interactionEnabled(); }, 40000));
 
     // The second drive is chosen in the table: it is called, answers, and is polled.
     p.wire.clear();

@@ -67,7 +67,8 @@ protected:
     void SetUp() override
     {
         p.program->start();
-        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+        ASSERT_TRUE(
+            p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
         p.clock.advance(500);
     }
 
@@ -145,8 +146,12 @@ TEST_F(Seams, MasterModeDisablesTheProgramAndParameterButtonsAndOffEnablesThem)
 {
     ASSERT_TRUE(showProgramEditor());
     const ProgramEditorView& v = program().view();
-    const QList<QWidget*> controls{v.writeButton(), v.startButton(), v.runLineButton(), v.stopButton(),
-                                   paramsWindow().storeButton(), paramsWindow().transferButton(),
+    const QList<QWidget*> controls{v.writeButton(),
+                                   v.startButton(),
+                                   v.runLineButton(),
+                                   v.stopButton(),
+                                   paramsWindow().storeButton(),
+                                   paramsWindow().transferButton(),
                                    params().panel().okButton()};
     auto* master = p.form().findChild<MasterMode*>();
     ASSERT_NE(master, nullptr);
@@ -179,7 +184,8 @@ TEST_F(Seams, MasterModeStartedWhileAPollReplyIsOnItsWayNeverSendsThatReplyBack)
     const qsizetype off = p.wire.size();
     master->off();
     ASSERT_TRUE(p.runUntil([&] { return p.wire.indexOf("#7", off) > 0; }, 3000));
-    EXPECT_TRUE(p.wire.mid(off).startsWith("#200S\r#200\r#*s\r#200\r#7")) << p.wire.mid(off).toPercentEncoding().toStdString();
+    EXPECT_TRUE(p.wire.mid(off).startsWith("#200S\r#200\r#*s\r#200\r#7"))
+        << p.wire.mid(off).toPercentEncoding().toStdString();
     EXPECT_TRUE(p.runUntil([&] { return p.ctx().queue.isEmpty() || p.wire.count("#7P51?") > 1; }, 3000));
 }
 
@@ -201,7 +207,8 @@ TEST_F(Seams, ALanguageSwitchWhileTheProgramEditorIsShownKeepsEachTextBesideItsP
         for (int k = 1; k <= ParCatalogue::kLoadedEntries && !name.isEmpty(); ++k) {
             if (catalogue.Par_Text(1, k, ParCatalogue::Name) != name)
                 continue;
-            EXPECT_EQ(table().cell(r, ParameterGridCells::TextColumn), catalogue.Par_Text(2, k, ParCatalogue::Text))
+            EXPECT_EQ(table().cell(r, ParameterGridCells::TextColumn),
+                      catalogue.Par_Text(2, k, ParCatalogue::Text))
                 << name.toStdString();
             ++checked;
             break;
@@ -229,10 +236,12 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
                 texts << model.index(r, TrafficModel::Text).data().toString();
         return texts;
     };
-    EXPECT_TRUE(rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("TX")).contains(QStringLiteral("#7P51?\\r")));
+    EXPECT_TRUE(
+        rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("TX")).contains(QStringLiteral("#7P51?\\r")));
     const QStringList answers = rowsOf(QStringLiteral("StatusQuery"), QStringLiteral("RX"));
-    EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [](const QString& t) { return t.contains(QStringLiteral("P51=")); }))
-        << answers.join(u'|').toStdString();
+    EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [](const QString& t) {
+        return t.contains(QStringLiteral("P51="));
+    })) << answers.join(u'|').toStdString();
 
     // "hide poll" leaves the rest; a parameter read shows with its kind.
     monitor->hidePollBox()->setChecked(true);
@@ -264,7 +273,8 @@ TEST_F(Seams, TheTrafficMonitorShowsTheBytesOnTheLineAndCostsNothingClosed)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     ASSERT_GT(lines.size(), 2);
-    const QRegularExpression format(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d+ (TX|RX) \S+ (\d+|\*|-) .+$)"));
+    const QRegularExpression format(
+        QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \d+ (TX|RX) \S+ (\d+|\*|-) .+$)"));
     for (const QByteArray& line : lines) {
         if (!line.isEmpty()) {
             EXPECT_TRUE(format.match(QString::fromLatin1(line)).hasMatch()) << line.constData();
@@ -282,7 +292,9 @@ TEST_F(Seams, PollingWithTheTrafficMonitorOpenKeepsItsLinesBounded)
     menu().Traffic->trigger();
     auto* monitor = p.form().findChild<TrafficMonitor*>();
     ASSERT_NE(monitor, nullptr);
-    const int minutes = qEnvironmentVariableIsSet("QUEX_TRAFFIC_MINUTES") ? qEnvironmentVariableIntValue("QUEX_TRAFFIC_MINUTES") : 5;
+    const int minutes = qEnvironmentVariableIsSet("QUEX_TRAFFIC_MINUTES")
+                            ? qEnvironmentVariableIntValue("QUEX_TRAFFIC_MINUTES")
+                            : 5;
     for (int minute = 0; minute < minutes; ++minute)
         p.clock.advance(60 * 1000);
     const TrafficRing& ring = monitor->model().ring();
@@ -293,8 +305,9 @@ TEST_F(Seams, PollingWithTheTrafficMonitorOpenKeepsItsLinesBounded)
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmHWM"))
-                std::printf("%d min of polling with the monitor open: %s, %llu lines made, %zu kept\n", minutes,
-                            line.simplified().constData(), static_cast<unsigned long long>(ring.appended()), ring.size());
+                std::printf("%d min of polling with the monitor open: %s, %llu lines made, %zu kept\n",
+                            minutes, line.simplified().constData(),
+                            static_cast<unsigned long long>(ring.appended()), ring.size());
 }
 
 TEST_F(Seams, AboutPictureHidesTheOpenViewAndShowsItAgain)
@@ -499,9 +512,10 @@ TEST_F(Seams, RefusedValueIsPutBackWhenItsNoticeIsConfirmed)
 }
 
 /// The program left by the window's frame (false) or by the menu's "B&eenden" (true).
-class LeavingTheProgram : public Seams, public ::testing::WithParamInterface<bool>
-{
-};
+class LeavingTheProgram
+    : public Seams
+    , public ::testing::WithParamInterface<bool>
+{};
 
 // Either way out stops the jogging axis before the port closes, with one stop: the manual
 // window closing and the program ending both stop the same drive.
@@ -536,9 +550,11 @@ TEST_F(Seams, TheLivePlotOpensBesideTheManualWindowNotOverItsStopButton)
     auto clear = [&] {
         const QPushButton* stop = form2.commandButton(CmdStop);
         const QRect stopOnScreen(stop->mapToGlobal(QPoint(0, 0)), stop->size());
-        return !plot->frameGeometry().intersects(form2.frameGeometry()) && !plot->frameGeometry().intersects(stopOnScreen);
+        return !plot->frameGeometry().intersects(form2.frameGeometry())
+               && !plot->frameGeometry().intersects(stopOnScreen);
     };
-    EXPECT_TRUE(clear()) << "plot " << plot->frameGeometry().top() << " manual window bottom " << form2.frameGeometry().bottom();
+    EXPECT_TRUE(clear()) << "plot " << plot->frameGeometry().top() << " manual window bottom "
+                         << form2.frameGeometry().bottom();
 
     // A plot the user moved, clear of the manual window, opens again where it was put.
     plot->close();
@@ -664,10 +680,12 @@ TEST_F(Seams, StopReachesTheLineWithinItsLimitWhileThePollIsInFlight)
 {
     TForm2& form2 = startJog(CmdRightFast);
     // Press "Stop" while a status query is on the wire with more of its batch waiting.
-    ASSERT_TRUE(p.runUntil([&] {
-        const Senden_Zeichenliste* head = p.ctx().queue.head();
-        return head && head->Kommandoart == CommandKind::StatusQuery && p.ctx().queue.waitingCount() > 3;
-    }, 5000));
+    ASSERT_TRUE(p.runUntil(
+        [&] {
+            const Senden_Zeichenliste* head = p.ctx().queue.head();
+            return head && head->Kommandoart == CommandKind::StatusQuery && p.ctx().queue.waitingCount() > 3;
+        },
+        5000));
     p.wire.clear();
     const qint64 pressed = p.clock.nowMs();
     form2.commandButton(CmdStop)->click();
@@ -694,7 +712,8 @@ TEST(CommandLineLanguage, HoldsOverTheDrivesLanguageUntilTheMenuChangesIt)
 {
     e2e::ProgramOnSimLine p{{e2e::drive(7, 9600)}, kDrive7, false, 2};
     p.program->start();
-    ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
+    ASSERT_TRUE(
+        p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 40000));
     Textliste& texts = p.program->texts();
     EXPECT_EQ(texts.Sprachindex(), 2);
     EXPECT_EQ(p.form().menu().Sprache->title(), texts.text(2, 1));

@@ -33,8 +33,9 @@ namespace {
 QByteArray settings(const char* drives, int count, bool rs485)
 {
     return "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\nHardwarehandshake=0\r\n"
-           "Anzahl QUEX=" + QByteArray::number(count) + "\r\nQUEXNr=" + drives + "\r\nRS485=" +
-           (rs485 ? "1" : "0") + "\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n";
+           "Anzahl QUEX="
+           + QByteArray::number(count) + "\r\nQUEXNr=" + drives + "\r\nRS485=" + (rs485 ? "1" : "0")
+           + "\r\nQUEX_HILFE=\r\nQUEX_HELP=\r\n";
 }
 
 class StopInEveryMode : public ::testing::Test
@@ -43,8 +44,7 @@ protected:
     explicit StopInEveryMode(std::vector<quexsim::DriveConfig> drives = {e2e::drive(7, 19200)},
                              const QByteArray& ini = settings("7", 1, false), bool rs485 = false)
         : p(std::move(drives), ini, rs485)
-    {
-    }
+    {}
     void SetUp() override
     {
         p.program->start();
@@ -81,7 +81,8 @@ protected:
     quexsim::SimDrive& drive(int address) { return *p.line().driveAt(address); }
     bool shown(const QString& part)
     {
-        return std::any_of(p.messages.cbegin(), p.messages.cend(), [&](const QString& m) { return m.contains(part); });
+        return std::any_of(p.messages.cbegin(), p.messages.cend(),
+                           [&](const QString& m) { return m.contains(part); });
     }
 
     e2e::ProgramOnSimLine p;
@@ -122,7 +123,8 @@ TEST_F(StopInEveryMode, AStopDuringAProgramWriteEndsTheEntryFirstAndSaysWhatTheD
     const int held = static_cast<int>(drive(7).eepromProgram().size());
     EXPECT_GT(held, 0);
     EXPECT_LT(held, 300);
-    EXPECT_TRUE(shown(QStringLiteral("die ersten %1 von 300 Zeilen").arg(held))) << p.messages.join('|').toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("die ersten %1 von 300 Zeilen").arg(held)))
+        << p.messages.join('|').toStdString();
     // The link is back to polling, the window free, and the lamp does not vouch for the drive.
     p.wire.clear();
     ASSERT_TRUE(ready(5000));
@@ -164,7 +166,9 @@ TEST_F(StopInEveryMode, AStopEndsTheEncoderSetUpWithoutAMoveOrAResult)
 class StopOnABus : public StopInEveryMode
 {
 protected:
-    StopOnABus() : StopInEveryMode({e2e::drive(7, 19200), e2e::drive(8, 19200)}, settings("7,8,", 2, true), true) {}
+    StopOnABus()
+        : StopInEveryMode({e2e::drive(7, 19200), e2e::drive(8, 19200)}, settings("7,8,", 2, true), true)
+    {}
 };
 
 TEST_F(StopOnABus, EveryWayToStopReachesEveryDriveSetMoving)
@@ -188,8 +192,8 @@ TEST_F(StopOnABus, EveryWayToStopReachesEveryDriveSetMoving)
         p.clock.advance(1000);
         EXPECT_FALSE(drive(7).axis().moving());
         EXPECT_FALSE(drive(8).axis().moving());
-        EXPECT_TRUE(p.form().statusBar()->currentMessage().contains(QStringLiteral("7, 8")) ||
-                    p.form().statusBar()->currentMessage().contains(QStringLiteral("8, 7")))
+        EXPECT_TRUE(p.form().statusBar()->currentMessage().contains(QStringLiteral("7, 8"))
+                    || p.form().statusBar()->currentMessage().contains(QStringLiteral("8, 7")))
             << p.form().statusBar()->currentMessage().toStdString();
     }
 }
@@ -197,7 +201,9 @@ TEST_F(StopOnABus, EveryWayToStopReachesEveryDriveSetMoving)
 class StopInMasterMode : public StopInEveryMode
 {
 protected:
-    StopInMasterMode() : StopInEveryMode({e2e::drive(7, 19200), e2e::drive(200, 19200)}, settings("7,200,", 2, false)) {}
+    StopInMasterMode()
+        : StopInEveryMode({e2e::drive(7, 19200), e2e::drive(200, 19200)}, settings("7,200,", 2, false))
+    {}
 };
 
 TEST_F(StopInMasterMode, F12StopsTheMastersProgramAndEveryDriveWithoutAnEchoLoop)
@@ -206,7 +212,8 @@ TEST_F(StopInMasterMode, F12StopsTheMastersProgramAndEveryDriveWithoutAnEchoLoop
     ASSERT_TRUE(p.form().menu().MasterOn->isEnabled());
     p.wire.clear();
     p.form().menu().MasterOn->trigger();
-    ASSERT_TRUE(p.runUntil([&] { return drive(200).axis().moving(); }, 3000)) << p.wire.left(200).toStdString();
+    ASSERT_TRUE(p.runUntil([&] { return drive(200).axis().moving(); }, 3000))
+        << p.wire.left(200).toStdString();
     p.wire.clear();
     pressF12();
     p.clock.advance(3000);

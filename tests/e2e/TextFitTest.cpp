@@ -61,7 +61,8 @@ namespace {
 
 QString describe(const QWidget* w)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
 /// What is wrong with one control's text, or an empty string.
@@ -93,7 +94,11 @@ QString textMisfit(QWidget* w)
         }
         if (need.width() > r.width() || need.height() > r.height() + 1)
             return QStringLiteral("text \"%1\" needs %2x%3, has %4x%5")
-                .arg(l->text()).arg(need.width()).arg(need.height()).arg(r.width()).arg(r.height());
+                .arg(l->text())
+                .arg(need.width())
+                .arg(need.height())
+                .arg(r.width())
+                .arg(r.height());
         return {};
     }
     if (auto* g = qobject_cast<QGroupBox*>(w)) {
@@ -104,10 +109,15 @@ QString textMisfit(QWidget* w)
         opt.text = g->title();
         opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         opt.lineWidth = 1;
-        const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        const QRect label =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
         const int need = fm.horizontalAdvance(withoutMnemonics(g->title()));
         if (label.left() < 0 || label.left() + need > g->width())
-            return QStringLiteral("caption \"%1\" needs %2 from %3, has %4").arg(g->title()).arg(need).arg(label.left()).arg(g->width());
+            return QStringLiteral("caption \"%1\" needs %2 from %3, has %4")
+                .arg(g->title())
+                .arg(need)
+                .arg(label.left())
+                .arg(g->width());
         return {};
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -131,7 +141,11 @@ QString textMisfit(QWidget* w)
         const int room = r.width();
         if (need > room || int(lines.size()) * fm.height() > r.height() + 2)
             return QStringLiteral("caption \"%1\" needs %2x%3, has %4x%5")
-                .arg(b->text()).arg(need).arg(int(lines.size()) * fm.height()).arg(room).arg(r.height());
+                .arg(b->text())
+                .arg(need)
+                .arg(int(lines.size()) * fm.height())
+                .arg(room)
+                .arg(r.height());
         return {};
     }
     if (auto* list = qobject_cast<QListWidget*>(w)) {
@@ -197,7 +211,8 @@ QStringList misfits(QWidget* window)
             continue;
         for (QObject* o : w->parentWidget()->children()) {
             auto* s = qobject_cast<QWidget*>(o);
-            if (!s || s == w || s->isWindow() || !s->isVisibleTo(window) || !coversSomething(s, w->geometry()))
+            if (!s || s == w || s->isWindow() || !s->isVisibleTo(window)
+                || !coversSomething(s, w->geometry()))
                 continue;
             if (covers(w, s) || covers(s, w))
                 continue;
@@ -227,7 +242,8 @@ protected:
     void SetUp() override
     {
         p.program->start();
-        ASSERT_TRUE(p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 60000));
+        ASSERT_TRUE(
+            p.runUntil([&] { return p.form().interactionEnabled() && p.ctx().Statusabfrage_aktiv; }, 60000));
         p.clock.advance(500);
         if (lang() == 2)
             menu().english1->trigger();
@@ -251,7 +267,8 @@ protected:
         keepPicture(window, what + suffix());
     }
 
-    e2e::ProgramOnSimLine p{{e2e::drive(200, 19200), e2e::drive(17, 19200), e2e::drive(1, 19200)}, kBus, true};
+    e2e::ProgramOnSimLine p{
+        {e2e::drive(200, 19200), e2e::drive(17, 19200), e2e::drive(1, 19200)}, kBus, true};
 };
 
 TEST_P(TextsFit, MainWindowInEveryState)
@@ -380,7 +397,8 @@ TEST_P(TextsFit, Dialogs)
     ok.askOverwrite(p.program->texts().text(67), p.program->texts().text(68));
     expectFits(&ok, QStringLiteral("confirm"));
     ok.cancelClick();
-    ok.showDriveMessage(p.program->texts().text(191), QStringLiteral("Fehler in Zeile 999: Syntaxfehler\nP1054=?"), true);
+    ok.showDriveMessage(p.program->texts().text(191),
+                        QStringLiteral("Fehler in Zeile 999: Syntaxfehler\nP1054=?"), true);
     expectFits(&ok, QStringLiteral("drive-message"));
     ok.okClick();
 

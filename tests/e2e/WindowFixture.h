@@ -30,10 +30,10 @@
 #include <cstdlib>
 #include <functional>
 
-
-inline const QByteArray kDrive7Ini = "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
-                              "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
-                              "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
+inline const QByteArray kDrive7Ini =
+    "QUEX Schnittstellendaten:\r\nAutoscan=0\r\nCOMPort=1\r\nBaudrate=19200\r\n"
+    "Hardwarehandshake=0\r\nAnzahl QUEX=1\r\nQUEXNr=7\r\nRS485=0\r\n"
+    "QUEX_HILFE=\r\nQUEX_HELP=\r\n";
 
 class InWindow : public ::testing::Test
 {
@@ -63,7 +63,8 @@ protected:
         ctl_ = dir.filePath(QStringLiteral("ctl"));
         sim.setWorkingDirectory(dir.path());
         sim.start(QStringLiteral(QUEX_SIM_BIN),
-                  QStringList{"--ports-file", "sim-ports.ini", "--com", "1", "--control", ctl_} + simDrives());
+                  QStringList{"--ports-file", "sim-ports.ini", "--com", "1", "--control", ctl_}
+                      + simDrives());
         ASSERT_TRUE(sim.waitForStarted(5000));
         ASSERT_TRUE(connectRelay()) << "quex-sim did not publish its terminal";
 
@@ -142,7 +143,8 @@ protected:
             }
         }
         QString relayPath;
-        if (simPath.isEmpty() || (simFd = e2e::openRaw(simPath)) < 0 || (master = e2e::openRelayMaster(relayPath)) < 0)
+        if (simPath.isEmpty() || (simFd = e2e::openRaw(simPath)) < 0
+            || (master = e2e::openRelayMaster(relayPath)) < 0)
             return false;
         lastRate_ = 0;
         QFile map(dir.filePath(QStringLiteral("QUEX-Ports.ini")));
@@ -264,7 +266,10 @@ protected:
         idle(300);
     }
     /// The line runs for ms milliseconds.
-    void idle(int ms) { pump(ms, [] { return false; }); }
+    void idle(int ms)
+    {
+        pump(ms, [] { return false; });
+    }
     static constexpr int kParameterMenuX = 182; // the title "Parameter" in the menu bar
 
     /// The picture of a window, kept in the build tree.
@@ -274,7 +279,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display_);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral("import"), {"-window", win, QStringLiteral(QUEX_SHOT_DIR "/") + name + ".png"});
+        p.start(QStringLiteral("import"),
+                {"-window", win, QStringLiteral(QUEX_SHOT_DIR "/") + name + ".png"});
         p.waitForFinished(10000);
     }
 
@@ -292,7 +298,7 @@ protected:
     int master = -1;
     int simFd = -1;
     QByteArray fromProgram; // every byte the program sent
-    QByteArray fromDrive;   // every byte the drives sent
+    QByteArray fromDrive; // every byte the drives sent
 
 private:
     speed_t lastRate_ = 0;
@@ -300,4 +306,3 @@ private:
     QString display_;
     QString ctl_;
 };
-

@@ -92,9 +92,10 @@ protected:
     std::string programState() const
     {
         const QString state = quex.state() == QProcess::Running
-            ? QStringLiteral("running")
-            : QStringLiteral("ended (exit %1, %2)").arg(quex.exitCode()).arg(
-                  quex.exitStatus() == QProcess::CrashExit ? "crashed" : "normal");
+                                  ? QStringLiteral("running")
+                                  : QStringLiteral("ended (exit %1, %2)")
+                                        .arg(quex.exitCode())
+                                        .arg(quex.exitStatus() == QProcess::CrashExit ? "crashed" : "normal");
         return "the program is " + state.toStdString() + "; it sent: " + fromProgram.right(600).toStdString();
     }
 
@@ -127,7 +128,7 @@ protected:
     {
         menu(main, {kParameterMenu, kSaveItem});
         return chooseFile(QStringLiteral("Save As|Speichern unter"), path)
-            && pump(8000, [&] { return QFile::exists(path); });
+               && pump(8000, [&] { return QFile::exists(path); });
     }
 
     int notices = 0;

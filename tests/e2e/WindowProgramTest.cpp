@@ -127,8 +127,9 @@ protected:
         for (int y = kEditorText.top(); y <= kEditorText.bottom(); ++y)
             for (int x = kEditorText.left(); x <= kEditorText.right(); ++x) {
                 const QColor c = window.pixelColor(x, y);
-                if (std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green()) +
-                        std::abs(c.blue() - selection.blue()) < 30) {
+                if (std::abs(c.red() - selection.red()) + std::abs(c.green() - selection.green())
+                        + std::abs(c.blue() - selection.blue())
+                    < 30) {
                     // The leftmost column of the highlight on its top row.
                     return {x, y};
                 }
@@ -147,7 +148,10 @@ protected:
         return highlight(picture(main, shotName));
     }
 
-    static bool green(const QImage& window, QPoint lamp) { return window.pixelColor(lamp) == QColor(Qt::green); }
+    static bool green(const QImage& window, QPoint lamp)
+    {
+        return window.pixelColor(lamp) == QColor(Qt::green);
+    }
 };
 
 TEST_F(ProgramInWindow, TypedProgramIsWrittenIntoTheDriveAndReadBack)
@@ -169,7 +173,8 @@ TEST_F(ProgramInWindow, TypedProgramIsWrittenIntoTheDriveAndReadBack)
     EXPECT_FALSE(green(typed, kDriveLamp));
 
     ASSERT_NO_FATAL_FAILURE(writeIntoDrive(main, QStringLiteral("program-overwrite-question")));
-    EXPECT_TRUE(fromProgram.contains("#7new\r#7ON\r#7V=100 W=360 E\r#7W=0 E\r#7quit\r")) << shown(fromProgram);
+    EXPECT_TRUE(fromProgram.contains("#7new\r#7ON\r#7V=100 W=360 E\r#7W=0 E\r#7quit\r"))
+        << shown(fromProgram);
     EXPECT_EQ(storedProgram(), (QByteArrayList{"ON", "V=100 W=360 E", "W=0 E"}));
     EXPECT_TRUE(green(picture(main, QStringLiteral("program-written")), kDriveLamp));
 
@@ -201,7 +206,8 @@ TEST_F(ProgramInWindow, ProgramFromAFileRunsAndIsTracedStepByStep)
     idle(500);
     screenshot(main, QStringLiteral("program-file-opened"));
     ASSERT_NO_FATAL_FAILURE(writeIntoDrive(main, QStringLiteral("program-file-overwrite-question")));
-    EXPECT_TRUE(fromProgram.contains("#7new\r#7ON\r#7V=100 W=720 E\r#7W=0 E\r#7quit\r")) << shown(fromProgram);
+    EXPECT_TRUE(fromProgram.contains("#7new\r#7ON\r#7V=100 W=720 E\r#7W=0 E\r#7quit\r"))
+        << shown(fromProgram);
     EXPECT_EQ(storedProgram(), (QByteArrayList{"ON", "V=100 W=720 E", "W=0 E"}));
 
     // "Programm starten": the drive runs its program out to 720 and back to 0, where it rests.
@@ -235,7 +241,8 @@ TEST_F(ProgramInWindow, ProgramFromAFileRunsAndIsTracedStepByStep)
     step(main, QStringLiteral("program-trace-step-3")); // runs "W=720"; "E" is highlighted
     EXPECT_EQ(control("status"), atRest) << "the drive moved before its motion command";
     click(main, kStepButton); // runs "E"
-    EXPECT_TRUE(pump(8000, [&] { return control("status") != atRest; })) << "the motion command did not move the drive";
+    EXPECT_TRUE(pump(8000, [&] { return control("status") != atRest; }))
+        << "the motion command did not move the drive";
     screenshot(main, QStringLiteral("program-trace-moved"));
 }
 

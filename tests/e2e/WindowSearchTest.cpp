@@ -49,8 +49,9 @@ TEST_F(SearchInWindow, FindsThreeDrivesOnOneRs485LineFromTheMenu)
     EXPECT_TRUE(afterQuery.contains("\r#3listp1.20\r#3listp21.20\r")) << afterQuery.toStdString();
 
     // Polling goes on with the first drive; the address list offers all three.
-    EXPECT_TRUE(pump(15000, [&] { return fromProgram.indexOf("#3P51?", fromProgram.indexOf("#3listp221")) > 0; }))
-        << fromProgram.right(300).toStdString();
+    EXPECT_TRUE(pump(15000, [&] {
+        return fromProgram.indexOf("#3P51?", fromProgram.indexOf("#3listp221")) > 0;
+    })) << fromProgram.right(300).toStdString();
     screenshot(main, QStringLiteral("search-three-drives"));
 
     // The search from the menu ends in its table: the three drives, found at 38400 on COM1.

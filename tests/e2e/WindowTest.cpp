@@ -50,7 +50,8 @@ TEST_F(InWindow, JogsTheDriveFromTheManualWindow)
     click(manual, {50, 46});
     const bool moved = pump(8000, [&] { return control("status") != before; });
     screenshot(manual, QStringLiteral("manual-jog"));
-    EXPECT_TRUE(moved) << "the drive did not move; the program sent: " << fromProgram.right(400).toStdString();
+    EXPECT_TRUE(moved) << "the drive did not move; the program sent: "
+                       << fromProgram.right(400).toStdString();
 }
 
 TEST_F(InWindow, TrafficMonitorAndLivePlotInBothLanguages)
@@ -65,8 +66,10 @@ TEST_F(InWindow, TrafficMonitorAndLivePlotInBothLanguages)
             idle(500);
         }
         // Info > "Datenverkehr…" / "Traffic…".
-        menuKeys(main, english ? 538 : 575, {"Down", "Down", "Down", "Return"}); // the titles are shorter in English
-        const QString traffic = window(english ? QStringLiteral("^Traffic$") : QStringLiteral("^Datenverkehr$"));
+        menuKeys(main, english ? 538 : 575,
+                 {"Down", "Down", "Down", "Return"}); // the titles are shorter in English
+        const QString traffic =
+            window(english ? QStringLiteral("^Traffic$") : QStringLiteral("^Datenverkehr$"));
         ASSERT_FALSE(traffic.isEmpty()) << lang.toStdString();
         idle(1500);
         screenshot(traffic, QStringLiteral("traffic-") + lang);

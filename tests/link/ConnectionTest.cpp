@@ -75,7 +75,11 @@ TEST_F(ConnectionTest, RememberedDrive200GetsTheMasterWakeUpAndTheFullSequence)
 TEST_F(ConnectionTest, DriveLanguageDecidesOnlyOnceTheValueLineIsComplete)
 {
     rig.port.active = true;
-    struct Row { QByteArray value; int language; };
+    struct Row
+    {
+        QByteArray value;
+        int language;
+    };
     for (const Row& r : {Row{"0", 1}, Row{"1", 2}, Row{"00", 2}}) {
         SCOPED_TRACE(r.value.constData());
         rig.texts.setSprachindex(r.language == 1 ? 2 : 1);
@@ -226,7 +230,14 @@ TEST_F(ConnectionTest, LostLinkStopsTheDriveThatWasToldToMoveBeforeTheQueueIsDro
 
 TEST_F(ConnectionTest, ManualConfigurationSetsLabelAndTimersForTheRate)
 {
-    struct Row { int rate; QString label; int poll; int watchdog; int load; };
+    struct Row
+    {
+        int rate;
+        QString label;
+        int poll;
+        int watchdog;
+        int load;
+    };
     const Row rows[] = {
         {9600, QStringLiteral("COM2:  9600 baud - address"), 250, 2000, 2000},
         {1200, QStringLiteral("COM2:  1200 baud - address"), 400, 3000, 2000},

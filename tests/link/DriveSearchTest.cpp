@@ -44,7 +44,8 @@ struct SearchTest : ::testing::Test
                 return "ok";
             for (const auto& d : onLine) {
                 const QByteArray a = "#" + QByteArray::number(d.first);
-                if (!line.startsWith(a) || (line.size() > a.size() && line.at(a.size()) >= '0' && line.at(a.size()) <= '9'))
+                if (!line.startsWith(a)
+                    || (line.size() > a.size() && line.at(a.size()) >= '0' && line.at(a.size()) <= '9'))
                     continue;
                 if (line == a + "ver") {
                     if (std::find(silentVersion.begin(), silentVersion.end(), d.first) != silentVersion.end())
@@ -84,17 +85,22 @@ TEST_F(SearchTest, NoDriveAnywhereFailsAfter64TicksOverAllPortsAndRates)
     const auto& w = rig.port.writes;
     ASSERT_EQ(w.size(), 1u + 63u);
     EXPECT_EQ(w[0].bytes, "#200\r#*quit\r");
-    struct Probe { size_t write; QByteArray bytes; int com; int baud; };
+    struct Probe
+    {
+        size_t write;
+        QByteArray bytes;
+        int com;
+        int baud;
+    };
     const Probe probes[] = {
-        {1, kShortProbe, 1, 19200},  // step 0
-        {2, kLongProbe, 2, 19200},   // step 1, slot 2
-        {4, kLongProbe, 2, 19200},   // step 2: slot 3 has no port, the second is probed again
-        {6, kLongProbe, 2, 19200},   // step 3
-        {8, kLongProbe, 1, 38400},   // step 4
-        {9, kShortProbe, 1, 38400},
-        {32, kLongProbe, 1, 9600},   // step 16
-        {56, kLongProbe, 1, 1200},   // step 28
-        {63, kShortProbe, 2, 1200},  // step 31
+        {1, kShortProbe, 1, 19200}, // step 0
+        {2, kLongProbe, 2, 19200}, // step 1, slot 2
+        {4, kLongProbe, 2, 19200}, // step 2: slot 3 has no port, the second is probed again
+        {6, kLongProbe, 2, 19200}, // step 3
+        {8, kLongProbe, 1, 38400}, // step 4
+        {9, kShortProbe, 1, 38400}, {32, kLongProbe, 1, 9600}, // step 16
+        {56, kLongProbe, 1, 1200}, // step 28
+        {63, kShortProbe, 2, 1200}, // step 31
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.write);
@@ -219,9 +225,8 @@ TEST_F(SearchTest, SingleDriveAt9600IsFoundAtStep16AndConnected)
     EXPECT_FALSE(ctx.Verbunden); // until the parameter read completes
     EXPECT_FALSE(rig.view.cancelVisible);
     rig.clock.advance(100);
-    EXPECT_EQ(rig.writtenLines(),
-              (QByteArrayList{"#*P1050?", "#1ver", "#1ver", "#1P265?", "#1P1017?", "#*P1028=40",
-                              "#*p1035=0", "#*p1716=" + ctx.accessValue}));
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#*P1050?", "#1ver", "#1ver", "#1P265?", "#1P1017?",
+                                                  "#*P1028=40", "#*p1035=0", "#*p1716=" + ctx.accessValue}));
 }
 
 TEST_F(SearchTest, ThreeDrivesAreSortedAndTimedByTheirNumber)
@@ -297,7 +302,12 @@ TEST(AddressAnswers, ParsedAndSorted)
     QByteArray many;
     for (int i = 1; i <= 130; ++i)
         many += "=" + QByteArray::number(i) + "\n\r";
-    struct Row { const char* name; QByteArray text; std::vector<int> sorted; };
+    struct Row
+    {
+        const char* name;
+        QByteArray text;
+        std::vector<int> sorted;
+    };
     const Row rows[] = {
         {"five, master, three", "#*P1050?\r\nP1050=5\n\r\nP1050=200\n\r\nP1050=3\n\r", {3, 200, 5}},
         {"ascending with master", "P1050=1\n\rP1050=2\n\rP1050=200\n\r", {200, 1, 2}},

@@ -17,8 +17,14 @@
 #include <vector>
 
 // Readable failure output for Qt's texts.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& b, std::ostream* os) { *os << '"' << b.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& b, std::ostream* os)
+{
+    *os << '"' << b.toStdString() << '"';
+}
 
 namespace linktest {
 
@@ -115,7 +121,11 @@ private:
 class FakeView final : public quex::LinkView
 {
 public:
-    void setBaudrateLabel(const QString& text, Colour colour) override { baudLabel = text; baudColour = colour; }
+    void setBaudrateLabel(const QString& text, Colour colour) override
+    {
+        baudLabel = text;
+        baudColour = colour;
+    }
     void setAddressLabel(const QString& text) override { addressLabel = text; }
     void setLinkPictureVisible(bool v) override { linkPicture = v; }
     void setPositionDisplayVisible(bool v) override { positionDisplay = v; }
@@ -131,8 +141,16 @@ public:
     void setWindowEnabled(bool e) override { windowEnabled = e; }
     void setQueueLengthLabel(int waiting) override { queueLabel = waiting; }
     void showMessage(const QString& text, Icon) override { messages << text; }
-    void clearAddressList() override { addresses.clear(); selected = -1; }
-    void setAddresses(const QStringList& list) override { addresses = list; selected = list.size() == 1 ? 0 : -1; }
+    void clearAddressList() override
+    {
+        addresses.clear();
+        selected = -1;
+    }
+    void setAddresses(const QStringList& list) override
+    {
+        addresses = list;
+        selected = list.size() == 1 ? 0 : -1;
+    }
     void selectAddress(int index) override { selected = index; }
     QString selectedAddress() const override
     {
@@ -163,7 +181,8 @@ struct EventLog
 {
     explicit EventLog(quex::LinkEvents& events)
     {
-        QObject::connect(&events, &quex::LinkEvents::statusPollWanted, &scope, [this](bool on) { pollWanted = on; });
+        QObject::connect(&events, &quex::LinkEvents::statusPollWanted, &scope,
+                         [this](bool on) { pollWanted = on; });
         QObject::connect(&events, &quex::LinkEvents::searchFinished, &scope, [this](bool single) {
             ++searchesFinished;
             singleListing = single;

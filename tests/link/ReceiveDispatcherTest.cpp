@@ -69,10 +69,12 @@ TEST_F(DispatcherTest, BareOkRetiresOnlyOnRs485)
 TEST_F(DispatcherTest, NormalisesOneAcknowledgementPerCallInDigitOrder)
 {
     QByteArray seen;
-    rig.link.dispatcher().setKindHandler(quex::CommandKind::StatusQuery, [&](const QByteArray& puffer, const quex::Senden_Zeichenliste&, const QByteArray&) {
-        seen = puffer;
-        return quex::Reply::Incomplete;
-    });
+    rig.link.dispatcher().setKindHandler(
+        quex::CommandKind::StatusQuery,
+        [&](const QByteArray& puffer, const quex::Senden_Zeichenliste&, const QByteArray&) {
+            seen = puffer;
+            return quex::Reply::Incomplete;
+        });
     q.send("#1P51?\r", quex::CommandKind::StatusQuery);
     rig.reply("ok3\rok1\r");
     EXPECT_EQ(seen, "ok3\rok\r");
@@ -84,12 +86,13 @@ TEST_F(DispatcherTest, KindHandlersGetBufferHeadAndChunk)
 {
     quex::Senden_Zeichenliste seenHead;
     QByteArray seenChunk;
-    rig.link.dispatcher().setKindHandler(quex::CommandKind::OutputQuery, [&](const QByteArray& puffer, const quex::Senden_Zeichenliste& head,
-                                               const QByteArray& chunk) {
-        seenHead = head;
-        seenChunk = chunk;
-        return puffer.contains("O2=1\r") ? quex::Reply::Complete : quex::Reply::Incomplete;
-    });
+    rig.link.dispatcher().setKindHandler(
+        quex::CommandKind::OutputQuery,
+        [&](const QByteArray& puffer, const quex::Senden_Zeichenliste& head, const QByteArray& chunk) {
+            seenHead = head;
+            seenChunk = chunk;
+            return puffer.contains("O2=1\r") ? quex::Reply::Complete : quex::Reply::Incomplete;
+        });
     // Kind 10 is read like kind 6; the handler sees the chunk without line feeds.
     queueWithFollower("#1O2?\r", quex::CommandKind::OutputQueryAlias);
     rig.reply("#1O2?\r\nO2=");
@@ -166,7 +169,12 @@ TEST_F(DispatcherTest, DriveMessageOnTheLastStatusQueryResumesThePollWhenConfirm
 TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
 {
     rig.ctx().mode.enterMasterRelay();
-    struct Row { QByteArray in; QByteArray relayed; QByteArray shown; };
+    struct Row
+    {
+        QByteArray in;
+        QByteArray relayed;
+        QByteArray shown;
+    };
     const Row rows[] = {
         {"#0R", "", "#0R"},
         {"#5P1?\r\n", "#5P1?\r\n", "#5P1?\r"},
@@ -206,7 +214,8 @@ TEST_F(DispatcherTest, HostileStreamsNeverCrashOrGrowWithoutBound)
     QRandomGenerator rng(7);
     for (int round = 0; round < 300; ++round) {
         if (q.isEmpty())
-            q.send("#1P" + QByteArray::number(round) + "?\r", quex::commandKindOf(static_cast<int>(rng.bounded(quex::kCommandKindCount))));
+            q.send("#1P" + QByteArray::number(round) + "?\r",
+                   quex::commandKindOf(static_cast<int>(rng.bounded(quex::kCommandKindCount))));
         QByteArray chunk(static_cast<int>(rng.bounded(1, 64)), '\0');
         for (auto& c : chunk)
             c = static_cast<char>(rng.bounded(256));
@@ -227,13 +236,17 @@ TEST_F(DispatcherTest, HostileStreamsNeverCrashOrGrowWithoutBound)
 
 TEST_F(DispatcherTest, VersionAnswerSetsFirmwareAndP1028)
 {
-    struct Row { QByteArray code; int number; QByteArray p1028; bool extended; };
+    struct Row
+    {
+        QByteArray code;
+        int number;
+        QByteArray p1028;
+        bool extended;
+    };
     const Row rows[] = {
-        {"020301", 30201, "8", false},
-        {"020302", 30202, "40", false},
-        {"120550", 51250, "40", true},
-        {"009900", 990000, "8", false}, // 990000 itself: "8", kept as is
-        {"019901", 0, "8", false},      // above 990000: taken as 0
+        {"020301", 30201, "8", false}, {"020302", 30202, "40", false},
+        {"120550", 51250, "40", true}, {"009900", 990000, "8", false}, // 990000 itself: "8", kept as is
+        {"019901", 0, "8", false}, // above 990000: taken as 0
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code.constData());

@@ -42,8 +42,8 @@ struct Stream
     QRandomGenerator rng;
     QByteArray bytes(const QByteArray& text)
     {
-        static const QByteArray pieces[] = {"ok", "0", "1", "3", "4", "\r", "\n", "*", "**", "x",
-                                            "P51=7", "#1P51?", "#2ver", "ok0\r", "ok\r"};
+        static const QByteArray pieces[] = {"ok", "0", "1",     "3",      "4",     "\r",    "\n",  "*",
+                                            "**", "x", "P51=7", "#1P51?", "#2ver", "ok0\r", "ok\r"};
         QByteArray out;
         const int n = rng.bounded(1, 6);
         for (int i = 0; i < n; ++i)
@@ -74,8 +74,7 @@ TEST(ReceiveScan, ChunkByChunkFindsWhatTheWholeBufferHolds)
             case 2: // somebody else emptied the buffer, unannounced
                 puffer.clear();
                 break;
-            default:
-                break;
+            default: break;
             }
             const QByteArray& text = texts[head % std::size(texts)];
             scan.beforeAppend(puffer);

@@ -18,14 +18,15 @@ using quex::TrafficRecord;
 
 TEST(Traffic, BytesAreMadeVisibleWithoutLosingAny)
 {
-    struct Row { QByteArray bytes; QByteArray shown; };
+    struct Row
+    {
+        QByteArray bytes;
+        QByteArray shown;
+    };
     const Row rows[] = {
-        {"#1P51?\r", "#1P51?\\r"},
-        {"P51=360 \n\r", "P51=360 \\n\\r"},
-        {QByteArray("a\0b", 3), "a<0x00>b"},
-        {"\x1b\x7f\xfc", "<0x1B><0x7F><0xFC>"},
-        {"<0x41>\\", "<0x3C>0x41>\\\\"},
-        {"\t", "\\t"},
+        {"#1P51?\r", "#1P51?\\r"},           {"P51=360 \n\r", "P51=360 \\n\\r"},
+        {QByteArray("a\0b", 3), "a<0x00>b"}, {"\x1b\x7f\xfc", "<0x1B><0x7F><0xFC>"},
+        {"<0x41>\\", "<0x3C>0x41>\\\\"},     {"\t", "\\t"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(quex::visibleBytes(r.bytes), r.shown) << r.bytes.toHex().constData();
@@ -61,8 +62,16 @@ TEST(Traffic, TheLogLineHasItsDocumentedFields)
 TEST(Traffic, TheWallClockReadsAsQtWritesItOnEveryKindOfDay)
 {
     // Epoch, leap days, year ends, the last millisecond of a day, and the far years.
-    const qint64 cases[] = {0, 951782400000, 951868799999, 1709164800123, 1735689599999, 1735689600000,
-                            4107542399999, 253402300799999, 253402300800000, -1};
+    const qint64 cases[] = {0,
+                            951782400000,
+                            951868799999,
+                            1709164800123,
+                            1735689599999,
+                            1735689600000,
+                            4107542399999,
+                            253402300799999,
+                            253402300800000,
+                            -1};
     for (const qint64 ms : cases) {
         TrafficRecord r;
         r.wallMs = ms;

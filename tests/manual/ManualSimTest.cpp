@@ -31,8 +31,7 @@ constexpr int kPollMs = 200;
 
 struct SimWindow
 {
-    explicit SimWindow(quexsim::LineConfig config = {})
-        : line(clock, std::move(config)), port(line, 1, 1)
+    explicit SimWindow(quexsim::LineConfig config = {}) : line(clock, std::move(config)), port(line, 1, 1)
     {
         // The texts the program ships, so that the window reads as the user sees it.
         texts.init_Texte(QStringLiteral(QUEX_SOURCE_DIR "/resources/QUEX-Texte.ini"));
@@ -221,15 +220,20 @@ TEST(ManualSim, AnOutputForEveryDriveOnABusLeavesTheQueueFreeForTheStop)
     w.oneCycle();
 
     w.form.outputButton(2)->click(); // both drives answer the query to all
-    ASSERT_TRUE(w.runUntil([&] { return w.line.drive(0).params().value("P1202") == 1.0
-                                        && w.line.drive(1).params().value("P1202") == 1.0; }, 3000));
+    ASSERT_TRUE(w.runUntil(
+        [&] {
+            return w.line.drive(0).params().value("P1202") == 1.0
+                   && w.line.drive(1).params().value("P1202") == 1.0;
+        },
+        3000));
     // The queue goes on at once: no answer is left over to block the next command.
     w.click(CmdOn);
     w.click(CmdLeftSlow);
-    ASSERT_TRUE(w.runUntil([&] { return w.line.drive(0).axis().moving() && w.line.drive(1).axis().moving(); }, 1000));
+    ASSERT_TRUE(
+        w.runUntil([&] { return w.line.drive(0).axis().moving() && w.line.drive(1).axis().moving(); }, 1000));
     w.click(CmdStop);
-    EXPECT_TRUE(w.runUntil([&] { return !w.line.drive(0).axis().moving() && !w.line.drive(1).axis().moving(); },
-                           3000));
+    EXPECT_TRUE(w.runUntil(
+        [&] { return !w.line.drive(0).axis().moving() && !w.line.drive(1).axis().moving(); }, 3000));
     EXPECT_TRUE(c.Verbunden); // the queue never stalled into the watchdog
 }
 

@@ -15,7 +15,11 @@ namespace manualtest {
 class RecordingView final : public quex::StatusView
 {
 public:
-    void showPosition(const QString& t) override { position = t; ++positionUpdates; }
+    void showPosition(const QString& t) override
+    {
+        position = t;
+        ++positionUpdates;
+    }
     void showAdc(const QString& t) override { adc = t; }
     void showInPosition(const QString& t) override { inPosition = t; }
     void showErrorText(const QString& t) override { error = t; }

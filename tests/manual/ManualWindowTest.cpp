@@ -78,8 +78,8 @@ struct WindowRig
 
 TEST(ManualWindow, CommandButtonsSendTheirCommands)
 {
-    const QByteArray expected[kManualCommands] = {"ON", "OFF", "ls", "rs", "lf", "rf", "h", "run",
-                                                  "e", "s", "P11=0", "P12=0"};
+    const QByteArray expected[kManualCommands] = {"ON", "OFF", "ls", "rs", "lf",    "rf",
+                                                  "h",  "run", "e",  "s",  "P11=0", "P12=0"};
     for (bool open : {true, false}) {
         for (int c = 0; c < kManualCommands; ++c) {
             WindowRig w;
@@ -119,7 +119,12 @@ TEST(ManualWindow, StopOvertakesWaitingCommandsAndTheJogBeforeIt)
 
 TEST(ManualWindow, ClosingTheWindowStopsTheAxisItSetGoing)
 {
-    struct Case { const char* what; std::optional<ManualCommand> before; bool stops; };
+    struct Case
+    {
+        const char* what;
+        std::optional<ManualCommand> before;
+        bool stops;
+    };
     const Case cases[] = {
         {"after a jog", CmdLeftFast, true},
         {"after a stop", CmdStop, false},
@@ -140,7 +145,13 @@ TEST(ManualWindow, ClosingTheWindowStopsTheAxisItSetGoing)
 
 TEST(ManualWindow, HoldToJogRunsTheAxisOnlyWhileTheButtonIsHeld)
 {
-    struct Case { const char* what; bool hold; bool deactivate; QByteArrayList sent; };
+    struct Case
+    {
+        const char* what;
+        bool hold;
+        bool deactivate;
+        QByteArrayList sent;
+    };
     const Case cases[] = {
         {"click to start (default)", false, false, {"#1rf"}},
         {"held, then released", true, false, {"#1rf", "#1s"}},
@@ -185,7 +196,12 @@ TEST(ManualWindow, StarAddressesAllDrivesButValuesStayWithTheMainDrive)
 
 TEST(ManualWindow, ResetOfThePositionStopsFirstUnlessTheDriveIsTheExtendedVariant)
 {
-    struct Case { bool extended; bool open; QByteArrayList lines; };
+    struct Case
+    {
+        bool extended;
+        bool open;
+        QByteArrayList lines;
+    };
     const Case cases[] = {
         {false, true, {"#1s", "#1P51=0", "#1P12=0"}},
         {true, true, {"#1P51=0", "#1P12=0"}},
@@ -205,7 +221,12 @@ TEST(ManualWindow, ResetOfThePositionStopsFirstUnlessTheDriveIsTheExtendedVarian
 
 TEST(ManualWindow, OutputButtonsAskForTheStateOnlyWhileConnected)
 {
-    struct Case { bool verbunden; bool open; bool sends; };
+    struct Case
+    {
+        bool verbunden;
+        bool open;
+        bool sends;
+    };
     for (const Case c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
         WindowRig w;
         w.activate();
@@ -249,24 +270,52 @@ TEST(ManualWindow, EachFieldSendsItsParameter)
     for (int n = 1; n <= 9; ++n) {
         w.type(n, QString::number(n * 10));
         w.pressEnter(n);
-        EXPECT_EQ(w.sent(), QByteArrayList{QByteArray("#1") + expected[n - 1] + "=" + QByteArray::number(n * 10)}) << n;
+        EXPECT_EQ(w.sent(),
+                  QByteArrayList{QByteArray("#1") + expected[n - 1] + "=" + QByteArray::number(n * 10)})
+            << n;
     }
 }
 
 TEST(ManualWindow, CommitRules)
 {
-    struct Case { const char* what; QString text; std::function<void(WindowRig&)> act; int lines; bool verbunden; };
+    struct Case
+    {
+        const char* what;
+        QString text;
+        std::function<void(WindowRig&)> act;
+        int lines;
+        bool verbunden;
+    };
     const Case cases[] = {
         {"Enter", "45", [](WindowRig& w) { w.pressEnter(1); }, 1, true},
         {"focus to another control", "45", [](WindowRig& w) { w.loseFocus(1); }, 1, true},
         {"window deactivated with the focus in the field", "45",
-         [](WindowRig& w) { w.form.valueField(1)->setFocus(); w.deactivate(); }, 1, true},
+         [](WindowRig& w) {
+             w.form.valueField(1)->setFocus();
+             w.deactivate();
+         },
+         1, true},
         // The window losing the focus is no loss of the field's focus; the deactivation commits.
-        {"focus out with the window", "45", [](WindowRig& w) { w.loseFocus(1, Qt::ActiveWindowFocusReason); }, 0, true},
+        {"focus out with the window", "45", [](WindowRig& w) { w.loseFocus(1, Qt::ActiveWindowFocusReason); },
+         0, true},
         {"Enter then leaving the field sends twice", "45",
-         [](WindowRig& w) { w.pressEnter(1); w.loseFocus(1); }, 2, true},
-        {"empty field", "", [](WindowRig& w) { w.pressEnter(1); w.loseFocus(1); }, 0, true},
-        {"not connected", "45", [](WindowRig& w) { w.pressEnter(1); w.loseFocus(1); }, 0, false},
+         [](WindowRig& w) {
+             w.pressEnter(1);
+             w.loseFocus(1);
+         },
+         2, true},
+        {"empty field", "",
+         [](WindowRig& w) {
+             w.pressEnter(1);
+             w.loseFocus(1);
+         },
+         0, true},
+        {"not connected", "45",
+         [](WindowRig& w) {
+             w.pressEnter(1);
+             w.loseFocus(1);
+         },
+         0, false},
         // Nothing that would end or start a command line, or leave ASCII, goes out.
         {"carriage return", "4\r5", [](WindowRig& w) { w.pressEnter(1); }, 0, true},
         {"hash", "4#5", [](WindowRig& w) { w.pressEnter(1); }, 0, true},
@@ -312,16 +361,22 @@ TEST(ManualWindow, OverrideSendsAtMostOnceEvery150Ms)
 
 TEST(ManualWindow, AnOverrideTheDriveMayNotHaveGoesOutWhenItAnswersAgain)
 {
-    struct Case { const char* what; std::function<void(WindowRig&)> loseLink; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(WindowRig&)> loseLink;
+    };
     const Case cases[] = {
         // The adapter is pulled, then the bar moved: the port refuses the override.
-        {"changed with the adapter out", [](WindowRig& w) {
+        {"changed with the adapter out",
+         [](WindowRig& w) {
              w.rig.port.unplug();
              w.form.overrideBar()->setValue(20);
              EXPECT_TRUE(w.form.errorLabel()->text().contains(QStringLiteral("Port")));
          }},
         // The override went out, but the drive had stopped answering and the link was given up.
-        {"sent into a link that failed", [](WindowRig& w) {
+        {"sent into a link that failed",
+         [](WindowRig& w) {
              w.rig.port.onWrite = nullptr;
              w.form.overrideBar()->setValue(20);
              w.ctx().linkWatchdog.start();
@@ -344,13 +399,22 @@ TEST(ManualWindow, AnOverrideTheDriveMayNotHaveGoesOutWhenItAnswersAgain)
         const QByteArrayList lines = w.rig.writtenLines();
         ASSERT_TRUE(w.ctx().Verbunden);
         EXPECT_EQ(lines.count("#1P108=20"), 1) << lines.join('|').toStdString();
-        EXPECT_EQ(lines.indexOf("#1P108=20"), lines.size() - 1) << "after the call that brought the drive back";
+        EXPECT_EQ(lines.indexOf("#1P108=20"), lines.size() - 1)
+            << "after the call that brought the drive back";
     }
 }
 
 TEST(ManualWindow, ActivationFillsTheAddressChoiceOnce)
 {
-    struct Case { int drives; int mainSelection; QStringList items; bool shown; QByteArray address; bool handbetrieb; };
+    struct Case
+    {
+        int drives;
+        int mainSelection;
+        QStringList items;
+        bool shown;
+        QByteArray address;
+        bool handbetrieb;
+    };
     const Case cases[] = {
         {1, -1, {"1", "*"}, false, "1", false},
         {2, -1, {"1", "2", "*"}, true, "1", false},
@@ -426,9 +490,9 @@ TEST(ManualWindow, ActivationShowsTheCatalogueValuesTextsAndStartsThePoll)
 
     w.activate();
     EXPECT_TRUE(w.rig.port.active);
-    EXPECT_EQ(w.form.valueField(9)->text(), QStringLiteral("100"));  // W
-    EXPECT_EQ(w.form.valueField(1)->text(), QStringLiteral("106"));  // P1019
-    EXPECT_EQ(w.form.unitLabel(3)->text(), QStringLiteral("u1"));    // V
+    EXPECT_EQ(w.form.valueField(9)->text(), QStringLiteral("100")); // W
+    EXPECT_EQ(w.form.valueField(1)->text(), QStringLiteral("106")); // P1019
+    EXPECT_EQ(w.form.unitLabel(3)->text(), QStringLiteral("u1")); // V
     EXPECT_EQ(w.form.overrideBar()->value(), 80);
     EXPECT_EQ(w.form.overrideValue()->text(), QStringLiteral("80%"));
     // Setting the bar is a change like any other. On the first activation the window has no

@@ -13,8 +13,8 @@ using manualtest::RecordingView;
 
 namespace {
 
-const QByteArrayList kBatch12 = {"#1P51?", "#P336?", "#P11?", "#P12?", "#O1?", "#O2?", "#O3?",
-                                 "#O4?", "#ADC?", "#P134?", "#P0?", "#P1300?"};
+const QByteArrayList kBatch12 = {"#1P51?", "#P336?", "#P11?", "#P12?",  "#O1?", "#O2?",
+                                 "#O3?",   "#O4?",   "#ADC?", "#P134?", "#P0?", "#P1300?"};
 
 struct PollRig
 {
@@ -31,14 +31,21 @@ struct PollRig
     void answerAtRest()
     {
         rig.answerWith([this](const QByteArray& line) -> QByteArray {
-            if (line.contains("P51?")) return "P51=" + position + " ";
-            if (line.contains("P336?")) return "POS=1";
-            if (line.contains("P134?")) return "ON";
-            if (line.contains("P1300?")) return "P1300=" + inputs;
-            if (line.contains("ADC?")) return "ADC=512";
-            if (line.contains("P0?")) return "P0=0";
+            if (line.contains("P51?"))
+                return "P51=" + position + " ";
+            if (line.contains("P336?"))
+                return "POS=1";
+            if (line.contains("P134?"))
+                return "ON";
+            if (line.contains("P1300?"))
+                return "P1300=" + inputs;
+            if (line.contains("ADC?"))
+                return "ADC=512";
+            if (line.contains("P0?"))
+                return "P0=0";
             const qsizetype q = line.indexOf('?');
-            if (q > 1) return line.mid(1, q - 1) + "=0";
+            if (q > 1)
+                return line.mid(1, q - 1) + "=0";
             return "ok";
         });
     }
@@ -54,7 +61,11 @@ struct PollRig
 
 TEST(StatusPoll, BatchHasTwelveQueriesOrElevenWithoutAdcUpToFirmware300)
 {
-    struct Case { int firmware; bool adc; };
+    struct Case
+    {
+        int firmware;
+        bool adc;
+    };
     for (const Case c : {Case{300, false}, Case{0, false}, Case{301, true}, Case{50612, true}}) {
         PollRig p;
         p.ctx().Firmwarenummer = c.firmware;
@@ -89,12 +100,21 @@ TEST(StatusPoll, OneBatchInFlightAndTheWatchdogGetsTenSeconds)
     EXPECT_EQ(p.rig.view.baudLabel, QString());
     p.rig.clock.advance(1);
     EXPECT_EQ(p.rig.view.baudLabel, QStringLiteral("keine Verbindung"));
-    EXPECT_TRUE(p.ctx().queue.head() == nullptr || p.ctx().queue.head()->Kommandoart == quex::CommandKind::Reconnect);
+    EXPECT_TRUE(p.ctx().queue.head() == nullptr
+                || p.ctx().queue.head()->Kommandoart == quex::CommandKind::Reconnect);
 }
 
 TEST(StatusPoll, TickWaitsWhileTheLineIsBusyAndKeepsTheWatchdogFromFiring)
 {
-    struct Case { const char* what; int waiting; int pending; bool verbunden; bool enabled; bool batch; };
+    struct Case
+    {
+        const char* what;
+        int waiting;
+        int pending;
+        bool verbunden;
+        bool enabled;
+        bool batch;
+    };
     const Case cases[] = {
         {"nine waiting", 9, 0, true, true, true},
         {"ten waiting", 10, 0, true, true, false},
@@ -178,9 +198,8 @@ TEST(StatusPoll, RepliesShowTheDrivesState)
     // "P0=0" hides "Program Running"; "OFF" shows the off picture and hides everything above it.
     p.poll.tick();
     for (const char* r : {"#1P51?\r\nP51=0 \n\r", "#P336?\r\nPOS=1\n\r", "#P11?\r\nP11=0\n\r",
-                          "#P12?\r\nP12=0\n\r", "#O1?\r\nO1=0\n\r", "#O2?\r\nO2=0\n\r",
-                          "#O3?\r\nO3=0\n\r", "#O4?\r\nO4=0\n\r", "#ADC?\r\nADC=1\n\r",
-                          "#P134?\r\nOFF\n\r", "#P0?\r\nP0=0\n\r"})
+                          "#P12?\r\nP12=0\n\r", "#O1?\r\nO1=0\n\r", "#O2?\r\nO2=0\n\r", "#O3?\r\nO3=0\n\r",
+                          "#O4?\r\nO4=0\n\r", "#ADC?\r\nADC=1\n\r", "#P134?\r\nOFF\n\r", "#P0?\r\nP0=0\n\r"})
         p.reply(r);
     EXPECT_TRUE(p.view.picture(StatePicture::Off));
     EXPECT_FALSE(p.view.picture(StatePicture::On));
@@ -192,25 +211,25 @@ TEST(StatusPoll, BadRepliesNeitherCrashNorStallTheCycle)
 {
     PollRig p;
     p.poll.tick();
-    p.reply("#1P51?\r\nP51=12");             // cut short: waits
+    p.reply("#1P51?\r\nP51=12"); // cut short: waits
     EXPECT_EQ(p.ctx().queue.head()->text, QByteArray("#1P51?\r"));
-    p.reply("\n\rjunk");                       // complete, but does not end with a line end
-    EXPECT_EQ(p.view.positionUpdates, 0);      // dropped without showing a partial position
+    p.reply("\n\rjunk"); // complete, but does not end with a line end
+    EXPECT_EQ(p.view.positionUpdates, 0); // dropped without showing a partial position
     EXPECT_EQ(p.ctx().queue.head()->text, QByteArray("#P336?\r"));
     p.reply("#P336?\r\nPOS=\xff\xfe\n\r");
     EXPECT_EQ(p.view.inPosition, QStringLiteral("In Bewegung"));
     p.reply("#P11?\r\nP11=99999999999999999999\n\r");
     EXPECT_EQ(p.view.error, QStringLiteral("99999999999999999999")); // shown as it came
     p.reply("#P12?\r\nP12=-\n\r");
-    p.reply("#O1?\r\nO17=1\n\r");              // no such output: nothing shown, entry retired
+    p.reply("#O1?\r\nO17=1\n\r"); // no such output: nothing shown, entry retired
     EXPECT_EQ(p.view.outputs[1], -1);
-    for (const char* r : {"#O2?\r\nO2=1\n\r", "#O3?\r\nO3=1\n\r", "#O4?\r\nO4=1\n\r",
-                          "#ADC?\r\nADC=\n\r", "#P134?\r\n????\n\r"})
+    for (const char* r : {"#O2?\r\nO2=1\n\r", "#O3?\r\nO3=1\n\r", "#O4?\r\nO4=1\n\r", "#ADC?\r\nADC=\n\r",
+                          "#P134?\r\n????\n\r"})
         p.reply(r);
     EXPECT_EQ(p.ctx().queue.head()->text, QByteArray("#P134?\r")); // no value marker: waits
     p.reply("#P134?\r\nOFF\n\r");
     p.reply("#P0?\r\nP0=\n\r");
-    p.reply("#P1300?\r\nP1300=abc\n\r");       // not a number: inputs stay, the cycle goes on
+    p.reply("#P1300?\r\nP1300=abc\n\r"); // not a number: inputs stay, the cycle goes on
     EXPECT_TRUE(p.ctx().queue.isEmpty());
     EXPECT_TRUE(p.poll.timer().isActive());
 }
@@ -231,7 +250,7 @@ TEST(StatusPoll, RepliesNobodyAskedForStillShow)
 {
     PollRig p;
     p.poll.tick();
-    p.reply("#P1301?\r\nP1301=3\n\r");  // inputs 9..16, recognised on any kind-5 entry
+    p.reply("#P1301?\r\nP1301=3\n\r"); // inputs 9..16, recognised on any kind-5 entry
     EXPECT_TRUE(p.view.inputs[9] && p.view.inputs[10] && !p.view.inputs[11]);
     EXPECT_TRUE(p.poll.timer().isActive());
     p.reply("#R0?\r\nR0=42\n\r");
@@ -242,7 +261,16 @@ TEST(StatusPoll, RepliesNobodyAskedForStillShow)
 
 TEST(StatusPoll, InputsReplyRestartsThePollUnlessTheTerminalOrEncoderHasTheLine)
 {
-    struct Case { const char* what; bool terminal; bool encoder; bool told; bool restarts; bool cleared; int tells; };
+    struct Case
+    {
+        const char* what;
+        bool terminal;
+        bool encoder;
+        bool told;
+        bool restarts;
+        bool cleared;
+        int tells;
+    };
     const Case cases[] = {
         {"normal", false, false, false, true, false, 0},
         {"terminal", true, false, false, false, true, 0},
@@ -319,27 +347,35 @@ TEST(MotionAnimation, FiveStepCycle)
 
 TEST(StatusPoll, OutputToggleSendsTheOppositeState)
 {
-    struct Case { QByteArray reply; bool rs485; QByteArray sent; };
+    struct Case
+    {
+        QByteArray reply;
+        bool rs485;
+        QByteArray sent;
+    };
     const Case cases[] = {
         {"#1O3?\r\nO3=0\n\r", false, "#1O3=1\r"},
         {"#1O3?\r\nO3=1\n\r", false, "#1O3=0\r"},
         {"#1O3?\r\nO3=junk\n\r", false, "#1O3=0\r"},
         {"#*O12?\r\nO12=0\n\r", false, "#*O12=1\r"},
-        {"O3=0\n\r", true, "#1O3=1\r"},                     // no echo on RS485
+        {"O3=0\n\r", true, "#1O3=1\r"}, // no echo on RS485
     };
     for (quex::CommandKind kind : {quex::CommandKind::OutputQuery, quex::CommandKind::OutputQueryAlias}) {
         for (const Case& c : cases) {
             PollRig p;
             p.ctx().RS485_Betrieb = c.rs485;
             p.catalogue.setPar_Text(1, 40, ParCatalogue::Name, QStringLiteral("P1201 (O1)"));
-            const QByteArray query = c.reply.startsWith('#') ? c.reply.left(c.reply.indexOf('\r') + 1) : "#1O3?\r";
+            const QByteArray query =
+                c.reply.startsWith('#') ? c.reply.left(c.reply.indexOf('\r') + 1) : "#1O3?\r";
             p.ctx().queue.send(query, kind);
             p.rig.writtenLines();
             p.reply(c.reply);
-            EXPECT_EQ(p.rig.port.takeWritten(), c.sent) << c.reply.constData() << " kind " << quex::kindIndex(kind);
+            EXPECT_EQ(p.rig.port.takeWritten(), c.sent)
+                << c.reply.constData() << " kind " << quex::kindIndex(kind);
             EXPECT_EQ(p.ctx().queue.head()->Kommandoart, quex::CommandKind::Plain);
             // The new state lands at O1's row, whichever output was toggled.
-            EXPECT_EQ(p.catalogue.Par_Text(1, 40, ParCatalogue::Wert), QString::fromLatin1(c.sent.mid(c.sent.size() - 2, 1)));
+            EXPECT_EQ(p.catalogue.Par_Text(1, 40, ParCatalogue::Wert),
+                      QString::fromLatin1(c.sent.mid(c.sent.size() - 2, 1)));
         }
     }
 }

@@ -52,17 +52,23 @@ TEST(StatusReply, EachReplyIsTakenForItsQuery)
 
 TEST(StatusReply, CompleteAfterTheValueLineOrOneLineOnRs485)
 {
-    struct Case { const char* puffer; bool rs485; bool status; bool output; };
+    struct Case
+    {
+        const char* puffer;
+        bool rs485;
+        bool status;
+        bool output;
+    };
     const Case cases[] = {
-        {"#P11?\r", false, false, false},           // echo only
-        {"#P11?\rP11=0", false, false, false},      // value line not ended
+        {"#P11?\r", false, false, false}, // echo only
+        {"#P11?\rP11=0", false, false, false}, // value line not ended
         {"#P11?\rP11=0\r", false, true, true},
-        {"P11=0\r", false, false, false},           // no echo needs RS485
+        {"P11=0\r", false, false, false}, // no echo needs RS485
         {"P11=0\r", true, true, true},
-        {"#P134?\rON\r", false, true, false},       // a bare word completes a status, not an output
+        {"#P134?\rON\r", false, true, false}, // a bare word completes a status, not an output
         {"ON\r", true, true, false},
         {"#P0?\rRUN\r", false, true, false},
-        {"#P12?\rjunk\r", false, false, false},     // no value marker: waits
+        {"#P12?\rjunk\r", false, false, false}, // no value marker: waits
     };
     for (const auto& c : cases) {
         EXPECT_EQ(statusReplyComplete(c.puffer, c.rs485), c.status) << c.puffer << " rs485=" << c.rs485;
@@ -76,26 +82,25 @@ TEST(StatusReply, ValueIsCutByPosition)
     EXPECT_EQ(valueOf("P336=1\r"), QByteArray("1"));
     EXPECT_EQ(valueOf("#O3?\rO3=\r"), QByteArray(""));
     EXPECT_EQ(wordValueOf("#P134?\rON\r"), QByteArray("ON"));
-    EXPECT_EQ(wordValueOf("OFF\r"), QByteArray("OFF"));   // RS485: no echo, no "?"
+    EXPECT_EQ(wordValueOf("OFF\r"), QByteArray("OFF")); // RS485: no echo, no "?"
     EXPECT_EQ(wordValueOf("#P0?\rRUN\r"), QByteArray("RUN"));
 }
 
 TEST(StatusReply, RegisterTextsFollowTheirBitOrder)
 {
-    struct Case { const char* value; int error; int warning; };
+    struct Case
+    {
+        const char* value;
+        int error;
+        int warning;
+    };
     const Case cases[] = {
-        {"0", 61, 60},
-        {"2", 53, 48},
-        {"16", 59, 52},
-        {"48", 59, 51},       // warning bit 5 is tested before bit 4
-        {"1", 0, 47},
-        {"8192", 58, 0},
-        {"128", 54, 162},
-        {"1024", 0, 241},
-        {"32768", 0, 0},      // no known bit: the value text is shown
-        {"abc", 0, 0},        // not a number: shown as it came
-        {"", 0, 0},
-        {"-1", 53, 47},
+        {"0", 61, 60},    {"2", 53, 48},   {"16", 59, 52},
+        {"48", 59, 51}, // warning bit 5 is tested before bit 4
+        {"1", 0, 47},     {"8192", 58, 0}, {"128", 54, 162},
+        {"1024", 0, 241}, {"32768", 0, 0}, // no known bit: the value text is shown
+        {"abc", 0, 0}, // not a number: shown as it came
+        {"", 0, 0},       {"-1", 53, 47},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(errorTextEntry(c.value), c.error) << c.value;

@@ -20,7 +20,13 @@ namespace {
 
 TEST(EncoderResult, FactorTextAndMessageForMeasuredPositions)
 {
-    struct Case { double m; const char* p1054; const char* german; const char* english; };
+    struct Case
+    {
+        double m;
+        const char* p1054;
+        const char* german;
+        const char* english;
+    };
     const Case cases[] = {
         {720, "0.50000", "Encoder mit  100 Strichen", "Encoder with  100 increments"},
         {-1440, "-0.25000", "Encoder mit  200 Strichen", "Encoder with  200 increments"},
@@ -42,10 +48,15 @@ TEST(EncoderResult, FactorTextAndMessageForMeasuredPositions)
 
 TEST(EncoderResult, MeasuredPositionDropsOnlyTheDrivesTrailingMark)
 {
-    struct Case { const char* text; std::optional<double> m; };
-    const Case cases[] = {{"3600 ", 3600}, {"-1440 ", -1440}, {"3646.8 ", 3646.8}, {"720", 720},
-                          {"", std::nullopt}, {" ", std::nullopt}, {"abc ", std::nullopt},
-                          {"12x4 ", std::nullopt}, {"inf ", std::nullopt}, {"nan ", std::nullopt}};
+    struct Case
+    {
+        const char* text;
+        std::optional<double> m;
+    };
+    const Case cases[] = {{"3600 ", 3600},        {"-1440 ", -1440},       {"3646.8 ", 3646.8},
+                          {"720", 720},           {"", std::nullopt},      {" ", std::nullopt},
+                          {"abc ", std::nullopt}, {"12x4 ", std::nullopt}, {"inf ", std::nullopt},
+                          {"nan ", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(measuredPosition(c.text), c.m) << c.text;
 }
@@ -106,8 +117,8 @@ TEST(EncoderSetup, MeasuresWritesTheFactorAndRestoresTheSettings)
     e.run();
     EXPECT_EQ(e.rig.writtenLines(),
               QByteArrayList({"#1ON P12=0", "#1P51=0", "#1P1029=2 P1053=8 P1054=1", "#1P44=2 P76=2 P160=2",
-                              "#1V=100 W=360 E", "#1P12?", "#1P12=0", "#1P51?", "#1P1054=0.10000",
-                              "#1P44=3", "#1P76=1", "#1P160=4", "#1P51=123.5"}));
+                              "#1V=100 W=360 E", "#1P12?", "#1P12=0", "#1P51?", "#1P1054=0.10000", "#1P44=3",
+                              "#1P76=1", "#1P160=4", "#1P51=123.5"}));
     EXPECT_EQ(e.grid.cell(4, C::ValueColumn), QStringLiteral("0.10000"));
     EXPECT_EQ(e.view.encoderMessages, QStringList{QStringLiteral("Encoder mit  500 Strichen")});
     EXPECT_FALSE(e.setup.Encoder_Setup);
@@ -154,7 +165,8 @@ TEST(EncoderSetup, ASilentDriveEndsTheSetUpWithoutLeavingItsTestMoveOrItsCurrent
     e.rig.clock.advance(EncoderSetup::kGiveUpMs);
     EXPECT_FALSE(e.setup.Encoder_Setup);
     EXPECT_TRUE(e.ctx().linkWatchdog.isActive());
-    EXPECT_TRUE(e.view.encoderMessages.isEmpty()) << "nothing is said of the currents before the drive answers";
+    EXPECT_TRUE(e.view.encoderMessages.isEmpty())
+        << "nothing is said of the currents before the drive answers";
     // The test move queued by the set-up is gone; a stop and the drive's own settings go out.
     QByteArrayList waiting;
     for (const QByteArray& line : e.rig.writtenLines())
@@ -173,9 +185,14 @@ TEST(EncoderSetup, ASilentDriveEndsTheSetUpWithoutLeavingItsTestMoveOrItsCurrent
 // answers again they are written back, and only then is that said.
 TEST(EncoderSetup, CurrentsTheDriveDidNotTakeBackAreShownAndWrittenWhenItAnswersAgain)
 {
-    struct Case { const char* what; std::function<void(EncoderRig&)> lose, back; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(EncoderRig&)> lose, back;
+    };
     const Case cases[] = {
-        {"adapter pulled", [](EncoderRig& e) { e.rig.port.unplug(); }, [](EncoderRig& e) { e.rig.port.plugBack(); }},
+        {"adapter pulled", [](EncoderRig& e) { e.rig.port.unplug(); },
+         [](EncoderRig& e) { e.rig.port.plugBack(); }},
         {"drive silent", [](EncoderRig& e) { e.rig.port.onWrite = nullptr; },
          [](EncoderRig& e) { e.drive("P12=0", "P51=3600 "); }},
     };
@@ -188,7 +205,8 @@ TEST(EncoderSetup, CurrentsTheDriveDidNotTakeBackAreShownAndWrittenWhenItAnswers
         e.rig.clock.advance(EncoderSetup::kGiveUpMs + ParameterBatch::kStallMs);
         EXPECT_FALSE(e.setup.Encoder_Setup);
         ASSERT_EQ(e.view.encoderMessages.size(), 1);
-        EXPECT_TRUE(e.view.encoderMessages.last().contains(QStringLiteral("noch Teststrom 2 statt P44=3 P76=1 P160=4")))
+        EXPECT_TRUE(e.view.encoderMessages.last().contains(
+            QStringLiteral("noch Teststrom 2 statt P44=3 P76=1 P160=4")))
             << e.view.encoderMessages.last().toStdString();
         EXPECT_FALSE(e.view.encoderMessages.last().contains(QStringLiteral("zurückgeschrieben")));
         for (int row : {1, 2, 3}) // P76, P44, P160
@@ -197,7 +215,8 @@ TEST(EncoderSetup, CurrentsTheDriveDidNotTakeBackAreShownAndWrittenWhenItAnswers
         c.back(e);
         e.rig.clock.advance(EncoderSetup::kWatchdogMs + 2000); // time for the link's call back
         ASSERT_EQ(e.view.encoderMessages.size(), 2);
-        EXPECT_EQ(e.view.encoderMessages.last(), QStringLiteral("Encoder: P44=3 P76=1 P160=4 in der QUEX wiederhergestellt"));
+        EXPECT_EQ(e.view.encoderMessages.last(),
+                  QStringLiteral("Encoder: P44=3 P76=1 P160=4 in der QUEX wiederhergestellt"));
         EXPECT_EQ(e.grid.cell(1, C::ValueColumn), QStringLiteral("1"));
         EXPECT_EQ(e.grid.cell(2, C::ValueColumn), QStringLiteral("3"));
         EXPECT_EQ(e.grid.cell(3, C::ValueColumn), QStringLiteral("4"));

@@ -32,14 +32,22 @@ public:
     void setParameterControlsEnabled(bool e) override { controlsEnabled = e; }
     void setMainHelpContext(int c) override { mainHelp = c; }
     void setTableHelpContext(int c) override { tableHelp = c; }
-    bool confirm(const QString&) override { ++questions; return answerYes; }
-    bool warnOkCancel(const QString&) override { ++questions; return answerOk; }
+    bool confirm(const QString&) override
+    {
+        ++questions;
+        return answerYes;
+    }
+    bool warnOkCancel(const QString&) override
+    {
+        ++questions;
+        return answerOk;
+    }
     void warnNothingChosen(const QString& text) override { warnings << text; }
     QStringList warnings;
 
     QString titleText = QStringLiteral("Label7");
-    int progress = -1, progressSteps = 0, blinks = 0, parameterViewShown = 0, mainHelp = 0,
-        tableHelp = 0, questions = 0;
+    int progress = -1, progressSteps = 0, blinks = 0, parameterViewShown = 0, mainHelp = 0, tableHelp = 0,
+        questions = 0;
     bool progressShown = false, programEditor = false, controlsEnabled = true, answerYes = true,
          answerOk = true;
 };

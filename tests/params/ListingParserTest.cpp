@@ -17,12 +17,13 @@ struct Rig
     Rig()
     {
         // A small catalogue in its files' order.
-        const char* rows[][3] = {{"Position", "P51", ""}, {"Speed", "P91", "V"}, {"Target", "P47", "W"},
-                                 {"Power", "P134", ""}, {"Limit", "P1005", ""}, {"Mode", "P5", ""}};
+        const char* rows[][3] = {{"Position", "P51", ""}, {"Speed", "P91", "V"},  {"Target", "P47", "W"},
+                                 {"Power", "P134", ""},   {"Limit", "P1005", ""}, {"Mode", "P5", ""}};
         int k = 1;
         for (const auto& r : rows) {
             for (int lang = 1; lang <= 2; ++lang) {
-                catalogue.setPar_Text(lang, k, ParCatalogue::Text, QString::fromLatin1(r[0]) + QString::number(lang));
+                catalogue.setPar_Text(lang, k, ParCatalogue::Text,
+                                      QString::fromLatin1(r[0]) + QString::number(lang));
                 catalogue.setPar_Text(lang, k, ParCatalogue::Name, QString::fromLatin1(r[1]));
                 catalogue.setPar_Text(lang, k, ParCatalogue::Einheit, QString::fromLatin1(r[2]));
             }
@@ -46,7 +47,8 @@ struct LineCase
     const char* unit;
 };
 
-class ListingLine : public ::testing::TestWithParam<LineCase> {};
+class ListingLine : public ::testing::TestWithParam<LineCase>
+{};
 
 TEST_P(ListingLine, SplitsNameValueAndUnit)
 {
@@ -63,12 +65,12 @@ TEST_P(ListingLine, SplitsNameValueAndUnit)
 INSTANTIATE_TEST_SUITE_P(
     Lines, ListingLine,
     ::testing::Values(LineCase{"P51=1000 mm\rok\r", "P51", "1000", " mm"},
-                      LineCase{"P5=abc def\rok\r", "P5", "abc def", "old"},        // no digits: unit stays
+                      LineCase{"P5=abc def\rok\r", "P5", "abc def", "old"}, // no digits: unit stays
                       LineCase{"P1005=-12.5mm\rok\r", "P1005", "-12.5", "mm"},
                       LineCase{"V=300\rok\r", "P91 (V)", "300", ""},
                       LineCase{"P12345678=5\rok\r", "before", "P12345678=5", "old"}, // "=" too far right
-                      LineCase{"P51=", "P51", "", "old"},                           // cut after "="
-                      LineCase{"P51=12", "P51", "12", ""}));                        // cut inside the value
+                      LineCase{"P51=", "P51", "", "old"}, // cut after "="
+                      LineCase{"P51=12", "P51", "12", ""})); // cut inside the value
 
 TEST(ListingParser, TextsComeFromTheCatalogueEntryThatKnowsTheName)
 {

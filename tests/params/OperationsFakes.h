@@ -11,10 +11,11 @@
 
 namespace paramstest {
 
-class RecordingOperationsView final : public quex::ParamsView,
-                                      public quex::ParameterFileDialogs,
-                                      public quex::ParameterWriteView,
-                                      public quex::EncoderWindow
+class RecordingOperationsView final
+    : public quex::ParamsView
+    , public quex::ParameterFileDialogs
+    , public quex::ParameterWriteView
+    , public quex::EncoderWindow
 {
 public:
     // ParamsView
@@ -34,8 +35,16 @@ public:
     void setParameterControlsEnabled(bool) override {}
     void setMainHelpContext(int) override {}
     void setTableHelpContext(int) override {}
-    bool confirm(const QString&) override { ++questions; return answerYes; }
-    bool warnOkCancel(const QString&) override { ++questions; return answerOk; }
+    bool confirm(const QString&) override
+    {
+        ++questions;
+        return answerYes;
+    }
+    bool warnOkCancel(const QString&) override
+    {
+        ++questions;
+        return answerOk;
+    }
     void warnNothingChosen(const QString&) override {}
 
     // ParameterFileDialogs
@@ -60,8 +69,7 @@ public:
     QStringList errors, warnings, encoderMessages, storeResults;
     QList<quex::WriteReport> reports;
     int parameterViewShown = 0, questions = 0, programNoticeHidden = 0, traceHidden = 0;
-    bool transferButton = false, writingNotice = false, noticeOpen = false, answerYes = true,
-         answerOk = true;
+    bool transferButton = false, writingNotice = false, noticeOpen = false, answerYes = true, answerOk = true;
 };
 
 } // namespace paramstest

@@ -41,7 +41,8 @@ struct OpsRig
         QObject::connect(&ctx().events, &LinkEvents::driveMessage,
                          [this](const QByteArray& m, const Senden_Zeichenliste*) {
                              notices << m;
-                             clock.singleShot(10, nullptr, [this] { link.dispatcher().confirmDriveMessage(); });
+                             clock.singleShot(10, nullptr,
+                                              [this] { link.dispatcher().confirmDriveMessage(); });
                          });
         ops.encoder().setPositionText([this] { return position; });
     }
@@ -71,8 +72,9 @@ struct OpsRig
     paramstest::RecordingOperationsView pview;
     QWidget area;
     ParamsFeature feature{link.context(), link.dispatcher(), catalogue, table, pview, &area};
-    ParamsOperations ops{link.context(), link.dispatcher(), catalogue, table, feature,
-                         ParamsOperations::Views{pview, pview, pview, pview}};
+    ParamsOperations ops{link.context(), link.dispatcher(),
+                         catalogue,      table,
+                         feature,        ParamsOperations::Views{pview, pview, pview, pview}};
     QByteArrayList notices;
     QString position = QStringLiteral("0 ");
 };
@@ -199,7 +201,8 @@ TEST(OperationsSim, TwoDrivesOnTheBusAreComparedValueByValue)
     const QList<WritePlan::Row> rows{{QStringLiteral("Geschwindigkeit"), {QStringLiteral("P1019"), {}}, {}},
                                      {QStringLiteral("Strom"), {QStringLiteral("P1010"), {}}, {}}};
     QList<CompareRow> differing;
-    ASSERT_TRUE(compare.compareDrives(rows, "1", "2", [&](const QList<CompareRow>& d, bool) { differing = d; }));
+    ASSERT_TRUE(
+        compare.compareDrives(rows, "1", "2", [&](const QList<CompareRow>& d, bool) { differing = d; }));
     clock.advance(2000);
     ASSERT_EQ(differing.size(), 1);
     EXPECT_EQ(differing[0].source, QStringLiteral("30"));

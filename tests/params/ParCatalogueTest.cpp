@@ -44,7 +44,8 @@ TEST(ParCatalogue, LoadsBothFilesIntoTextNameAndSecondName)
              "Beschleunigung:P138\r\n"
              "ohne Doppelpunkt\r\n"
              "Komma zuerst,x:P5\r\n"
-             "Gr\xF6\xDF" "e:P7,mm\r\n",
+             "Gr\xF6\xDF"
+             "e:P7,mm\r\n",
              "Header\nTarget speed:P91,V\nAcceleration:P138\n");
     f.cat.loadTextFiles();
     struct Row
@@ -72,7 +73,9 @@ TEST(ParCatalogue, LoadsBothFilesIntoTextNameAndSecondName)
 
 TEST(ParCatalogue, ParameterTextsSavedAsUtf8KeepTheirUmlauts)
 {
-    Folder f("Header\nGr\xC3\xB6\xC3\x9F" "e:P7,mm\n", "Header\nSize \xC2\xB5m:P7\n");
+    Folder f("Header\nGr\xC3\xB6\xC3\x9F"
+             "e:P7,mm\n",
+             "Header\nSize \xC2\xB5m:P7\n");
     f.cat.loadTextFiles();
     EXPECT_EQ(f.cat.Par_Text(1, 1, ParCatalogue::Text), QString::fromUtf8("Größe"));
     EXPECT_EQ(f.cat.Par_Text(2, 1, ParCatalogue::Text), QString::fromUtf8("Size µm"));
@@ -261,7 +264,7 @@ TEST(ParCatalogue, ShippedTextFiles)
         bool found = false;
         for (int k = 1; k <= 201 && !found; ++k)
             found = cat.Par_Text(1, k, ParCatalogue::Name) == QStringLiteral("P%1").arg(s.parameter)
-                && cat.Par_Text(1, k, ParCatalogue::Einheit) == QLatin1String(s.kurz);
+                    && cat.Par_Text(1, k, ParCatalogue::Einheit) == QLatin1String(s.kurz);
         EXPECT_TRUE(found) << s.kurz;
     }
 }

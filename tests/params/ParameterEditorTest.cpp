@@ -65,12 +65,13 @@ struct ChoiceCase
 {
     const char* name;
     const char* value;
-    int selected;        // index shown, -1 none
-    int pick;            // index chosen before OK
-    const char* sends;   // nullptr: nothing may be sent
+    int selected; // index shown, -1 none
+    int pick; // index chosen before OK
+    const char* sends; // nullptr: nothing may be sent
 };
 
-class ChoiceMapping : public ::testing::TestWithParam<ChoiceCase> {};
+class ChoiceMapping : public ::testing::TestWithParam<ChoiceCase>
+{};
 
 TEST_P(ChoiceMapping, ValueSelectsAndSelectionSends)
 {
@@ -97,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"P1160", "-8", 17, 17, "-8"}, ChoiceCase{"P1025", "-2", 10, 3, "3"},
                       ChoiceCase{"P44", "66", 3, 3, "66"}, ChoiceCase{"P44", "5", 2, 2, "2"},
                       ChoiceCase{"P1034", "12", 7, 0, "1"}, ChoiceCase{"P1045", "9", 8, 8, "9"},
-                      ChoiceCase{"P1045", "0", -1, 0, "1"}, ChoiceCase{"P1014", "3", 3, -1, nullptr}, // nothing chosen
-                      ChoiceCase{"P1014", "x1", -1, 1, "1"},      // not a whole number: no entry
+                      ChoiceCase{"P1045", "0", -1, 0, "1"},
+                      ChoiceCase{"P1014", "3", 3, -1, nullptr}, // nothing chosen
+                      ChoiceCase{"P1014", "x1", -1, 1, "1"}, // not a whole number: no entry
                       ChoiceCase{"P1201 (O1)", "1", 1, 0, "0"}));
 
 TEST(ParameterEditor, ListLabelsComeFromTheTexts)
@@ -206,7 +208,8 @@ TEST(ParameterEditor, EditorsMakeRoomForTheirTextsAndKeepClearOfTheConfirmPanel)
         rig.choose(QString::fromLatin1(c.name), QStringLiteral("0"));
         const QRadioButton* head = rig.list()->button(c.entry);
         EXPECT_EQ(head->text(), QStringLiteral("keine"));
-        EXPECT_TRUE(rig.list()->contentsRect().contains(head->geometry())) << c.name; // laid out, below the caption
+        EXPECT_TRUE(rig.list()->contentsRect().contains(head->geometry()))
+            << c.name; // laid out, below the caption
         EXPECT_EQ(p.strip(0)->geometry(), head->geometry().translated(rig.list()->pos())) << c.name;
         EXPECT_FALSE(p.strip(0)->isHidden());
         clearOfPanel(c.name);

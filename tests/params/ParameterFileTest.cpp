@@ -74,7 +74,8 @@ const QList<ParameterFileRow> kRows = {
     {QStringLiteral("Motorstrom"), QStringLiteral("P1010"), QStringLiteral("mA"), QStringLiteral("2000")},
     {QStringLiteral("Geschwindigkeit"), QStringLiteral("P91 (V)"), QString(), QStringLiteral("300")},
     {QStringLiteral("Endstufe"), QStringLiteral("P134"), QString(), QStringLiteral("ON")},
-    {QStringLiteral("Übersetzung µ"), QStringLiteral("P1054"), QStringLiteral("U/°"), QStringLiteral("-0.25000")},
+    {QStringLiteral("Übersetzung µ"), QStringLiteral("P1054"), QStringLiteral("U/°"),
+     QStringLiteral("-0.25000")},
 };
 
 TEST(ParameterFile, SavesTheExactBytesAndReadsThemBackAsTheSameRows)
@@ -91,7 +92,8 @@ TEST(ParameterFile, SavesTheExactBytesAndReadsThemBackAsTheSameRows)
                                           "Motorstrom:P1010=2000 [mA]\r\n"
                                           "Geschwindigkeit:P91 (V)=300\r\n"
                                           "Endstufe:P134=ON\r\n"
-                                          "\xDC" "bersetzung \xB5:P1054=-0.25000 [U/\xB0]\r\n"));
+                                          "\xDC"
+                                          "bersetzung \xB5:P1054=-0.25000 [U/\xB0]\r\n"));
     EXPECT_FALSE(f.catalogue.Grundansicht); // saving shows and keeps the full view
     EXPECT_TRUE(f.view.errors.isEmpty());
     f.view.transferButton = true; // an opened file not yet written stays offered for writing
@@ -136,7 +138,11 @@ TEST(ParameterFile, LineOneSaysWhereTheFileCameFromAndOpeningWarnsOfOtherFirmwar
     EXPECT_EQ(header, QStringLiteral("QUEX-Parameter; drive=3; firmware=60512; saved=2026-12-16T08:30:00"));
     EXPECT_EQ(header.left(14), QStringLiteral("QUEX-Parameter")); // what older readers check
 
-    struct Case { int firmware; bool warned; };
+    struct Case
+    {
+        int firmware;
+        bool warned;
+    };
     for (const Case c : {Case{60512, false}, Case{60600, true}, Case{0, false}}) {
         FileRig g;
         g.rig.ctx().Verbunden = c.firmware > 0;
@@ -195,14 +201,18 @@ TEST(ParameterFile, AParameterTheCatalogueDoesNotKnowIsSavedAndSoAreTheRowsAfter
 
 TEST(ParameterFile, SplitsHandMadeLines)
 {
-    struct Case { const char* line; ParameterFileRow row; };
+    struct Case
+    {
+        const char* line;
+        ParameterFileRow row;
+    };
     const Case cases[] = {
         {"Strom:P1010=2000 [mA]", {"Strom", "P1010", "mA", "2000"}},
         {"Strom:P1010=2000", {"Strom", "P1010", "", "2000"}},
-        {"P1010=5", {"", "P1010", "", "5"}},              // no ":": empty text
-        {"Strom:5", {"Strom", "", "", "5"}},              // no "=": empty name
-        {"a:P1=7 [mm", {"a", "P1", "mm", "7"}},          // "[" without "]"
-        {"a:P1=7[mm]", {"a", "P1", "mm", "7"}},          // no blank: the digit stays
+        {"P1010=5", {"", "P1010", "", "5"}}, // no ":": empty text
+        {"Strom:5", {"Strom", "", "", "5"}}, // no "=": empty name
+        {"a:P1=7 [mm", {"a", "P1", "mm", "7"}}, // "[" without "]"
+        {"a:P1=7[mm]", {"a", "P1", "mm", "7"}}, // no blank: the digit stays
         {"a:b:P1=x=y", {"a", "b:P1", "", "x=y"}},
         {"", {}},
     };
@@ -255,7 +265,10 @@ TEST(ParameterFile, CrLfAndALoneCrEndALineAndAControlCharacterNeverReachesAValue
         {"CR only", "QUEX-Parameter\rt1:P1=1\rt2:P2=2\rt3:P3=3\r", {}},
         {"LF only, no end at the end", "QUEX-Parameter\nt1:P1=1\nt2:P2=2\nt3:P3=3", {}},
         {"mixed", "QUEX-Parameter\r\nt1:P1=1\nt2:P2=2\rt3:P3=3\r\n", {}},
-        {"a control character", "QUEX-Parameter\r\nt1:P1=1\r\nx:P9=1\x01" "2\r\nt2:P2=2\r\nt3:P3=3\r\n", {3}},
+        {"a control character",
+         "QUEX-Parameter\r\nt1:P1=1\r\nx:P9=1\x01"
+         "2\r\nt2:P2=2\r\nt3:P3=3\r\n",
+         {3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +284,8 @@ TEST(ParameterFile, CrLfAndALoneCrEndALineAndAControlCharacterNeverReachesAValue
             EXPECT_TRUE(f.view.warnings.isEmpty()) << f.view.warnings.join('|').toStdString();
         } else {
             ASSERT_EQ(f.view.warnings.size(), 1);
-            EXPECT_TRUE(f.view.warnings.first().endsWith(QStringLiteral(": 3"))) << f.view.warnings.first().toStdString();
+            EXPECT_TRUE(f.view.warnings.first().endsWith(QStringLiteral(": 3")))
+                << f.view.warnings.first().toStdString();
         }
     }
 }
@@ -281,7 +295,8 @@ TEST(ParameterFile, ReadsTheFirst200RowsOfALongFileAndSaysSo)
     FileRig f;
     QByteArray bytes = "QUEX-Parameter\r\n";
     for (int i = 1; i <= 10000; ++i)
-        bytes += "t" + QByteArray::number(i) + ":P" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+        bytes +=
+            "t" + QByteArray::number(i) + ":P" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
     f.writeBytes(f.path("long.par"), bytes);
     EXPECT_TRUE(f.file.openFrom(f.path("long.par")));
     EXPECT_EQ(f.grid.rowCount(), 201);
@@ -305,7 +320,8 @@ TEST(ParameterFile, P265SwitchesTheLanguageBeforeTheRowsAreFilled)
         // A language switch relabels the text column; the file's rows come after it.
         f.catalogue.Sprachauswahl(f.rig.texts.Sprachindex(), 0, f.grid);
     });
-    f.writeBytes(f.path("en.par"), "QUEX-Parameter\r\nCurrent:P1010=2000 [mA]\r\nLanguage:P265=1\r\nSpeed:P1019=30\r\n");
+    f.writeBytes(f.path("en.par"),
+                 "QUEX-Parameter\r\nCurrent:P1010=2000 [mA]\r\nLanguage:P265=1\r\nSpeed:P1019=30\r\n");
     EXPECT_TRUE(f.file.openFrom(f.path("en.par")));
     EXPECT_EQ(switches, 1);
     EXPECT_EQ(f.rig.texts.Sprachindex(), 2);
@@ -320,7 +336,8 @@ TEST(ParameterFile, RowsThatDoNotLineUpWithTheLastReadKeepTheirOwnTextsInEveryLa
     FileRig f;
     f.setTable(kRows);
     // The file lacks the first two rows of the table and adds one the catalogue does not know.
-    f.writeBytes(f.path("short.par"), "QUEX-Parameter\r\nEndstufe:P134=OFF\r\n\xDC" "bersetzung \xB5:P1054=-0.5 [U/\xB0]\r\n"
+    f.writeBytes(f.path("short.par"), "QUEX-Parameter\r\nEndstufe:P134=OFF\r\n\xDC"
+                                      "bersetzung \xB5:P1054=-0.5 [U/\xB0]\r\n"
                                       "Neu:P1999=1\r\n");
     ASSERT_TRUE(f.file.openFrom(f.path("short.par")));
     for (int lang : {2, 1}) {
@@ -334,7 +351,8 @@ TEST(ParameterFile, RowsThatDoNotLineUpWithTheLastReadKeepTheirOwnTextsInEveryLa
 
 TEST(ParameterFile, TitleShowsShortNamesWholeAndLongOnesByTheirEnd)
 {
-    EXPECT_EQ(shortenedFileName(QStringLiteral("/tmp/abcdefghijklmnopq.par")), QStringLiteral("/tmp/abcdefghijklmnopq.par"));
+    EXPECT_EQ(shortenedFileName(QStringLiteral("/tmp/abcdefghijklmnopq.par")),
+              QStringLiteral("/tmp/abcdefghijklmnopq.par"));
     const QString forty = QStringLiteral("/home/user/anlagen/maschine-07/drive.par");
     ASSERT_EQ(forty.size(), 40);
     EXPECT_EQ(shortenedFileName(forty), QStringLiteral("\\...") + forty.right(26));

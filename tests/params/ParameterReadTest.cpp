@@ -99,7 +99,8 @@ TEST(ParameterRead, SeveralDrivesReadTwelveBlocksWithProgressAfterEach)
     r.rig.clock.advance(1000);
     const QByteArrayList sent = r.rig.writtenLines();
     ASSERT_GE(sent.size(), 15);
-    EXPECT_EQ(sent.mid(0, 5), (QByteArrayList{"#1TROFF", "#1s", "#1p1028=40", "#1listp1.20", "#1listp21.20"}));
+    EXPECT_EQ(sent.mid(0, 5),
+              (QByteArrayList{"#1TROFF", "#1s", "#1p1028=40", "#1listp1.20", "#1listp21.20"}));
     EXPECT_EQ(sent.at(14), "#1listp221.20");
     EXPECT_FALSE(r.ctx().Trace_Modus);
     EXPECT_GE(r.view.progressSteps, 12);

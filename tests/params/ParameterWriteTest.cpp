@@ -28,7 +28,8 @@ struct ValueDrive
         QByteArray cmd = line.mid(line.indexOf("3") + 1); // after "#3"
         if (cmd.endsWith('?')) {
             cmd.chop(1);
-            return values.contains(cmd) ? cmd + '=' + values.value(cmd) + " mm" : "**Unbekannter Parameter " + cmd;
+            return values.contains(cmd) ? cmd + '=' + values.value(cmd) + " mm"
+                                        : "**Unbekannter Parameter " + cmd;
         }
         const qsizetype eq = cmd.indexOf('=');
         if (eq < 0)
@@ -67,7 +68,10 @@ struct WriteRig
         }
         catalogue.Zeilenanzahl = r + 1;
     }
-    void useDrive() { rig.answerWith([this](const QByteArray& line) { return drive.answer(line); }); }
+    void useDrive()
+    {
+        rig.answerWith([this](const QByteArray& line) { return drive.answer(line); });
+    }
     /// name -> outcome of the last report.
     QHash<QString, ReportRow::Outcome> outcomes() const
     {
@@ -91,13 +95,17 @@ struct WriteRig
 
 TEST(ParameterWrite, SkipRules)
 {
-    struct Case { const char* name; const char* value; bool skipped; };
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        bool skipped;
+    };
     const Case cases[] = {
-        {"P1019", "30", false}, {"P134", "ON", true},    {"P1034", "6", true},
-        {"P1034", "5", false},  {"P1201", "1", false},   {"O1", "1", true},
-        {"P1043", "0", true},   {"P1004", "0", true},    {"P0", "0", true},
-        {"P51", "", true},      {"", "5", true},         {"P1031", "RS", true},
-        {"P336", "POS0", true}, {"P1000", "OFF", true},  {"P47", "360", false},
+        {"P1019", "30", false}, {"P134", "ON", true},   {"P1034", "6", true},  {"P1034", "5", false},
+        {"P1201", "1", false},  {"O1", "1", true},      {"P1043", "0", true},  {"P1004", "0", true},
+        {"P0", "0", true},      {"P51", "", true},      {"", "5", true},       {"P1031", "RS", true},
+        {"P336", "POS0", true}, {"P1000", "OFF", true}, {"P47", "360", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(skippedInTableWrite(QString::fromLatin1(c.name), QString::fromLatin1(c.value)), c.skipped)
@@ -111,9 +119,18 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     w.drive.refused = {"P1020"};
     w.drive.rounded = {{"P1018", "12.5"}};
     w.useDrive();
-    w.setRows({{"P47 (W)", "360"}, {"P134", "ON"}, {"P1201 (O1)", "1"}, {"P1034", "6"}, {"P336", "1"},
-               {"P1050", "7"}, {"P1117", "9600"}, {"P1020", "99999"}, {"P1018", "12.50"}, {"P1019", "30"},
-               {"P1030", "3"}, {"P51", "5000"}});
+    w.setRows({{"P47 (W)", "360"},
+               {"P134", "ON"},
+               {"P1201 (O1)", "1"},
+               {"P1034", "6"},
+               {"P336", "1"},
+               {"P1050", "7"},
+               {"P1117", "9600"},
+               {"P1020", "99999"},
+               {"P1018", "12.50"},
+               {"P1019", "30"},
+               {"P1030", "3"},
+               {"P51", "5000"}});
     w.grid.setCell(10, C::TextColumn, QString()); // a row without text ends nothing
     w.write.writeAll();
     EXPECT_FALSE(w.rig.view.windowEnabled);
@@ -128,8 +145,8 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     ASSERT_EQ(w.view.reports.size(), 1);
     using O = ReportRow;
     const QHash<QString, O::Outcome> expected = {
-        {"P47", O::Confirmed},  {"P134", O::Skipped},  {"P1201", O::Skipped},   {"P1034", O::Skipped},
-        {"P336", O::Skipped},   {"P1050", O::Skipped}, {"P1117", O::Skipped},   {"P1020", O::Refused},
+        {"P47", O::Confirmed},   {"P134", O::Skipped},    {"P1201", O::Skipped},   {"P1034", O::Skipped},
+        {"P336", O::Skipped},    {"P1050", O::Skipped},   {"P1117", O::Skipped},   {"P1020", O::Refused},
         {"P1018", O::Confirmed}, {"P1019", O::Confirmed}, {"P1030", O::Confirmed}, {"P51", O::Skipped}};
     EXPECT_EQ(w.outcomes(), expected);
     const WriteReport& report = w.view.reports.constFirst();
@@ -234,7 +251,8 @@ TEST(ParameterWrite, StoringAfterACleanReportIsConfirmedByReadingBack)
     WriteRig w;
     w.useDrive();
     w.drive.values = {{"P1019", "30"}, {"P1020", "49"}};
-    w.write.storeConfirmed({{QStringLiteral("P1019"), QStringLiteral("30")}, {QStringLiteral("P1020"), QStringLiteral("50")}});
+    w.write.storeConfirmed(
+        {{QStringLiteral("P1019"), QStringLiteral("30")}, {QStringLiteral("P1020"), QStringLiteral("50")}});
     w.rig.clock.advance(200);
     EXPECT_EQ(w.rig.writtenLines(), QByteArrayList({"#3psave", "#3P1019?", "#3P1020?"}));
     ASSERT_EQ(w.view.storeResults.size(), 1);
@@ -244,7 +262,8 @@ TEST(ParameterWrite, StoringAfterACleanReportIsConfirmedByReadingBack)
     w.rig.answerWith([](const QByteArray&) { return QByteArray("**EEPROM Fehler"); });
     w.write.store();
     w.rig.clock.advance(200);
-    EXPECT_EQ(w.view.storeResults.constLast(), QStringLiteral("-Speichern im EEPROM fehlgeschlagen: EEPROM Fehler"));
+    EXPECT_EQ(w.view.storeResults.constLast(),
+              QStringLiteral("-Speichern im EEPROM fehlgeschlagen: EEPROM Fehler"));
 }
 
 TEST(ParameterWrite, StoreAndReset)
@@ -254,9 +273,16 @@ TEST(ParameterWrite, StoreAndReset)
     EXPECT_EQ(w.rig.writtenLines(), QByteArrayList{"#3psave"});
     w.ctx().queue.drop();
 
-    struct Case { bool terminal, yes, ok; int questions; bool sent; };
-    const Case cases[] = {{false, true, true, 2, true}, {false, false, true, 1, false},
-                          {false, true, false, 2, false}, {true, true, true, 0, false}};
+    struct Case
+    {
+        bool terminal, yes, ok;
+        int questions;
+        bool sent;
+    };
+    const Case cases[] = {{false, true, true, 2, true},
+                          {false, false, true, 1, false},
+                          {false, true, false, 2, false},
+                          {true, true, true, 0, false}};
     for (const Case& c : cases) {
         WriteRig r;
         if (c.terminal)

@@ -129,7 +129,8 @@ TEST(ParamsSim, ConnectReadEditWriteAndPutBackARefusedValue)
         rig.link.dispatcher().confirmDriveMessage();
         rig.feature.editor().noticeConfirmed();
         const QString held = QString::number(rig.line.drive(0).params().value("P1019"));
-        EXPECT_EQ(held, QString::fromLatin1(value) == QLatin1String("2100") ? QStringLiteral("2100") : QStringLiteral("45"));
+        EXPECT_EQ(held, QString::fromLatin1(value) == QLatin1String("2100") ? QStringLiteral("2100")
+                                                                            : QStringLiteral("45"));
         EXPECT_EQ(rig.table.cell(row, C::ValueColumn), held);
         EXPECT_EQ(rig.catalogue.valueOf(QStringLiteral("P1019")), held);
         EXPECT_EQ(rig.table.cell(other, C::ValueColumn), otherValue);

@@ -15,20 +15,22 @@ using C = ParameterGridCells;
 namespace {
 
 const char* const kBasicNames[] = {
-    "P1010", "P1011", "P1014", "P147", "P76", "P44", "P160", "P121", "P122", "P123", "P1037",
-    "P91 (V)", "P41", "P1003", "P1019", "P1020", "P138 (A)", "P1030", "P42", "P1018", "P1021",
-    "P1022", "P1098", "P1029", "P1053", "P1054", "P1055", "P1143", "P1144", "P1145", "P1138",
-    "P1139", "P1140", "P1152", "P1153", "P1155", "P1156", "P1158", "P1160", "P1161", "P1162",
-    "P1163", "P1023", "P1130", "P1036", "P1125", "P1126", "P1131", "P1132", "P1060"};
+    "P1010", "P1011",   "P1014", "P147",  "P76",   "P44",   "P160",     "P121",  "P122",  "P123",
+    "P1037", "P91 (V)", "P41",   "P1003", "P1019", "P1020", "P138 (A)", "P1030", "P42",   "P1018",
+    "P1021", "P1022",   "P1098", "P1029", "P1053", "P1054", "P1055",    "P1143", "P1144", "P1145",
+    "P1138", "P1139",   "P1140", "P1152", "P1153", "P1155", "P1156",    "P1158", "P1160", "P1161",
+    "P1162", "P1163",   "P1023", "P1130", "P1036", "P1125", "P1126",    "P1131", "P1132", "P1060"};
 
 struct ViewRig
 {
     explicit ViewRig(int rows = 50)
     {
         for (int r = 1; r <= rows; ++r) {
-            const QString name = r <= 50 ? QString::fromLatin1(kBasicNames[r - 1]) : QStringLiteral("P%1").arg(2000 + r);
+            const QString name =
+                r <= 50 ? QString::fromLatin1(kBasicNames[r - 1]) : QStringLiteral("P%1").arg(2000 + r);
             for (int lang = 1; lang <= 2; ++lang) {
-                catalogue.setPar_Text(lang, r, ParCatalogue::Text, QStringLiteral("text %1/%2").arg(r).arg(lang));
+                catalogue.setPar_Text(lang, r, ParCatalogue::Text,
+                                      QStringLiteral("text %1/%2").arg(r).arg(lang));
                 catalogue.setPar_Text(lang, r, ParCatalogue::Name, name);
                 catalogue.setPar_Text(lang, r, ParCatalogue::Wert, QString::number(r));
             }

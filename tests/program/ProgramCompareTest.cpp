@@ -14,9 +14,10 @@ QString shown(const QList<DiffRow>& rows)
 {
     QStringList out;
     for (const DiffRow& r : rows)
-        out << (r.side == Side::Both ? QStringLiteral(" ") : r.side == Side::EditorOnly ? QStringLiteral("-")
-                                                                                        : QStringLiteral("+")) +
-                   r.text;
+        out << (r.side == Side::Both         ? QStringLiteral(" ")
+                : r.side == Side::EditorOnly ? QStringLiteral("-")
+                                             : QStringLiteral("+"))
+                   + r.text;
     return out.join(QLatin1Char('|'));
 }
 
@@ -27,13 +28,13 @@ TEST(ProgramCompare, DiffShowsTheFewestLinesAsChanged)
         QStringList editor, drive;
         QString rows;
     };
-    for (const Case& c : std::vector<Case>{
-             {{"A", "B", "C"}, {"A", "B", "C"}, " A| B| C"},
-             {{"A", "B", "C"}, {"A", "X", "C"}, " A|-B|+X| C"},
-             {{"A", "C"}, {"A", "B", "C"}, " A|+B| C"},
-             {{"A", "B", "C", "D"}, {"B", "C"}, "-A| B| C|-D"},
-             {{}, {"A"}, "+A"},
-             {{"L1 E", "GT 1", "L1 E"}, {"GT 1", "L1 E", "L2"}, "-L1 E| GT 1| L1 E|+L2"}}) {
+    for (const Case& c :
+         std::vector<Case>{{{"A", "B", "C"}, {"A", "B", "C"}, " A| B| C"},
+                           {{"A", "B", "C"}, {"A", "X", "C"}, " A|-B|+X| C"},
+                           {{"A", "C"}, {"A", "B", "C"}, " A|+B| C"},
+                           {{"A", "B", "C", "D"}, {"B", "C"}, "-A| B| C|-D"},
+                           {{}, {"A"}, "+A"},
+                           {{"L1 E", "GT 1", "L1 E"}, {"GT 1", "L1 E", "L2"}, "-L1 E| GT 1| L1 E|+L2"}}) {
         SCOPED_TRACE(c.rows.toStdString());
         const QList<DiffRow> rows = quex::diffLines(c.editor, c.drive);
         EXPECT_EQ(shown(rows), c.rows);

@@ -22,7 +22,10 @@ using WaitNotice = quex::ProgramScreen::WaitNotice;
 using LinesDocument = quex::LinesDocument;
 
 /// Screen, trace controls and dialog that remember what they were told to show.
-class RecordingScreen final : public quex::ProgramScreen, public quex::TraceControls, public quex::ProgramDialog
+class RecordingScreen final
+    : public quex::ProgramScreen
+    , public quex::TraceControls
+    , public quex::ProgramDialog
 {
 public:
     void showEditorView() override { editorShown_ = true; }
@@ -76,8 +79,9 @@ struct CoreRig : linktest::LinkRig
         answerWith([this](const QByteArray& line) -> QByteArray {
             if (line == "#1list")
                 return listing;
-            const bool programLine = line == "#1new" || (line.startsWith("#1") && !plain.contains(line) &&
-                                                         !line.startsWith("#1p1028") && line != "#1list");
+            const bool programLine = line == "#1new"
+                                     || (line.startsWith("#1") && !plain.contains(line)
+                                         && !line.startsWith("#1p1028") && line != "#1list");
             return programLine ? "pgm" : "ok1";
         });
     }
@@ -97,8 +101,8 @@ TEST(ProgramCore, WriteSendsEveryLineBetweenNewAndQuit)
     EXPECT_TRUE(rig.screen.waitNoticeShown(WaitNotice::ProgramWriting));
     rig.clock.advance(2000);
 
-    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1S", "#1new", "#1V=100 E", "#1L1 W=0 E", "#1GT 1",
-                                                  "#1quit"}));
+    EXPECT_EQ(rig.writtenLines(),
+              (QByteArrayList{"#1TROFF", "#1S", "#1new", "#1V=100 E", "#1L1 W=0 E", "#1GT 1", "#1quit"}));
     // The address prefix went out of the text too, which therefore no longer equals its file.
     EXPECT_EQ(rig.document.lines(), (QStringList{"V=100 E", "L1 W=0 E", "GT 1"}));
     EXPECT_EQ(rig.screen.lamps, (std::map<Lamp, bool>{{Lamp::File, false}, {Lamp::Drive, true}}));

@@ -99,9 +99,10 @@ struct ProgramRig : linktest::LinkRig
     }
     static bool inProgram(const QByteArray& line)
     {
-        static const QByteArrayList plain{"#1TROFF", "#1S", "#1s", "#1quit", "#1run", "#1TRON", "#1RUN", "#1TR"};
-        return line.startsWith("#1") && !plain.contains(line) && !line.startsWith("#1p1028") &&
-               !line.startsWith("#1List.") && !line.startsWith("#1list");
+        static const QByteArrayList plain{"#1TROFF", "#1S",    "#1s",   "#1quit",
+                                          "#1run",   "#1TRON", "#1RUN", "#1TR"};
+        return line.startsWith("#1") && !plain.contains(line) && !line.startsWith("#1p1028")
+               && !line.startsWith("#1List.") && !line.startsWith("#1list");
     }
 
     Regions regions;

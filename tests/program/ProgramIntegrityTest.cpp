@@ -110,11 +110,11 @@ TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
     endsEarly[600] = QString();
     // A text the drive would end at an empty line is refused too when nobody is asked to close
     // it up: the lines after it would be lost without a word.
-    for (const LengthCase& c : std::vector<LengthCase>{{"999 lines", numbered(999), 999},
-                                                        {"1000 lines", numbered(1000), -1, "1000 Zeilen"},
-                                                        {"1000 lines, one only an address", withPrefixOnly, 999},
-                                                        {"1200 lines, the 601st empty", endsEarly, -1,
-                                                         "Zeile 601 ist leer"}}) {
+    for (const LengthCase& c :
+         std::vector<LengthCase>{{"999 lines", numbered(999), 999},
+                                 {"1000 lines", numbered(1000), -1, "1000 Zeilen"},
+                                 {"1000 lines, one only an address", withPrefixOnly, 999},
+                                 {"1200 lines, the 601st empty", endsEarly, -1, "Zeile 601 ist leer"}}) {
         for (bool fromFile : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (fromFile ? ", from a file" : ", from the drive"));
             ProgramRig rig;
@@ -146,7 +146,8 @@ TEST(ProgramLength, AProgramTheDriveCannotHoldIsRefusedBeforeAnythingGoesOut)
             }
             expected << "#1quit";
             EXPECT_EQ(rig.writtenLines(), expected);
-            EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(rig.view.messages.isEmpty())
+                << rig.view.messages.join(QLatin1Char('|')).toStdString();
         }
     }
 }
@@ -165,7 +166,8 @@ TEST(ProgramLength, SavingKeepsEveryLine)
     EXPECT_TRUE(rig.view.messages.isEmpty());
 }
 
-void typeKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+void typeKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {})
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(w, &press);
@@ -199,8 +201,8 @@ TEST(ProgramCodePage, ShiftEnterAndPastedBreaksAreLineBreaksOnTheLineAndInTheFil
     EXPECT_EQ(fileBytes(path), "V=100\r\nE\r\nW=1 E\r\nW=2\r\nW=3\r\nGT 1\r\n");
     rig.feature.transfer().writeButtonClick();
     rig.settle(2000);
-    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1S", "#1new", "#1V=100", "#1E", "#1W=1 E", "#1W=2",
-                                                  "#1W=3", "#1GT 1", "#1quit"}));
+    EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1S", "#1new", "#1V=100", "#1E", "#1W=1 E",
+                                                  "#1W=2", "#1W=3", "#1GT 1", "#1quit"}));
     EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -213,7 +215,8 @@ TEST(ProgramCodePage, ACharacterTheDriveCannotHoldIsRefusedNamingItsLine)
         int line;
     };
     for (const Case& c : std::vector<Case>{
-             {"typed", [](quex::ProgramEditor& e) { typeKey(&e, Qt::Key_unknown, {}, QString::fromUtf16(u"\u03A9")); },
+             {"typed",
+              [](quex::ProgramEditor& e) { typeKey(&e, Qt::Key_unknown, {}, QString::fromUtf16(u"\u03A9")); },
               2},
              {"pasted on a later line",
               [](quex::ProgramEditor& e) {
@@ -251,7 +254,8 @@ TEST(ProgramCodePage, ATextThatSlippedPastTheEditorIsNeitherWrittenNorSaved)
     ProgramRig rig;
     rig.answerAsDrive();
     rig.feature.hooks().askSavePath = [path] { return path; };
-    rig.setProgram({"V=1", QString::fromUtf16(u"W=\u2212""5")});
+    rig.setProgram({"V=1", QString::fromUtf16(u"W=\u2212"
+                                              "5")});
 
     rig.feature.transfer().writeButtonClick();
     rig.feature.editorOps().FileSpeichernClick();
@@ -294,10 +298,16 @@ TEST(ProgramFileOpen, AFileSavedAsUtf8NamesTheCharacterTheDriveCannotStore)
         QString said; // empty: nothing to say
     };
     for (const Case& c : std::vector<Case>{
-             {"V=1\r\nL1 \xE2\x80\xA8 E\r\n", QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen U+2028 LINE SEPARATOR")},
-             {"V=1\r\n\xE2\x84\xA6\r\n", QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen \"\u2126\" (U+2126)")},
-             {"V=1\r\n\xC3\x9C" "bersetzung\r\n", QString()}, // UTF-8, but the drive has the letter
-             {"V=1\r\n\xDC" "bersetzung\r\n", QString()}, // Windows-1252, as program files are
+             {"V=1\r\nL1 \xE2\x80\xA8 E\r\n",
+              QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen U+2028 LINE SEPARATOR")},
+             {"V=1\r\n\xE2\x84\xA6\r\n",
+              QStringLiteral("Zeile 2 der Datei enth\u00e4lt das Zeichen \"\u2126\" (U+2126)")},
+             {"V=1\r\n\xC3\x9C"
+              "bersetzung\r\n",
+              QString()}, // UTF-8, but the drive has the letter
+             {"V=1\r\n\xDC"
+              "bersetzung\r\n",
+              QString()}, // Windows-1252, as program files are
              {"V=1\r\nE\r\n", QString()}}) {
         const QString path = dir.filePath(QStringLiteral("p.prg"));
         writeFile(path, c.bytes);
@@ -424,9 +434,11 @@ TEST(DriveNotice, IsSizedToShowItsWholeText)
         manyLines << QStringLiteral("Zeile %1 der Meldung").arg(i);
     for (const Case& c : std::vector<Case>{
              {"short", QStringLiteral("**Fehler 12"), false},
-             {"failing program line", QStringLiteral("**Unbekannter Befehl\n\n\nFehler in Programmzeile 5\n\"L5 X\""), true},
+             {"failing program line",
+              QStringLiteral("**Unbekannter Befehl\n\n\nFehler in Programmzeile 5\n\"L5 X\""), true},
              {"many lines", manyLines.join(QLatin1Char('\n')), false},
-             {"line without blanks", QStringLiteral("**Syntax\n\n\nFehler in Programmzeile 9\n") + longLine, false}}) {
+             {"line without blanks", QStringLiteral("**Syntax\n\n\nFehler in Programmzeile 9\n") + longLine,
+              false}}) {
         SCOPED_TRACE(c.name);
         quex::TOKBottomDlg dialog;
         dialog.showDriveMessage(QStringLiteral("Meldung der QUEX"), c.text, c.tall);
@@ -500,12 +512,17 @@ TEST(ProgramCompareWithDrive, TheDrivesProgramIsShownBesideTheEditorsWhichKeepsI
         QString shown;
         bool same;
     };
-    for (const Case& c : std::vector<Case>{
-             {"one line changed", {"V=100 E", "L1 W=1 E"}, "     1  V=100 E\n-    2  L1 W=1 E\n+    2  L1 W=0 E", false},
-             {"same, typed with its address", {"#1V=100 E", "L1 W=0 E", "", " "}, "", true},
-             // The drive would never have taken the last line: not the same program.
-             {"a line after an empty one", {"V=100 E", "L1 W=0 E", "", "not sent"},
-              "     1  V=100 E\n     2  L1 W=0 E\n-    3  \n-    4  not sent", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"one line changed",
+                            {"V=100 E", "L1 W=1 E"},
+                            "     1  V=100 E\n-    2  L1 W=1 E\n+    2  L1 W=0 E",
+                            false},
+                           {"same, typed with its address", {"#1V=100 E", "L1 W=0 E", "", " "}, "", true},
+                           // The drive would never have taken the last line: not the same program.
+                           {"a line after an empty one",
+                            {"V=100 E", "L1 W=0 E", "", "not sent"},
+                            "     1  V=100 E\n     2  L1 W=0 E\n-    3  \n-    4  not sent",
+                            false}}) {
         SCOPED_TRACE(c.name);
         ReadRig rig;
         rig.setProgram(c.editor);
@@ -533,7 +550,8 @@ TEST(ProgramVerify, AfterTheWriteTheProgramIsReadBackAndTheFirstDifferenceNamed)
     for (bool storedAsSent : {true, false}) {
         SCOPED_TRACE(storedAsSent ? "stored as sent" : "stored differently");
         ProgramRig rig;
-        const QByteArray listing = storedAsSent ? "\n\rV=100 E\n\rL1 W=0 E\n\rGT 1\n\rok" : "\n\rV=100 E\n\rL1 W=9 E\n\rGT 1\n\rok";
+        const QByteArray listing =
+            storedAsSent ? "\n\rV=100 E\n\rL1 W=0 E\n\rGT 1\n\rok" : "\n\rV=100 E\n\rL1 W=9 E\n\rGT 1\n\rok";
         rig.answerAsDrive([listing](const QByteArray& line) -> std::optional<QByteArray> {
             if (line == "#1list")
                 return listing;
@@ -547,7 +565,8 @@ TEST(ProgramVerify, AfterTheWriteTheProgramIsReadBackAndTheFirstDifferenceNamed)
         EXPECT_EQ(rig.editor().lines(), (QStringList{"V=100 E", "L1 W=0 E", "GT 1"}));
         EXPECT_EQ(rig.pview().lampState(Lamp::Drive), storedAsSent ? 1 : 0);
         if (storedAsSent) {
-            EXPECT_TRUE(rig.view.messages.isEmpty()) << rig.view.messages.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(rig.view.messages.isEmpty())
+                << rig.view.messages.join(QLatin1Char('|')).toStdString();
         } else {
             ASSERT_EQ(rig.view.messages.size(), 1);
             EXPECT_TRUE(rig.view.messages.first().contains(QLatin1String("Zeile 2")));

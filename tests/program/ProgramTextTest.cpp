@@ -14,13 +14,17 @@ using quex::TraceCommand;
 
 TEST(ProgramText, LineRules)
 {
-    struct Case { QString in; QString out; };
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
     for (const Case& c : std::vector<Case>{
              {"#12V=100 E", "V=100 E"}, {"#V=1", "V=1"}, {"#12", ""}, {"V=100 #3", "V=100 #3"}, {"", ""}})
         EXPECT_EQ(quex::withoutAddressPrefix(c.in), c.out) << c.in.toStdString();
 
-    for (const Case& c : std::vector<Case>{
-             {"-12.5 mm", "-12.5"}, {"360", "360"}, {"abc", ""}, {"", ""}, {"1e5", "1"}})
+    for (const Case& c :
+         std::vector<Case>{{"-12.5 mm", "-12.5"}, {"360", "360"}, {"abc", ""}, {"", ""}, {"1e5", "1"}})
         EXPECT_EQ(quex::teachPosition(c.in), c.out) << c.in.toStdString();
 
     EXPECT_EQ(quex::listingLineForEditor("IF RUN GT 3"), "IF P0=1 GT 3");
@@ -43,7 +47,7 @@ TEST(ProgramText, WhereTheDriveWouldEndAProgramAndTheTextClosedUp)
              {{"L1", "  V=200", "E"}, 1, true, 2, {"L1", "V=200", "E"}},
              {{"L1", "E", "\t", "", "E"}, 3, false, 1, {"L1", "E", "E"}},
              {{"L1", "E", "", "  ", ""}, -1, false, 0, {"L1", "E"}}, // only blank lines trail
-             {{"", "L1", "E"}, -1, false, 0, {"L1", "E"}},           // the first line always goes out
+             {{"", "L1", "E"}, -1, false, 0, {"L1", "E"}}, // the first line always goes out
              {{""}, -1, false, 0, {""}},
          }) {
         const std::optional<quex::ProgramCut> cut = quex::programCut(c.lines);
@@ -62,14 +66,18 @@ TEST(ProgramText, WhereTheDriveWouldEndAProgramAndTheTextClosedUp)
 
 TEST(ProgramText, CharactersAreNamedSoThatEvenAnInvisibleOneCanBeFound)
 {
-    struct Case { QString in; QString out; };
-    for (const Case& c : std::vector<Case>{
-             {QStringLiteral("\u03a9"), QStringLiteral("\"\u03a9\" (U+03A9)")},
-             {QStringLiteral("\u2028"), QStringLiteral("U+2028 LINE SEPARATOR")},
-             {QStringLiteral("\u200b"), QStringLiteral("U+200B ZERO WIDTH SPACE")},
-             {QStringLiteral("\u0001"), QStringLiteral("U+0001 (control character)")},
-             {QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\"\U0001F600\" (U+1F600)")},
-             {QStringLiteral("\u2003"), QStringLiteral("U+2003")}}) // a blank of another width
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
+    for (const Case& c :
+         std::vector<Case>{{QStringLiteral("\u03a9"), QStringLiteral("\"\u03a9\" (U+03A9)")},
+                           {QStringLiteral("\u2028"), QStringLiteral("U+2028 LINE SEPARATOR")},
+                           {QStringLiteral("\u200b"), QStringLiteral("U+200B ZERO WIDTH SPACE")},
+                           {QStringLiteral("\u0001"), QStringLiteral("U+0001 (control character)")},
+                           {QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\"\U0001F600\" (U+1F600)")},
+                           {QStringLiteral("\u2003"), QStringLiteral("U+2003")}}) // a blank of another width
         EXPECT_EQ(quex::describeCharacter(c.in), c.out);
 }
 
@@ -121,20 +129,25 @@ TEST(ProgramText, ListingWaitsForItsClosingLine)
 TEST(TraceCommandRules, Classification)
 {
     using K = TraceCommand::Kind;
-    struct Case { QString c; bool stored; K kind; QString label; };
-    for (const Case& c : std::vector<Case>{
-             {"GT 12", false, K::Jump, "L12"},
-             {"GOTO 7", false, K::Jump, "L7"},
-             {"GS 5", false, K::Call, "L5"},
-             {"GOSUB 40", false, K::Call, "L40"},
-             {"RT", true, K::Return, ""},
-             {"RT", false, K::Other, ""},
-             {"E", false, K::Motion, ""},
-             {"H", false, K::Motion, ""},
-             {"H SAVE", false, K::Other, ""},
-             {"PE=1", false, K::Other, ""},
-             {"\"E\"", false, K::Other, ""},
-             {"V=100", false, K::Other, ""}}) {
+    struct Case
+    {
+        QString c;
+        bool stored;
+        K kind;
+        QString label;
+    };
+    for (const Case& c : std::vector<Case>{{"GT 12", false, K::Jump, "L12"},
+                                           {"GOTO 7", false, K::Jump, "L7"},
+                                           {"GS 5", false, K::Call, "L5"},
+                                           {"GOSUB 40", false, K::Call, "L40"},
+                                           {"RT", true, K::Return, ""},
+                                           {"RT", false, K::Other, ""},
+                                           {"E", false, K::Motion, ""},
+                                           {"H", false, K::Motion, ""},
+                                           {"H SAVE", false, K::Other, ""},
+                                           {"PE=1", false, K::Other, ""},
+                                           {"\"E\"", false, K::Other, ""},
+                                           {"V=100", false, K::Other, ""}}) {
         EXPECT_EQ(TraceCommand::classify(c.c, c.stored), c.kind) << c.c.toStdString();
         if (!c.label.isEmpty()) {
             EXPECT_EQ(TraceCommand::jumpLabel(c.c), c.label) << c.c.toStdString();
@@ -144,10 +157,17 @@ TEST(TraceCommandRules, Classification)
 
 TEST(TraceCommandRules, Waits)
 {
-    struct Case { QString c; std::optional<int> ms; };
-    for (const Case& c : std::vector<Case>{
-             {"D=2.5", 250}, {"D=30", 3000}, {"D=0", 0}, {"D=x", std::nullopt}, {"D=-3", std::nullopt},
-             {"E", std::nullopt}})
+    struct Case
+    {
+        QString c;
+        std::optional<int> ms;
+    };
+    for (const Case& c : std::vector<Case>{{"D=2.5", 250},
+                                           {"D=30", 3000},
+                                           {"D=0", 0},
+                                           {"D=x", std::nullopt},
+                                           {"D=-3", std::nullopt},
+                                           {"E", std::nullopt}})
         EXPECT_EQ(TraceCommand::waitMs(c.c), c.ms) << c.c.toStdString();
 }
 

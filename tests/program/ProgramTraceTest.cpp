@@ -98,10 +98,15 @@ TEST(ProgramTrace, TheHighlightPassesLinesThatHoldOnlyALabelOrNothing)
 
 TEST(ProgramTrace, JumpHighlightsTheCommandAfterItsLabel)
 {
-    struct Case { QStringList program; int line; int column; };
-    for (const Case& c : std::vector<Case>{
-             {{"GT 12", "V=1", "L12 W=5 E"}, 2, 4},     // label followed by a command
-             {{"GT 12", "V=1", "L12", "W=5 E"}, 3, 0}}) // label alone at the end of its line
+    struct Case
+    {
+        QStringList program;
+        int line;
+        int column;
+    };
+    for (const Case& c :
+         std::vector<Case>{{{"GT 12", "V=1", "L12 W=5 E"}, 2, 4}, // label followed by a command
+                           {{"GT 12", "V=1", "L12", "W=5 E"}, 3, 0}}) // label alone at the end of its line
     {
         TraceRig rig(c.program);
         rig.start("GT 12");
@@ -132,7 +137,11 @@ TEST(ProgramTrace, FifthNestedCallIsNotStored)
 
 TEST(ProgramTrace, WaitsAndMotionsHoldTheStepButton)
 {
-    struct Case { QString command; int heldMs; };
+    struct Case
+    {
+        QString command;
+        int heldMs;
+    };
     for (const Case& c : std::vector<Case>{{"D=2.5", 250}, {"D=30", 3000}, {"D=x", 250}}) {
         SCOPED_TRACE(c.command.toStdString());
         TraceRig rig({c.command, "V=1"});

@@ -25,7 +25,7 @@ struct WriteCase
 {
     const char* name;
     QStringList program;
-    QStringList sent;       // the program lines between "new" and "quit"
+    QStringList sent; // the program lines between "new" and "quit"
     QStringList editorAfter;
 };
 
@@ -127,7 +127,9 @@ TEST(ProgramWrite, WatchdogEndsAStalledWrite)
         // Nothing waits but a "quit" the drive has not answered: the link keeps it until the
         // drive does (or gives it up), so that it knows the drive left program entry.
         const auto* head = rig.ctx().queue.head();
-        EXPECT_TRUE(!head || (head->Kommandoart == quex::CommandKind::ProgramQuit && rig.ctx().queue.waitingCount() == 0));
+        EXPECT_TRUE(
+            !head
+            || (head->Kommandoart == quex::CommandKind::ProgramQuit && rig.ctx().queue.waitingCount() == 0));
         EXPECT_EQ(rig.ctx().mode.driveInProgramEntry(), silent == "#1quit");
         EXPECT_TRUE(rig.view.windowEnabled);
         EXPECT_TRUE(rig.ctx().Statusabfrage_aktiv);

@@ -39,7 +39,11 @@ private:
 class FakeComponent : public TCustomSerial
 {
 public:
-    bool Open() override { active_ = true; return true; }
+    bool Open() override
+    {
+        active_ = true;
+        return true;
+    }
     void Close() override { active_ = false; }
     void COMRemoved() override
     {
@@ -71,14 +75,14 @@ protected:
 TEST_F(Inventory, ScansGrowUpwardAndRescanKeepsTheRange)
 {
     auto m = make({1, 3, 12});
-    EXPECT_EQ(names(*m), (QStringList {"COM1", "COM3"}));
+    EXPECT_EQ(names(*m), (QStringList{"COM1", "COM3"}));
     EXPECT_EQ(*machine->probed.rbegin(), 4);
     m->ScanPorts(9);
     m->Rescan();
-    EXPECT_EQ(names(*m), (QStringList {"COM1", "COM3"}));
+    EXPECT_EQ(names(*m), (QStringList{"COM1", "COM3"}));
     EXPECT_EQ(m->MaxPort(), 9);
     m->ScanPorts(20);
-    EXPECT_EQ(names(*m), (QStringList {"COM1", "COM3", "COM12"}));
+    EXPECT_EQ(names(*m), (QStringList{"COM1", "COM3", "COM12"}));
     EXPECT_EQ(m->IndexOfPort(12), 2);
     EXPECT_EQ(m->IndexOfPort(2), -1);
     EXPECT_TRUE(m->HasPort(3));
@@ -92,7 +96,7 @@ TEST_F(Inventory, ScanLimitsAndNoOpScans)
     m->ScanPorts(150);
     EXPECT_EQ(m->MaxPort(), 99);
     EXPECT_EQ(*machine->probed.rbegin(), 99);
-    EXPECT_EQ(names(*m), (QStringList {"COM5", "COM99"}));
+    EXPECT_EQ(names(*m), (QStringList{"COM5", "COM99"}));
     machine->probed.clear();
     m->ScanPorts(50);
     EXPECT_TRUE(machine->probed.empty());
@@ -105,10 +109,10 @@ TEST_F(Inventory, RescanFollowsArrivalsOnlyWithinTheScannedRange)
     m->ScanPorts(9);
     machine->present = {1, 2, 15};
     m->Rescan();
-    EXPECT_EQ(names(*m), (QStringList {"COM1", "COM2"}));  // 15 is above MaxPort
+    EXPECT_EQ(names(*m), (QStringList{"COM1", "COM2"})); // 15 is above MaxPort
     machine->present = {2};
     m->Rescan();
-    EXPECT_EQ(names(*m), (QStringList {"COM2"}));
+    EXPECT_EQ(names(*m), (QStringList{"COM2"}));
 }
 
 TEST_F(Inventory, RemovedPortTellsItsOwnerOnce)
@@ -117,17 +121,20 @@ TEST_F(Inventory, RemovedPortTellsItsOwnerOnce)
     FakeComponent owner;
     owner.forcePort(3);
     int notices = 0;
-    owner.OnCOMRemoved = [&](TCustomSerial* sender) { EXPECT_EQ(sender, &owner); ++notices; };
+    owner.OnCOMRemoved = [&](TCustomSerial* sender) {
+        EXPECT_EQ(sender, &owner);
+        ++notices;
+    };
     owner.Open();
     m->RegisterOwner(&owner);
     ASSERT_EQ(m->Ports().Entry(1).Owner, &owner);
 
-    m->Rescan();  // still there: the owner carries over
+    m->Rescan(); // still there: the owner carries over
     EXPECT_EQ(m->Ports().Entry(1).Owner, &owner);
 
     machine->present = {1};
     m->Rescan();
-    m->Rescan();  // a second notice for the same removal
+    m->Rescan(); // a second notice for the same removal
     EXPECT_EQ(owner.removedCalls, 1);
     EXPECT_EQ(notices, 1);
     EXPECT_FALSE(owner.Active());
@@ -165,7 +172,7 @@ TEST(PortMapFile, KeepsWellFormedLinesOnly)
                                " com12 = /dev/serial/by-id/usb-FTDI 1 \n"
                                "COM3=/dev/ttyUSB9\n"
                                "COMx=/dev/y\n";
-    const QMap<int, QString> expected {{3, "/dev/ttyUSB9"}, {12, "/dev/serial/by-id/usb-FTDI 1"}};
+    const QMap<int, QString> expected{{3, "/dev/ttyUSB9"}, {12, "/dev/serial/by-id/usb-FTDI 1"}};
     EXPECT_EQ(SystemPortProbe::parseMapFile(content), expected);
 }
 
@@ -191,7 +198,9 @@ TEST(PortNumbering, MappedFirstThenFamiliesInOrder)
          {{12, "/dev/ttyUSB0"}},
          {"/dev/ttyUSB0", "/dev/ttyACM0"},
          {{1, "/dev/ttyACM0"}, {12, "/dev/ttyUSB0"}}},
-        {"unknown_family_last", {}, {"/dev/ttyFOO0", "/dev/rfcomm0"},
+        {"unknown_family_last",
+         {},
+         {"/dev/ttyFOO0", "/dev/rfcomm0"},
          {{1, "/dev/rfcomm0"}, {2, "/dev/ttyFOO0"}}},
     };
     for (const Row& r : rows) {

@@ -19,14 +19,24 @@ namespace {
 
 TEST(SerialErrno, DeviceGoneIsAKindOfItsOwn)
 {
-    struct Row { int err; SerialError kind; };
+    struct Row
+    {
+        int err;
+        SerialError kind;
+    };
     const Row rows[] = {
-        {0, SerialError::None},          {ENOENT, SerialError::NotFound},
-        {EBUSY, SerialError::Busy},      {EWOULDBLOCK, SerialError::Busy},
-        {EACCES, SerialError::Access},   {EPERM, SerialError::Access},
-        {EINVAL, SerialError::InvalidSettings}, {ENOTTY, SerialError::Unsupported},
-        {EIO, SerialError::DeviceGone},  {ENXIO, SerialError::DeviceGone},
-        {ENODEV, SerialError::DeviceGone}, {ENOMEM, SerialError::Io},
+        {0, SerialError::None},
+        {ENOENT, SerialError::NotFound},
+        {EBUSY, SerialError::Busy},
+        {EWOULDBLOCK, SerialError::Busy},
+        {EACCES, SerialError::Access},
+        {EPERM, SerialError::Access},
+        {EINVAL, SerialError::InvalidSettings},
+        {ENOTTY, SerialError::Unsupported},
+        {EIO, SerialError::DeviceGone},
+        {ENXIO, SerialError::DeviceGone},
+        {ENODEV, SerialError::DeviceGone},
+        {ENOMEM, SerialError::Io},
     };
     for (const Row& r : rows)
         EXPECT_EQ(serialErrorFromErrno(r.err), r.kind) << r.err;
@@ -70,7 +80,7 @@ TEST(DeviceWatcherMapFile, ReportsCreationAndChangedContentOnly)
     other.write("x");
     other.close();
     write("COM3=/dev/ttyUSB0\n");
-    write("COM4=/dev/ttyUSB0\n");  // the one real change
+    write("COM4=/dev/ttyUSB0\n"); // the one real change
     ASSERT_TRUE(pumpUntil([&] { return changes >= 2; }));
     EXPECT_EQ(changes, 2);
     QFile::remove(path);

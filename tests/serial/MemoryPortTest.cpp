@@ -66,7 +66,7 @@ TEST_F(MemoryPort, BytesAndLineSettingsReachTheFarEnd)
     far->farWrite("ok\r");
     EXPECT_EQ(serial->RecCount(), 3);
     EXPECT_EQ(serial->RecString(), "ok\r");
-    EXPECT_TRUE(serial->RecString().isEmpty());  // open, nothing waiting
+    EXPECT_TRUE(serial->RecString().isEmpty()); // open, nothing waiting
 }
 
 TEST_F(MemoryPort, OneReceiveNotificationPerWakeUpOnTheUiThread)
@@ -83,7 +83,7 @@ TEST_F(MemoryPort, OneReceiveNotificationPerWakeUpOnTheUiThread)
     far->settle();
     far->farWrite("ok\r");
     far->settle();
-    EXPECT_EQ(chunks, (QList<QByteArray> {"#1P1=5\r", "ok\r"}));
+    EXPECT_EQ(chunks, (QList<QByteArray>{"#1P1=5\r", "ok\r"}));
 }
 
 TEST_F(MemoryPort, UnreadBytesAreNotReportedAgainButOnDataSeesTheTotal)
@@ -112,7 +112,7 @@ TEST_F(MemoryPort, NotificationsComeInTheFixedOrderAndOnlyWhenEnabled)
     ASSERT_TRUE(serial->Open());
     far->farWrite("x\r");
     far->settle();
-    EXPECT_EQ(order, (QStringList {"rx", "data", "event"}));
+    EXPECT_EQ(order, (QStringList{"rx", "data", "event"}));
 
     order.clear();
     serial->setEnableEvents(false);
@@ -124,8 +124,8 @@ TEST_F(MemoryPort, NotificationsComeInTheFixedOrderAndOnlyWhenEnabled)
 TEST_F(MemoryPort, HandlersRunOnTheEventThreadWithoutSyncHandling)
 {
     serial->setSyncEventHandling(false);
-    std::atomic<int> calls {0};
-    std::atomic<bool> onUi {true};
+    std::atomic<int> calls{0};
+    std::atomic<bool> onUi{true};
     serial->OnRxChar = [&](TCustomSerial*) {
         onUi = QThread::currentThread() == QCoreApplication::instance()->thread();
         ++calls;
@@ -151,15 +151,15 @@ TEST_F(MemoryPort, CloseWhileTheThreadWaitsAndFromInsideTheHandler)
     int calls = 0;
     serial->OnRxChar = [&](TCustomSerial* s) {
         ++calls;
-        s->setActive(false);  // the drive search closes the port from its receive handler
+        s->setActive(false); // the drive search closes the port from its receive handler
     };
     ASSERT_TRUE(serial->Open());
-    serial->Close();  // the thread is blocked in its wait: Close must not hang
+    serial->Close(); // the thread is blocked in its wait: Close must not hang
     EXPECT_FALSE(serial->Active());
     EXPECT_FALSE(far->isOpen());
     EXPECT_EQ(serial->TrmString("x"), 0);
 
-    ASSERT_TRUE(serial->Open());  // the port is free again at once
+    ASSERT_TRUE(serial->Open()); // the port is free again at once
     far->farWrite("ok\r");
     far->settle();
     EXPECT_EQ(calls, 1);
@@ -197,7 +197,7 @@ TEST_F(MemoryPort, RemovedDeviceMakesThePortInactiveOnce)
     EXPECT_EQ(serial->TrmString("x"), 0);
     EXPECT_TRUE(serial->RecString().isEmpty());
 
-    COMManager().Rescan();  // a later notice for the same removal
+    COMManager().Rescan(); // a later notice for the same removal
     EXPECT_EQ(removed, 1);
     EXPECT_FALSE(serial->Open());
 }

@@ -54,7 +54,7 @@ QByteArray readMaster(int fd, int expected)
     QByteArray got;
     QDeadlineTimer guard(5000);
     while (got.size() < expected && !guard.hasExpired()) {
-        pollfd pfd {fd, POLLIN, 0};
+        pollfd pfd{fd, POLLIN, 0};
         if (::poll(&pfd, 1, int(guard.remainingTime())) <= 0)
             break;
         char buf[256];
@@ -76,7 +76,7 @@ struct Pty
         char name[256] = {};
         if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) {
             slavePath = QString::fromLocal8Bit(name);
-            ::close(slave);  // the program opens its own; the master keeps the pty alive
+            ::close(slave); // the program opens its own; the master keeps the pty alive
         }
     }
     ~Pty() { closeMaster(); }
@@ -124,8 +124,12 @@ TEST_F(PtyPort, PortNumbersLeadToTheirMappedDevices)
 {
     ASSERT_TRUE(COMManager().HasPort(3));
     ASSERT_TRUE(COMManager().HasPort(12));
-    struct Row { int number; int master; };
-    for (const Row& r : {Row {3, a.master}, Row {12, b.master}}) {
+    struct Row
+    {
+        int number;
+        int master;
+    };
+    for (const Row& r : {Row{3, a.master}, Row{12, b.master}}) {
         TSerial serial;
         serial.setCOMPort(r.number);
         ASSERT_TRUE(serial.Open()) << r.number;
@@ -139,7 +143,7 @@ TEST_F(PtyPort, RoundTripWithNotificationsOnTheUiThread)
 {
     TSerial serial;
     serial.setCOMPort(3);
-    serial.setBaudrate(56000);  // not a standard rate: set through termios2
+    serial.setBaudrate(56000); // not a standard rate: set through termios2
     serial.setSyncEventHandling(true);
     QByteArray received;
     int calls = 0;
@@ -168,7 +172,7 @@ TEST_F(PtyPort, BytesArrivedAfterTheCountAreStillAnnounced)
     SerialError error = SerialError::None;
     std::unique_ptr<SerialDevice> device = openSystemSerialDevice(a.slavePath, &error);
     ASSERT_TRUE(device);
-    ASSERT_EQ(device->configure(LineSettings {}), SerialError::None);
+    ASSERT_EQ(device->configure(LineSettings{}), SerialError::None);
     device->setEventMask(EvRxChar);
     ASSERT_EQ(::write(a.master, "ok\r", 3), 3);
     int received = 0, toSend = 0;
@@ -180,13 +184,13 @@ TEST_F(PtyPort, BytesArrivedAfterTheCountAreStillAnnounced)
     char first = 0;
     ASSERT_EQ(device->read(&first, 1, 0), 1);
     EXPECT_EQ(first, 'o');
-    std::atomic<quint32> events {0};
+    std::atomic<quint32> events{0};
     std::thread waiter([&] { events = device->waitEvents(); });
     QDeadlineTimer announced(2000);
     while (events == 0 && !announced.hasExpired())
         QThread::msleep(1);
     if (events == 0)
-        device->wake();  // releases the waiter of a device that missed the bytes
+        device->wake(); // releases the waiter of a device that missed the bytes
     waiter.join();
     EXPECT_TRUE(events & EvRxChar);
     char rest[8] = {};
@@ -203,13 +207,13 @@ TEST_F(PtyPort, TextIsAnnouncedWithOrWithoutALineEnd)
         const char* text;
         quint32 events;
     };
-    for (const Case c : {Case {"ok\r", EvRxChar | EvRxFlag}, Case {"pg", EvRxChar}}) {
+    for (const Case c : {Case{"ok\r", EvRxChar | EvRxFlag}, Case{"pg", EvRxChar}}) {
         SerialError error = SerialError::None;
         std::unique_ptr<SerialDevice> device = openSystemSerialDevice(a.slavePath, &error);
         ASSERT_TRUE(device);
-        ASSERT_EQ(device->configure(LineSettings {}), SerialError::None);
+        ASSERT_EQ(device->configure(LineSettings{}), SerialError::None);
         device->setEventMask(EvRxChar | EvRxFlag);
-        std::atomic<quint32> events {0};
+        std::atomic<quint32> events{0};
         std::thread waiter([&] { events = device->waitEvents(); });
         const auto n = ::write(a.master, c.text, std::strlen(c.text));
         ASSERT_EQ(n, ssize_t(std::strlen(c.text)));
@@ -260,7 +264,7 @@ TEST_F(PtyPort, ClosingWithOutputTheLineNeverTakesReturnsAtOnceAndLeavesTheLines
     // The port was configured without hang-up on close.
     const int fd = ::open(QFile::encodeName(a.slavePath).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(fd, 0);
-    termios t {};
+    termios t{};
     ASSERT_EQ(::tcgetattr(fd, &t), 0);
     ::close(fd);
     EXPECT_EQ(t.c_cflag & HUPCL, 0u);
@@ -316,7 +320,7 @@ TEST_F(PtyPort, AHandlerIsNeverEnteredAgainFromItsOwnNestedLoop)
             QDeadlineTimer guard(5000);
             while (port->RecCount() < 7 && !guard.hasExpired())
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            for (int i = 0; i < 5; ++i)  // time for a watch that would re-enter to do so
+            for (int i = 0; i < 5; ++i) // time for a watch that would re-enter to do so
                 QCoreApplication::processEvents();
         }
         --depth;

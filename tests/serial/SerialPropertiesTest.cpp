@@ -19,11 +19,13 @@ struct PropertyCase
     int expected;
 };
 
-void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PropertyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PropertyRule : public ::testing::TestWithParam<PropertyCase>
-{
-};
+{};
 
 TEST_P(PropertyRule, SetterStoresTheRuledValue)
 {
@@ -49,42 +51,60 @@ void mainWindowDefinition(TSerial& s)
 INSTANTIATE_TEST_SUITE_P(
     Rules, PropertyRule,
     ::testing::Values(
-        PropertyCase {"baud56000_to_divisor", baud(56000), readBaud, 9216000 / (9216000 / 56000)},
-        PropertyCase {"baud30_to_50", baud(30), readBaud, 50},
-        PropertyCase {"baud_above_max", baud(5000000), readBaud, 921600},
-        PropertyCase {"baud115200_kept", baud(115200), readBaud, 115200},
-        PropertyCase {"baud_negative", baud(-1), readBaud, 50},
-        PropertyCase {"bufrec_min", [](TSerial& s) { s.setBufSizeRec(1000); },
-                      [](const TSerial& s) { return s.BufSizeRec(); }, 4096},
-        PropertyCase {"bufrec_lowers_xoff", [](TSerial& s) { s.setBufSizeRec(1000); }, readXOff, 4096},
-        PropertyCase {"buftrm_min", [](TSerial& s) { s.setBufSizeTrm(-5); },
-                      [](const TSerial& s) { return s.BufSizeTrm(); }, 4096},
-        PropertyCase {"main_window_xoff", mainWindowDefinition, readXOff, 1600},
-        PropertyCase {"main_window_xon", mainWindowDefinition, readXOn, 400},
-        PropertyCase {"xon_not_below_xoff",
-                      [](TSerial& s) { mainWindowDefinition(s); s.setXOnLimit(2000); }, readXOn, 1599},
-        PropertyCase {"xoff_not_above_xon",
-                      [](TSerial& s) { mainWindowDefinition(s); s.setXOffLimit(100); }, readXOff, 401},
-        PropertyCase {"xoff_capped_by_bufrec",
-                      [](TSerial& s) { s.setXOffLimit(100000); }, readXOff, 16384},
-        PropertyCase {"xon_never_negative", [](TSerial& s) { s.setXOnLimit(-7); }, readXOn, 0},
-        PropertyCase {"bufrec_lowers_xon_below_xoff",
-                      [](TSerial& s) { s.setXOnLimit(8000); s.setBufSizeRec(4096); }, readXOn, 4095},
-        PropertyCase {"datasize_clamped_high", [](TSerial& s) { s.setDataSize(99999); },
-                      [](const TSerial& s) { return s.DataSize(); }, 16384},
-        PropertyCase {"datasize_clamped_low", [](TSerial& s) { s.setDataSize(-1); },
-                      [](const TSerial& s) { return s.DataSize(); }, 0},
-        PropertyCase {"rectimeout_negative", [](TSerial& s) { s.setRecTimeOut(-3); },
-                      [](const TSerial& s) { return s.RecTimeOut(); }, 0},
-        PropertyCase {"trmtimeout_negative", [](TSerial& s) { s.setTrmTimeOut(-3); },
-                      [](const TSerial& s) { return s.TrmTimeOut(); }, 0},
-        PropertyCase {"parity_sets_check", [](TSerial& s) { s.setParityBit(TParityBit::even); },
-                      [](const TSerial& s) { return int(s.ParityCheck()); }, 1},
-        PropertyCase {"parity_none_clears_check",
-                      [](TSerial& s) { s.setParityBit(TParityBit::mark); s.setParityBit(TParityBit::none); },
-                      [](const TSerial& s) { return int(s.ParityCheck()); }, 0},
-        PropertyCase {"comport_unlisted_ignored", [](TSerial& s) { s.setCOMPort(0); s.setCOMPort(77); },
-                      [](const TSerial& s) { return s.COMPort(); }, 0}),
+        PropertyCase{"baud56000_to_divisor", baud(56000), readBaud, 9216000 / (9216000 / 56000)},
+        PropertyCase{"baud30_to_50", baud(30), readBaud, 50},
+        PropertyCase{"baud_above_max", baud(5000000), readBaud, 921600},
+        PropertyCase{"baud115200_kept", baud(115200), readBaud, 115200},
+        PropertyCase{"baud_negative", baud(-1), readBaud, 50},
+        PropertyCase{"bufrec_min", [](TSerial& s) { s.setBufSizeRec(1000); },
+                     [](const TSerial& s) { return s.BufSizeRec(); }, 4096},
+        PropertyCase{"bufrec_lowers_xoff", [](TSerial& s) { s.setBufSizeRec(1000); }, readXOff, 4096},
+        PropertyCase{"buftrm_min", [](TSerial& s) { s.setBufSizeTrm(-5); },
+                     [](const TSerial& s) { return s.BufSizeTrm(); }, 4096},
+        PropertyCase{"main_window_xoff", mainWindowDefinition, readXOff, 1600},
+        PropertyCase{"main_window_xon", mainWindowDefinition, readXOn, 400},
+        PropertyCase{"xon_not_below_xoff",
+                     [](TSerial& s) {
+                         mainWindowDefinition(s);
+                         s.setXOnLimit(2000);
+                     },
+                     readXOn, 1599},
+        PropertyCase{"xoff_not_above_xon",
+                     [](TSerial& s) {
+                         mainWindowDefinition(s);
+                         s.setXOffLimit(100);
+                     },
+                     readXOff, 401},
+        PropertyCase{"xoff_capped_by_bufrec", [](TSerial& s) { s.setXOffLimit(100000); }, readXOff, 16384},
+        PropertyCase{"xon_never_negative", [](TSerial& s) { s.setXOnLimit(-7); }, readXOn, 0},
+        PropertyCase{"bufrec_lowers_xon_below_xoff",
+                     [](TSerial& s) {
+                         s.setXOnLimit(8000);
+                         s.setBufSizeRec(4096);
+                     },
+                     readXOn, 4095},
+        PropertyCase{"datasize_clamped_high", [](TSerial& s) { s.setDataSize(99999); },
+                     [](const TSerial& s) { return s.DataSize(); }, 16384},
+        PropertyCase{"datasize_clamped_low", [](TSerial& s) { s.setDataSize(-1); },
+                     [](const TSerial& s) { return s.DataSize(); }, 0},
+        PropertyCase{"rectimeout_negative", [](TSerial& s) { s.setRecTimeOut(-3); },
+                     [](const TSerial& s) { return s.RecTimeOut(); }, 0},
+        PropertyCase{"trmtimeout_negative", [](TSerial& s) { s.setTrmTimeOut(-3); },
+                     [](const TSerial& s) { return s.TrmTimeOut(); }, 0},
+        PropertyCase{"parity_sets_check", [](TSerial& s) { s.setParityBit(TParityBit::even); },
+                     [](const TSerial& s) { return int(s.ParityCheck()); }, 1},
+        PropertyCase{"parity_none_clears_check",
+                     [](TSerial& s) {
+                         s.setParityBit(TParityBit::mark);
+                         s.setParityBit(TParityBit::none);
+                     },
+                     [](const TSerial& s) { return int(s.ParityCheck()); }, 0},
+        PropertyCase{"comport_unlisted_ignored",
+                     [](TSerial& s) {
+                         s.setCOMPort(0);
+                         s.setCOMPort(77);
+                     },
+                     [](const TSerial& s) { return s.COMPort(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialDefaults, NewComponentHasTheDocumentedValues)
@@ -151,7 +171,7 @@ TEST(SerialSettingsRecord, RestoresEveryFieldWhatEverTheCurrentLimits)
     ASSERT_EQ(wanted.valid, 1);
     TSerial target;
     target.setCOMPort(0);
-    mainWindowDefinition(target);  // limits far from the record's: the order of setters matters
+    mainWindowDefinition(target); // limits far from the record's: the order of setters matters
     target.SetSettings(wanted);
     TSerialSettings got;
     target.GetSettings(got);
@@ -194,9 +214,10 @@ TEST(SerialSettingsRecord, TextFormRoundTripsAndRejectsDamage)
     EXPECT_EQ(back, wanted);
 
     TSerialSettings untouched;
-    for (const QString& bad : {QString(), QStringLiteral("COMPort=x"),
-                               QString(text).replace(QStringLiteral("Baudrate="), QStringLiteral("Baud=")),
-                               QString(text).replace(QStringLiteral("DataBits=3"), QStringLiteral("DataBits=300"))}) {
+    for (const QString& bad :
+         {QString(), QStringLiteral("COMPort=x"),
+          QString(text).replace(QStringLiteral("Baudrate="), QStringLiteral("Baud=")),
+          QString(text).replace(QStringLiteral("DataBits=3"), QStringLiteral("DataBits=300"))}) {
         EXPECT_FALSE(s.StringToSettings(bad, untouched)) << bad.toStdString();
         EXPECT_EQ(untouched.valid, 0);
     }

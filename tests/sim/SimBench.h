@@ -9,8 +9,7 @@
 
 struct SimBench
 {
-    explicit SimBench(quexsim::LineConfig config = {})
-        : line(clock, std::move(config))
+    explicit SimBench(quexsim::LineConfig config = {}) : line(clock, std::move(config))
     {
         line.onHostReceive = [this](const QByteArray& b) {
             rx += b;

@@ -33,8 +33,8 @@ TEST(SimListing, WholeListingAndBlocksHaveTheParsedForms)
     ASSERT_TRUE(flat.endsWith("\rok\r"));
     const QByteArrayList rows = listed(all).mid(2, paramCatalogue().size());
     ASSERT_EQ(rows.size(), static_cast<int>(paramCatalogue().size()));
-    for (const char* expected : {"W=0 mm", "V=300 U/min", "POS=1", "R10=0", "O16=0", "ADC=512",
-                                 "P1054=1", "P2=0", "IN=0", "Z=0", "D=0"})
+    for (const char* expected : {"W=0 mm", "V=300 U/min", "POS=1", "R10=0", "O16=0", "ADC=512", "P1054=1",
+                                 "P2=0", "IN=0", "Z=0", "D=0"})
         EXPECT_TRUE(rows.contains(expected)) << expected;
     // Bare state words stand right after the parameter listed before them.
     EXPECT_EQ(rows[rows.indexOf("P123=100 %") + 1], "OFF");
@@ -217,19 +217,27 @@ TEST(SimProgramTest, WaitCountsTenthsOfASecond)
     EXPECT_EQ(b.value("1O1?"), "1");
 }
 
-struct EncoderCase { int lines; const char* p51; const char* p12; };
+struct EncoderCase
+{
+    int lines;
+    const char* p51;
+    const char* p12;
+};
 
 TEST(SimEncoder, TestMoveCountsFollowTheFittedEncoder)
 {
     const EncoderCase cases[] = {
-        {50, "360 ", "0"}, {100, "720 ", "32"}, {512, "3686.4 ", "32"}, {0, "0 ", "32"},
+        {50, "360 ", "0"},
+        {100, "720 ", "32"},
+        {512, "3686.4 ", "32"},
+        {0, "0 ", "32"},
     };
     for (const auto& c : cases) {
         LineConfig config;
         config.drives[0].encoderLines = c.lines;
         SimBench b(config);
-        for (const char* cmd : {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2",
-                                "V=100 W=360 E"})
+        for (const char* cmd :
+             {"ON P12=0", "P51=0", "P1029=2 P1053=8 P1054=1", "P44=2 P76=2 P160=2", "V=100 W=360 E"})
             b.ask(QByteArray("#1") + cmd + "\r", 50);
         b.clock.advance(1500);
         EXPECT_EQ(b.value("1P12?"), QByteArray(c.p12)) << c.lines;

@@ -25,7 +25,11 @@ LineConfig bus(std::vector<int> addresses, bool rs485 = false)
     return c;
 }
 
-struct ReplyCase { const char* send; const char* expect; };
+struct ReplyCase
+{
+    const char* send;
+    const char* expect;
+};
 
 } // namespace
 
@@ -35,7 +39,7 @@ TEST(SimLine, ReplyBytesOfEachCommandForm)
         {"#1\r", "#1\r\nok\n\r"},
         {"#1P91?\r", "#1P91?\r\nV=300\n\r"},
         {"#1V?\r", "#1V?\r\nV=300\n\r"},
-        {"#1P51?\r", "#1P51?\r\nP51=0 \n\r"},        // the position carries one character more
+        {"#1P51?\r", "#1P51?\r\nP51=0 \n\r"}, // the position carries one character more
         {"#1P336?\r", "#1P336?\r\nPOS=1\n\r"},
         {"#1P134?\r", "#1P134?\r\nOFF\n\r"},
         {"#1P0?\r", "#1P0?\r\nP0=0\n\r"},
@@ -47,16 +51,16 @@ TEST(SimLine, ReplyBytesOfEachCommandForm)
         {"#1quit\r", "#1quit\r\nok0\n\r"},
         {"#1ver\r", "#1ver\r\nVersion 050612\n\r"},
         {"#1new\r", "#1new\r\npgm\n\r"},
-        {"#P336?\r", "#P336?\r\nPOS=1\n\r"},          // to the drive addressed last
+        {"#P336?\r", "#P336?\r\nPOS=1\n\r"}, // to the drive addressed last
         {"#1P1019=99999\r", "#1P1019=99999\r\n**Wert ausserhalb Bereich P1019=99999\r"},
         {"#1P1019=abc\r", "#1P1019=abc\r\n**Ungueltiger Wert P1019=abc\r"},
         {"#1P1300=1\r", "#1P1300=1\r\n**Parameter nur lesbar P1300\r"},
         {"#1P11=5\r", "#1P11=5\r\n**Wert ausserhalb Bereich P11=5\r"},
         {"#1jump\r", "#1jump\r\n**Unbekannter Befehl jump\r"},
         {"#1P4711?\r", "#1P4711?\r\n**Unbekannter Parameter P4711\r"},
-        {"#2P51?\r", ""},                              // nobody at address 2
-        {"P51?\r", ""},                                // no frame start
-        {"#0RUN\r", ""},                               // no master on this line
+        {"#2P51?\r", ""}, // nobody at address 2
+        {"P51?\r", ""}, // no frame start
+        {"#0RUN\r", ""}, // no master on this line
     };
     for (const auto& c : cases) {
         SimBench b;
@@ -84,8 +88,7 @@ TEST(SimLine, LastAddressedFollowsTheLastAddressedCommand)
 TEST(SimLine, BroadcastQueryIsAnsweredByEveryDriveInTurn)
 {
     SimBench b(bus({5, 200, 3}));
-    EXPECT_EQ(b.ask("#*P1050?\r", 500),
-              QByteArray("#*P1050?\r\nP1050=5\n\r\nP1050=200\n\r\nP1050=3\n\r"));
+    EXPECT_EQ(b.ask("#*P1050?\r", 500), QByteArray("#*P1050?\r\nP1050=5\n\r\nP1050=200\n\r\nP1050=3\n\r"));
     // A broadcast without a value reaches all but only one acknowledges, so the bus stays readable.
     EXPECT_EQ(b.ask("#*p1035=0\r"), QByteArray("#*p1035=0\r\nok\n\r"));
     EXPECT_EQ(b.ask("#*P1019=77\r"), QByteArray("#*P1019=77\r\nok\n\r"));
@@ -196,7 +199,7 @@ TEST(SimLine, Faults)
 
     b.line.faults().maxChunk = 2;
     b.line.faults().slowFactor = 50;
-    EXPECT_EQ(b.ask("#1P91?\r", 40), QByteArray("#"));  // 26 ms per character now
+    EXPECT_EQ(b.ask("#1P91?\r", 40), QByteArray("#")); // 26 ms per character now
     b.clock.advance(1000);
     EXPECT_EQ(b.rx, QByteArray("#1P91?\r\nV=300\n\r"));
     for (const QByteArray& c : b.chunks)

@@ -43,7 +43,15 @@ long rssKb()
     return fields.size() > 1 ? fields.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
 
-enum class Fault { None, Silence, Garbage, Chunking, Slow, DriveMessages, Removal };
+enum class Fault {
+    None,
+    Silence,
+    Garbage,
+    Chunking,
+    Slow,
+    DriveMessages,
+    Removal
+};
 
 struct SoakRig
 {
@@ -80,11 +88,14 @@ struct SoakRig
     {
         const quex::LinkContext& c = rig.ctx();
         const quex::Senden_Zeichenliste* head = c.queue.head();
-        return "Verbunden=" + std::to_string(c.Verbunden) + " window=" + std::to_string(rig.view.windowEnabled)
-               + " notice=" + std::to_string(rig.dialog.isVisible()) + " port=" + std::to_string(port.Active())
-               + " poll=" + std::to_string(rig.poll.timer().isActive()) + " watchdog="
-               + std::to_string(c.linkWatchdog.isActive()) + " waiting=" + std::to_string(c.queue.waitingCount())
-               + " head=" + (head ? head->text.toStdString() + "/" + std::to_string(quex::kindIndex(head->Kommandoart)) : "-")
+        return "Verbunden=" + std::to_string(c.Verbunden) + " window="
+               + std::to_string(rig.view.windowEnabled) + " notice=" + std::to_string(rig.dialog.isVisible())
+               + " port=" + std::to_string(port.Active())
+               + " poll=" + std::to_string(rig.poll.timer().isActive())
+               + " watchdog=" + std::to_string(c.linkWatchdog.isActive())
+               + " waiting=" + std::to_string(c.queue.waitingCount()) + " head="
+               + (head ? head->text.toStdString() + "/" + std::to_string(quex::kindIndex(head->Kommandoart))
+                       : "-")
                + " puffer=" + c.Empfangspuffer.left(40).toStdString();
     }
 
@@ -131,7 +142,10 @@ void soak(bool withDriveMessages)
         case Fault::Silence: sf.linkLoss = true; break;
         case Fault::Garbage: sf.garbage = true; break;
         case Fault::Chunking: sf.maxChunk = between(1, 8); break;
-        case Fault::Slow: sf.slowFactor = between(2, 6); sf.extraDelayMs = between(0, 40); break;
+        case Fault::Slow:
+            sf.slowFactor = between(2, 6);
+            sf.extraDelayMs = between(0, 40);
+            break;
         case Fault::DriveMessages: break;
         case Fault::Removal: s.port.unplug(); break;
         }
@@ -169,7 +183,8 @@ void soak(bool withDriveMessages)
             QFile file(s.programPath());
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), whole[v]);
-            EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "a file left beside it";
+            EXPECT_EQ(QDir(s.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+                << "a file left beside it";
         }
 
         s.run(between(10, 600) * 1000); // normal operation between faults
@@ -179,9 +194,9 @@ void soak(bool withDriveMessages)
             rssAfterWarmUp = rss;
     }
 
-    EXPECT_TRUE(unrecovered.isEmpty()) << unrecovered.size() << " of " << faults
-                                       << " faults left the link down; first kind " << static_cast<int>(unrecovered.value(0))
-                                       << ": " << firstState;
+    EXPECT_TRUE(unrecovered.isEmpty())
+        << unrecovered.size() << " of " << faults << " faults left the link down; first kind "
+        << static_cast<int>(unrecovered.value(0)) << ": " << firstState;
     EXPECT_LE(s.maxWaiting, 64);
     EXPECT_LE(s.maxPuffer, quex::ReceiveDispatcher::kMaxPuffer);
     EXPECT_LE(s.maxPending, 1 << 16);
@@ -189,7 +204,8 @@ void soak(bool withDriveMessages)
     // Under AddressSanitizer freed memory waits in its quarantine (a quarter of a gigabyte), so
     // the resident size says nothing there; LeakSanitizer checks for leaks at the end instead.
     if (!kAddressSanitizer) {
-        EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024) << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
+        EXPECT_LT(rssMax - rssAfterWarmUp, 8 * 1024)
+            << "RSS " << rssAfterWarmUp << " kB -> " << rssMax << " kB";
     }
     EXPECT_GT(saves, 0);
     ::testing::Test::RecordProperty("faults", faults);

@@ -19,7 +19,11 @@ struct HelpRig
     HelpRig()
     {
         viewer = std::make_unique<quex::HelpViewer>(
-            QStringList{dir.path()}, [this](const QUrl& url) { opened << url; return true; },
+            QStringList{dir.path()},
+            [this](const QUrl& url) {
+                opened << url;
+                return true;
+            },
             [this](const QString& text) { messages << text; });
     }
     void file(const QString& name)
@@ -47,7 +51,11 @@ TEST(HelpViewer, OriginalHelpNameOpensItsHtmlEditionAtTheTopic)
 
 TEST(HelpViewer, NamesThatLeadNowhereGiveAMessageAndOpenNothing)
 {
-    struct Row { QString name; QString expected; };
+    struct Row
+    {
+        QString name;
+        QString expected;
+    };
     HelpRig rig;
     QDir(rig.dir.path()).mkdir(QStringLiteral("Hilfe.pdf"));
     const Row rows[] = {
@@ -70,7 +78,12 @@ TEST(HelpViewer, NamesThatLeadNowhereGiveAMessageAndOpenNothing)
 
 TEST(HelpViewer, OnlyLocalDocumentsAreOpenedAndARefusalNamesTheSetting)
 {
-    struct Row { QString name; bool opens; QString why; };
+    struct Row
+    {
+        QString name;
+        bool opens;
+        QString why;
+    };
     HelpRig rig;
     rig.file(QStringLiteral("hilfe.html"));
     rig.file(QStringLiteral("handbuch.pdf"));
@@ -98,9 +111,11 @@ TEST(HelpViewer, OnlyLocalDocumentsAreOpenedAndARefusalNamesTheSetting)
         {QStringLiteral("programm.html"), false, QStringLiteral("ausführbares Programm")},
         {QStringLiteral("start.html.sh"), false, QStringLiteral("kein Dokument")},
         {QStringLiteral("notizen.txt"), false, QStringLiteral("kein Dokument")},
-        {QStringLiteral("https://example.com/hilfe.html"), false, QStringLiteral("keine Datei auf diesem Rechner")},
+        {QStringLiteral("https://example.com/hilfe.html"), false,
+         QStringLiteral("keine Datei auf diesem Rechner")},
         {QStringLiteral("javascript:alert(1)"), false, QStringLiteral("keine Datei auf diesem Rechner")},
-        {QStringLiteral("file://anderer-rechner/hilfe.html"), false, QStringLiteral("keine Datei auf diesem Rechner")},
+        {QStringLiteral("file://anderer-rechner/hilfe.html"), false,
+         QStringLiteral("keine Datei auf diesem Rechner")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name.toStdString());
@@ -116,7 +131,8 @@ TEST(HelpViewer, OnlyLocalDocumentsAreOpenedAndARefusalNamesTheSetting)
         EXPECT_TRUE(rig.opened.isEmpty());
         ASSERT_EQ(rig.messages.size(), 1);
         EXPECT_TRUE(rig.messages[0].contains(row.why)) << rig.messages[0].toStdString();
-        EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("QUEX_HILFE= in QUEX.ini"))) << rig.messages[0].toStdString();
+        EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("QUEX_HILFE= in QUEX.ini")))
+            << rig.messages[0].toStdString();
     }
     // In English, the English setting.
     rig.messages.clear();
@@ -140,8 +156,8 @@ TEST(HelpViewer, ViewerMissingForTheTypeIsReported)
 {
     HelpRig rig;
     rig.file(QStringLiteral("help.chm"));
-    quex::HelpViewer viewer({rig.dir.path()}, [](const QUrl&) { return false; },
-                            [&](const QString& t) { rig.messages << t; });
+    quex::HelpViewer viewer(
+        {rig.dir.path()}, [](const QUrl&) { return false; }, [&](const QString& t) { rig.messages << t; });
     EXPECT_FALSE(viewer.openContents(QStringLiteral("help.chm"), false));
     ASSERT_EQ(rig.messages.size(), 1);
     EXPECT_TRUE(rig.messages[0].contains(QStringLiteral("No viewer")));
@@ -154,7 +170,8 @@ TEST(HelpViewer, ShippedHelpCoversEveryMenuItemInBothLanguages)
     QFile english(dir + QStringLiteral("/QUEX_HELP_2008.html"));
     ASSERT_TRUE(german.open(QIODevice::ReadOnly));
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
-    const QString de = QString::fromUtf8(german.readAll()).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const QString de =
+        QString::fromUtf8(german.readAll()).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
     const QString en = QString::fromUtf8(english.readAll());
     EXPECT_TRUE(de.contains(QStringLiteral("id=\"topic1\"")));
     EXPECT_TRUE(en.contains(QStringLiteral("id=\"topic1\"")));

@@ -140,14 +140,17 @@ QByteArray codeFor(int number)
 
 TEST(VersionAnswer, FirmwareNumberDecidesP1028)
 {
-    struct Row { QByteArray code; int firmware; QByteArray p1028; bool extended; };
+    struct Row
+    {
+        QByteArray code;
+        int firmware;
+        QByteArray p1028;
+        bool extended;
+    };
     const Row rows[] = {
-        {codeFor(30201), 30201, "8", false},
-        {codeFor(30202), 30202, "40", false},
-        {codeFor(989999), 989999, "40", false},
-        {codeFor(990000), 990000, "8", false},
-        {codeFor(990001), 0, "8", false},
-        {"000050", 50, "8", true},   // fifth character "5"
+        {codeFor(30201), 30201, "8", false},    {codeFor(30202), 30202, "40", false},
+        {codeFor(989999), 989999, "40", false}, {codeFor(990000), 990000, "8", false},
+        {codeFor(990001), 0, "8", false},       {"000050", 50, "8", true}, // fifth character "5"
     };
     for (const Row& row : rows) {
         MasterRig rig;

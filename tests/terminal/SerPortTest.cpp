@@ -21,7 +21,7 @@ struct FarModemLine
 {
     std::mutex mutex;
     std::condition_variable cv;
-    int inputs = 0;          // SerialDevice::LineCts ...
+    int inputs = 0; // SerialDevice::LineCts ...
     bool rts = false, dtr = false, breakOn = false;
     quint32 mask = 0, pending = 0;
     bool wake = false, waiting = false, open = false;
@@ -31,9 +31,10 @@ struct FarModemLine
         std::lock_guard lock(mutex);
         inputs = asserted ? (inputs | line) : (inputs & ~line);
         if (raiseEvent) {
-            pending |= line == quex::SerialDevice::LineCts ? quex::EvCts
-                     : line == quex::SerialDevice::LineDsr ? quex::EvDsr
-                     : line == quex::SerialDevice::LineDcd ? quex::EvDcd : quex::EvRing;
+            pending |= line == quex::SerialDevice::LineCts   ? quex::EvCts
+                       : line == quex::SerialDevice::LineDsr ? quex::EvDsr
+                       : line == quex::SerialDevice::LineDcd ? quex::EvDcd
+                                                             : quex::EvRing;
         }
         cv.notify_all();
     }
@@ -56,7 +57,11 @@ public:
     quex::SerialError configure(const quex::LineSettings&) override { return quex::SerialError::None; }
     qint64 read(char*, qint64, int) override { return 0; }
     qint64 write(const char*, qint64 count, int) override { return count; }
-    bool queueCounts(int& r, int& t) override { r = t = 0; return true; }
+    bool queueCounts(int& r, int& t) override
+    {
+        r = t = 0;
+        return true;
+    }
     bool drain(int) override { return true; }
     int modemLines() override
     {

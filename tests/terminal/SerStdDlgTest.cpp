@@ -36,7 +36,11 @@ TEST(TSerStdDlg, OnlyListedRatesAreCopiedBack)
     const int stored56000 = probe.Baudrate();
     ASSERT_NE(stored56000, 56000);
 
-    struct Row { quint32 chosen; int expected; };
+    struct Row
+    {
+        quint32 chosen;
+        int expected;
+    };
     const Row rows[] = {{quint32(stored56000), 9600}, {56000, stored56000}, {38400, 38400}, {12345, 9600}};
     for (const Row& row : rows) {
         quex::TSerial serial;
@@ -51,13 +55,17 @@ TEST(TSerStdDlg, OnlyListedRatesAreCopiedBack)
 
 TEST(TSerStdDlg, FlowControlOfTheRecordBecomesTheHandshakes)
 {
-    struct Row { quex::RtsControl rts; bool outX; bool rtsCts; bool xon; };
+    struct Row
+    {
+        quex::RtsControl rts;
+        bool outX;
+        bool rtsCts;
+        bool xon;
+    };
     const Row rows[] = {
-        {quex::RtsControl::Enable, false, true, false},   // enabled, not handshake, still counts
-        {quex::RtsControl::Handshake, false, true, false},
-        {quex::RtsControl::Toggle, false, true, false},
-        {quex::RtsControl::Disable, true, false, true},
-        {quex::RtsControl::Disable, false, false, false},
+        {quex::RtsControl::Enable, false, true, false}, // enabled, not handshake, still counts
+        {quex::RtsControl::Handshake, false, true, false}, {quex::RtsControl::Toggle, false, true, false},
+        {quex::RtsControl::Disable, true, false, true},    {quex::RtsControl::Disable, false, false, false},
     };
     for (const Row& row : rows) {
         quex::TSerial serial;
@@ -131,13 +139,15 @@ TEST(SerialSettingsDialog, OffersTheAcceptedRatesAndKeepsAnOddOne)
     EXPECT_EQ(dialog.record().dcb.BaudRate, 56195u) << "an untouched dialog gives the record back";
 
     dialog.rateBox()->setCurrentIndex(dialog.rateBox()->findData(38400u));
-    dialog.flowBox()->setCurrentIndex(dialog.flowBox()->findData(int(quex::SerialSettingsDialog::Flow::None)));
+    dialog.flowBox()->setCurrentIndex(
+        dialog.flowBox()->findData(int(quex::SerialSettingsDialog::Flow::None)));
     const quex::LineSettingsBlock b = dialog.record().dcb;
     EXPECT_EQ(b.BaudRate, 38400u);
     EXPECT_EQ(b.fRtsControl, quex::RtsControl::Disable) << "no flow control must not turn RTS/CTS on";
     EXPECT_FALSE(b.fOutX);
 
-    dialog.flowBox()->setCurrentIndex(dialog.flowBox()->findData(int(quex::SerialSettingsDialog::Flow::Hardware)));
+    dialog.flowBox()->setCurrentIndex(
+        dialog.flowBox()->findData(int(quex::SerialSettingsDialog::Flow::Hardware)));
     EXPECT_EQ(dialog.record().dcb.fRtsControl, quex::RtsControl::Handshake);
     EXPECT_TRUE(dialog.record().dcb.fOutxCtsFlow);
 }

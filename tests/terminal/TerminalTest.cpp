@@ -64,13 +64,16 @@ TEST(Terminal, TypingBehindACommandInFlightRetiresItWithoutItsReply)
 
 TEST(Terminal, ControlKeysAndBackspace)
 {
-    struct Row { int key; Qt::KeyboardModifiers mods; QByteArray sent; };
+    struct Row
+    {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QByteArray sent;
+    };
     const Row rows[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, "\b"},
-        {Qt::Key_Enter, Qt::KeypadModifier, "\r"},
-        {Qt::Key_C, Qt::ControlModifier, ""},   // Ctrl+C is an editing key, not a character
-        {Qt::Key_Escape, Qt::NoModifier, ""},
-        {Qt::Key_Q, Qt::ControlModifier, ""},   // would be XON
+        {Qt::Key_Backspace, Qt::NoModifier, "\b"}, {Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+        {Qt::Key_C, Qt::ControlModifier, ""}, // Ctrl+C is an editing key, not a character
+        {Qt::Key_Escape, Qt::NoModifier, ""},      {Qt::Key_Q, Qt::ControlModifier, ""}, // would be XON
     };
     for (const Row& row : rows) {
         TerminalRig rig;
@@ -132,8 +135,9 @@ TEST(Terminal, OpenAndCloseShowAndHideEverything)
     EXPECT_TRUE(rig.panel.isShown());
     rig.panel.closeButton()->click();
     EXPECT_FALSE(rig.ctx().mode.terminalOpen());
-    for (QWidget* w : {static_cast<QWidget*>(rig.panel.input()), static_cast<QWidget*>(rig.panel.output()),
-                       static_cast<QWidget*>(rig.panel.closeButton()), static_cast<QWidget*>(rig.panel.pollButton())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(rig.panel.input()), static_cast<QWidget*>(rig.panel.output()),
+          static_cast<QWidget*>(rig.panel.closeButton()), static_cast<QWidget*>(rig.panel.pollButton())})
         EXPECT_TRUE(w->isHidden());
 }
 
@@ -158,7 +162,6 @@ TEST(Terminal, DriveUmlautsShowAsCodePage850AndTypedOnesGoOutAsBefore)
         QApplication::sendEvent(rig.panel.input(), &key);
     }
     EXPECT_EQ(rig.writes(), (QByteArrayList{"\xfc", "\xdf"}));
-
 }
 
 } // namespace
