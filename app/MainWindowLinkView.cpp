@@ -252,45 +252,6 @@ void MainWindowLinkView::setAddressChoiceVisible(bool visible)
 
 // ------------------------------------------------------------------ other windows' parts
 
-int MainWindowLinkView::manualWindowAddressIndex() const
-{
-    return hooks_.manualWindowAddressIndex ? hooks_.manualWindowAddressIndex() : -1;
-}
-
-void MainWindowLinkView::setManualWindowAddress(const QString& address)
-{
-    if (hooks_.setManualWindowAddress)
-        hooks_.setManualWindowAddress(address);
-}
-
-void MainWindowLinkView::setManualWindowAddressVisible(bool visible)
-{
-    if (hooks_.setManualWindowAddressVisible)
-        hooks_.setManualWindowAddressVisible(visible);
-}
-
-int MainWindowLinkView::terminalMemoLength() const
-{
-    return hooks_.terminalMemoLength ? hooks_.terminalMemoLength() : 0;
-}
-
-bool MainWindowLinkView::terminalMemoVisible() const
-{
-    return hooks_.terminalMemoVisible ? hooks_.terminalMemoVisible() : false;
-}
-
-void MainWindowLinkView::clearTerminalMemo()
-{
-    if (hooks_.clearTerminalMemo)
-        hooks_.clearTerminalMemo();
-}
-
-void MainWindowLinkView::appendTerminalMemo(const QByteArray& bytes)
-{
-    if (hooks_.appendTerminalMemo)
-        hooks_.appendTerminalMemo(bytes);
-}
-
 void MainWindowLinkView::hideTerminal()
 {
     if (hooks_.hideTerminal)

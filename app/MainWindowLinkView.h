@@ -1,8 +1,8 @@
 #pragma once
 // What the drive link shows, drawn on the main window's regions. The parts of the view that
-// other windows or features own (the terminal memos, the manual-operation window's address
-// box, the version text, the port list of the manual configuration) are reached through
-// FeatureHooks, which those features fill in their wiring; left empty they do nothing.
+// other windows or features own (the version text, the port list of the manual configuration,
+// the terminal hidden at start-up) are reached through FeatureHooks, which those features
+// fill in their wiring; left empty they do nothing.
 
 #include "link/LinkView.h"
 
@@ -18,15 +18,8 @@ public:
     struct FeatureHooks
     {
         std::function<void(const QString&)> setVersionText;
-        std::function<int()> manualWindowAddressIndex;
         /// A click in the main address list selects the same entry in the manual window first.
         std::function<void(int index)> selectManualWindowAddress;
-        std::function<void(const QString&)> setManualWindowAddress;
-        std::function<void(bool)> setManualWindowAddressVisible;
-        std::function<int()> terminalMemoLength;
-        std::function<bool()> terminalMemoVisible;
-        std::function<void()> clearTerminalMemo;
-        std::function<void(const QByteArray&)> appendTerminalMemo;
         std::function<void()> hideTerminal;
         std::function<void()> endPortList;
     };
@@ -71,15 +64,8 @@ public:
     void setAddressBoxText(const QString& text) override;
     void setAddressChoiceVisible(bool visible) override;
 
-    int manualWindowAddressIndex() const override;
-    void setManualWindowAddress(const QString& address) override;
-    void setManualWindowAddressVisible(bool visible) override;
-
-    int terminalMemoLength() const override;
-    bool terminalMemoVisible() const override;
-    void clearTerminalMemo() override;
-    void appendTerminalMemo(const QByteArray& bytes) override;
-    void hideTerminal() override;
+    /// Start-up: the terminal is hidden.
+    void hideTerminal();
 
     void endPortList() override;
     void setNotice(bool visible, const QString& text) override;

@@ -4,6 +4,7 @@
 #include "base/Cp1252.h"
 #include "base/TextFile.h"
 #include "base/UserFiles.h"
+#include "link/LineRates.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,17 +132,9 @@ QuexIni::QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* add
 
 std::optional<int> QuexIni::pollIntervalForRate(int baud)
 {
-    switch (baud) {
-    case 1200: return 800;
-    case 2400: return 400;
-    case 4800: return 300;
-    case 9600: return 250;
-    case 19200: return 200;
-    case 38400:
-    case 57600:
-    case 115200: return 100;
-    default: return std::nullopt;
-    }
+    if (const LineRate* row = lineRate(baud))
+        return row->pollMs;
+    return std::nullopt;
 }
 
 bool QuexIni::lesen(const QString& path, const IniOverrides& overrides)

@@ -2,6 +2,7 @@
 
 #include "app/TerminalPanel.h"
 #include "link/LinkContext.h"
+#include "link/ReceiveDispatcher.h"
 
 #include <QPushButton>
 
@@ -11,16 +12,38 @@ namespace {
 
 const QString kStop = QStringLiteral("RS232 Stop");
 const QString kStart = QStringLiteral("RS232 Start");
+// The output field is emptied beyond this many characters: sooner while the program's own
+// commands are answered (and in master mode), so that a flood of text stays cheap to show.
+constexpr int kOutputLimitBusy = 200;
+constexpr int kOutputLimitIdle = 500;
 
 } // namespace
 
-Terminal::Terminal(LinkContext& ctx, TerminalPanel& panel) : QObject(&panel), ctx_(ctx), panel_(panel)
+Terminal::Terminal(LinkContext& ctx, ReceiveDispatcher& dispatcher, TerminalPanel& panel)
+    : QObject(&panel), ctx_(ctx), panel_(panel)
 {
+    dispatcher.setTerminalOutput({[this](const QByteArray& text, bool busy) { showReceived(text, busy); },
+                                  [this](const QByteArray& text) { showRelayed(text); }});
     connect(panel.input(), &TerminalInput::focusGained, this, &Terminal::inputFocusGained);
     connect(panel.input(), &TerminalInput::focusLost, this, &Terminal::inputFocusLost);
     connect(panel.input(), &TerminalInput::typed, this, &Terminal::typed);
     connect(panel.closeButton(), &QPushButton::clicked, this, &Terminal::close);
     connect(panel.pollButton(), &QPushButton::clicked, this, &Terminal::pollButtonClicked);
+}
+
+void Terminal::showReceived(const QByteArray& text, bool busy)
+{
+    if (panel_.outputLength() > (busy ? kOutputLimitBusy : kOutputLimitIdle))
+        panel_.clearOutput();
+    panel_.appendOutput(text);
+}
+
+void Terminal::showRelayed(const QByteArray& text)
+{
+    if (panel_.outputLength() > kOutputLimitBusy)
+        panel_.clearOutput();
+    if (panel_.outputVisible())
+        panel_.appendOutput(text);
 }
 
 void Terminal::open()

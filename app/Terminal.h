@@ -2,7 +2,7 @@
 // The terminal: the user talks to the drive directly. Each typed character goes out as a
 // one-character command of its own, the status poll is held while the input field has the
 // focus, and "RS232 Stop" holds it on demand. What the drive sends reaches the output field
-// through the receive dispatcher.
+// through the terminal output the terminal registers with the receive dispatcher.
 
 #include <QObject>
 
@@ -11,13 +11,15 @@
 namespace quex {
 
 class LinkContext;
+class ReceiveDispatcher;
 class TerminalPanel;
 
 class Terminal : public QObject
 {
     Q_OBJECT
 public:
-    Terminal(LinkContext& ctx, TerminalPanel& panel);
+    /// Registers the terminal's output with dispatcher.
+    Terminal(LinkContext& ctx, ReceiveDispatcher& dispatcher, TerminalPanel& panel);
 
     /// The input field has the keyboard focus.
     bool Terminaleingabe() const { return terminaleingabe_; }
@@ -42,6 +44,11 @@ public:
     void hideForPicture();
     /// The picture has gone: an open terminal shows again.
     void revealAfterPicture();
+
+    /// Text of the drive while the terminal is open; busy: a command waits for its answer.
+    void showReceived(const QByteArray& text, bool busy);
+    /// Text relayed in master mode.
+    void showRelayed(const QByteArray& text);
 
 private:
     LinkContext& ctx_;

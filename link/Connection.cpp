@@ -5,6 +5,7 @@
 #include "link/DriveSearch.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
+#include "link/LineRates.h"
 #include "link/LinkView.h"
 #include "link/OpenFailureText.h"
 #include "link/ReceiveDispatcher.h"
@@ -98,7 +99,6 @@ void Connection::QUEX_Daten_Initialisieren()
 
     port.setActive(true);
     ctx_.linkWatchdog.stop();
-    view.hideTerminal();
     view.setToolTipDuration(5000);
     emit ctx_.events.connecting();
     if (!ctx_.Masteradresse_vorhanden)
@@ -200,14 +200,14 @@ void Connection::QUEX_ini_file_schreiben()
     ctx_.linkWatchdog.stop();
     if (!ctx_.Antriebsadresse.isEmpty())
         ctx_.Letzte_Antriebsadresse = ctx_.Antriebsadresse;
-    if (adresswahlHandbetrieb_)
-        view.selectAddress(view.manualWindowAddressIndex());
+    if (manualChoice_ >= 0)
+        view.selectAddress(manualChoice_);
     const QString chosen = view.selectedAddress();
     if (!chosen.isEmpty()) {
         ctx_.Antriebsadresse = chosen.toLatin1();
-        view.setManualWindowAddress(chosen);
+        emit ctx_.events.driveChosen(chosen);
     }
-    adresswahlHandbetrieb_ = false;
+    manualChoice_ = -1;
 
     const QByteArray& a = ctx_.Antriebsadresse;
     ctx_.queue.send(a, "", CommandKind::AddressConfirm);
@@ -387,29 +387,13 @@ void Connection::endManualConfiguration(const QString& portEntry)
 
 void Connection::applyManualRate(int rate)
 {
-    struct Row
-    {
-        int rate;
-        const char* text;
-        int step;
-        int poll;
-        int watchdog;
-    };
-    static constexpr Row rows[] = {
-        {1200, "  1200 baud - address", 500, 400, 3000}, {4800, "  4800 baud - address", 400, 300, 3000},
-        {9600, "  9600 baud - address", 400, 250, 0},    {19200, " 19200 baud - address", 400, 200, 0},
-        {38400, " 38400 baud - address", 400, 100, 0},   {57600, " 57600 baud - address", 400, 100, 0},
-        {115200, " 115200 baud - address", 400, 100, 0},
-    };
     QString label = portLabel(ctx_.Serial1.COMPort());
-    for (const Row& row : rows) {
-        if (row.rate != rate)
-            continue;
-        label += QLatin1String(row.text);
-        ctx_.searchStepTimer.setInterval(row.step);
-        ctx_.timings.statusPollMs = row.poll;
-        if (row.watchdog > 0)
-            ctx_.linkWatchdog.setInterval(row.watchdog);
+    if (const LineRate* row = lineRate(rate); row && row->manualText) {
+        label += QLatin1String(row->manualText);
+        ctx_.searchStepTimer.setInterval(row->manualStepMs);
+        ctx_.timings.statusPollMs = row->manualPollMs;
+        if (row->manualWatchdogMs > 0)
+            ctx_.linkWatchdog.setInterval(row->manualWatchdogMs);
         ctx_.timings.parameterLoadTimeoutMs = 2000;
     }
     ctx_.view.setBaudrateLabel(label, LinkView::Colour::Window);

@@ -25,8 +25,9 @@ public:
     void Achse1Click();
     /// Confirmation of the chosen address (Enter or a click in the address box or list).
     void QUEX_ini_file_schreiben();
-    /// The address was chosen in the manual-operation window.
-    void setAdresswahl_Handbetrieb(bool on) { adresswahlHandbetrieb_ = on; }
+    /// The address was chosen in the manual-operation window, at index of its list (the same
+    /// order as the main window's): the next confirmation takes it.
+    void setAdresswahl_Handbetrieb(int index) { manualChoice_ = index; }
     /// Close-up of the port list of "Manuell Konfigurieren"; portEntry is the chosen text,
     /// for example "COM2".
     void endManualConfiguration(const QString& portEntry);
@@ -65,7 +66,7 @@ private:
     DriveSearch& search_;
     Timer reconnectTimer_;
     Timer delayedReadTimer_;
-    bool adresswahlHandbetrieb_ = false;
+    int manualChoice_ = -1; // Adresswahl_Handbetrieb: the manual window's choice, -1 none
     bool portRemoved_ = false; // the adapter went away; its return reopens the port
 };
 

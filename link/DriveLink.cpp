@@ -22,11 +22,7 @@ DriveLink::DriveLink(Clock& clock, Textliste& texts, LinkPort& port, LinkView& v
     ctx_.queue.setHeadAdvanced(
         [this](const Senden_Zeichenliste& head) { emit ctx_.events.headAdvanced(head.Kommandoart); });
     ctx_.queue.setHeadAbandoned([this](const Senden_Zeichenliste& abandoned) {
-        // The status cycle repeats on the answer to its last query; a stop that went out past
-        // that query would end the cycle for good.
-        if (abandoned.Kommandoart == CommandKind::StatusQuery && ctx_.Statusabfrage_aktiv
-            && !ctx_.queue.contains(CommandKind::StatusQuery))
-            ctx_.startStatusPolling();
+        emit ctx_.events.headAbandoned(abandoned.Kommandoart);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Textliste.h"
 #include "link/AddressAnswers.h"
+#include "link/LineRates.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
@@ -22,26 +23,10 @@ constexpr int kTextSearchFailed = 176;
 constexpr int kOldFirmwareBelow = 51203;
 constexpr int kForeignFirmwareFrom = 990000;
 
-struct RateGroup
+/// The rate that search step s tries: four steps (the four port slots) per rate.
+const LineRate& rateOfSearchStep(int step)
 {
-    int rate;
-    const char* text; // appended to the port name in Verbindungstext
-    int pollMs;
-    int busScanMs;
-    int watchdogMs; // 0: unchanged
-};
-
-// Scan order of the rates: four steps (the four port slots) per group.
-constexpr RateGroup kGroups[8] = {
-    {19200, ":19200 Baud - address ", 200, 500, 0},   {38400, ":38400 Baud - address ", 100, 500, 0},
-    {57600, ":57600 Baud - address ", 100, 400, 0},   {115200, ":115200 Baud - address ", 100, 300, 0},
-    {9600, ":9600 Baud - address ", 250, 1000, 0},    {4800, ":4800 Baud - address ", 300, 1500, 0},
-    {2400, ":2400 Baud - address ", 400, 2000, 3000}, {1200, ":1200 Baud - address ", 800, 2500, 3000},
-};
-
-const RateGroup& groupOf(int step)
-{
-    return kGroups[std::clamp(step / 4, 0, 7)];
+    return *lineRate(kSearchRateOrder[static_cast<size_t>(std::clamp(step / 4, 0, 7))]);
 }
 
 bool isNewFirmware(int number)
@@ -64,7 +49,7 @@ DriveSearch::DriveSearch(LinkContext& ctx, ReceiveDispatcher& dispatcher)
 
 int DriveSearch::rateOfStep(int step)
 {
-    return groupOf(step).rate;
+    return rateOfSearchStep(step).rate;
 }
 
 void DriveSearch::resetWorkingData()
@@ -145,7 +130,7 @@ void DriveSearch::scanTick()
     if (port.inventoryCount() >= slot)
         port.setCOMPort(ctx_.Portplatz[slot].number);
     if (s % 4 == 0 || s == 1 || !rates_.isEmpty() || skipEmptySlots_)
-        port.setBaudrate(groupOf(s).rate);
+        port.setBaudrate(rateOfSearchStep(s).rate);
     if (s == 1 || s == 4 || s == 8 || s == 12 || s == 16 || s == 20)
         ctx_.searchStepTimer.setInterval(400);
     else if (s == 24 || s == 28)
@@ -162,7 +147,7 @@ void DriveSearch::scanTick()
 
 bool DriveSearch::stepWanted(int step) const
 {
-    if (!rates_.isEmpty() && !rates_.contains(groupOf(step).rate))
+    if (!rates_.isEmpty() && !rates_.contains(rateOfSearchStep(step).rate))
         return false;
     return !skipEmptySlots_ || ctx_.Portplatz[static_cast<size_t>(step % 4 + 1)].number != 0;
 }
@@ -218,12 +203,12 @@ void DriveSearch::evaluate()
 void DriveSearch::detect()
 {
     const int s = std::min(suchschritt_, kFailedStep - 1);
-    const RateGroup& group = groupOf(s);
-    ctx_.Verbindungstext = slotName(s % 4 + 1) + QLatin1String(group.text);
+    const LineRate& group = rateOfSearchStep(s);
+    ctx_.Verbindungstext = slotName(s % 4 + 1) + QStringLiteral(":%1 Baud - address ").arg(group.rate);
     ctx_.timings.statusPollMs = group.pollMs;
     busScanTimer_.setInterval(group.busScanMs);
-    if (group.watchdogMs > 0)
-        ctx_.linkWatchdog.setInterval(group.watchdogMs);
+    if (group.searchWatchdogMs > 0)
+        ctx_.linkWatchdog.setInterval(group.searchWatchdogMs);
     ctx_.timings.parameterLoadTimeoutMs = 2000;
     ctx_.view.setBaudrateLabel(ctx_.Verbindungstext, LinkView::Colour::Window);
     ctx_.view.setLinkPictureVisible(true);
@@ -435,13 +420,13 @@ void DriveSearch::finish()
         const QString shown = QString::fromLatin1(ctx_.Antriebsadresse);
         view.setAddressLabel(shown);
         view.setAddressBoxText(shown);
-        view.setManualWindowAddress(shown);
+        emit ctx_.events.driveChosen(shown);
     }
     ctx_.timings.statusPollMs *= n;
     ctx_.timings.parameterLoadTimeoutMs = n * 2000;
     ctx_.linkWatchdog.setInterval(n * 2000);
     if (n > 1)
-        view.setManualWindowAddressVisible(true);
+        emit ctx_.events.severalDrivesFound();
     ctx_.Gesamtliste = n < 2;
 
     if (ctx_.Verbunden) {

@@ -45,6 +45,14 @@ signals:
     /// The drive at the current address answered its call: a newly chosen address, or the
     /// last drive called back after a time-out or a lost link.
     void driveAddressed();
+    /// The drive at address is the one in use from now on, found by the search or chosen by
+    /// the user; windows that show the address follow.
+    void driveChosen(const QString& address);
+    /// The search found several drives on the line: every address choice is offered.
+    void severalDrivesFound();
+    /// The command in flight was given up without its answer (a stop went out past it, or
+    /// the queue was dropped).
+    void headAbandoned(quex::CommandKind kind);
     /// The drive stopped answering: the link watchdog fired and dropped the queue.
     void linkLost();
     /// The cyclic status poll is wanted (true) or must pause (false).

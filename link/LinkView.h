@@ -73,19 +73,6 @@ public:
     /// Shows or hides the address list, the address box and the prompt together.
     virtual void setAddressChoiceVisible(bool /*visible*/) {}
 
-    // The manual-operation window's address box.
-    virtual int manualWindowAddressIndex() const { return 0; }
-    virtual void setManualWindowAddress(const QString& /*address*/) {}
-    virtual void setManualWindowAddressVisible(bool /*visible*/) {}
-
-    // Terminal receive memo.
-    virtual int terminalMemoLength() const { return 0; }
-    virtual bool terminalMemoVisible() const { return false; }
-    virtual void clearTerminalMemo() {}
-    virtual void appendTerminalMemo(const QByteArray& /*bytes*/) {}
-    /// Hides both terminal memos and the buttons "Terminal schließen" and "RS232 Stop".
-    virtual void hideTerminal() {}
-
     // Manual interface configuration.
     virtual void endPortList() {} // empty and hide the port list and its caption
     virtual void setNotice(bool /*visible*/, const QString& /*text*/) {}

@@ -2,7 +2,6 @@
 
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
-#include "link/LinkView.h"
 
 #include <algorithm>
 #include <utility>
@@ -10,9 +9,6 @@
 namespace quex {
 
 namespace {
-
-constexpr int kTerminalLimitBusy = 200;
-constexpr int kTerminalLimitIdle = 500;
 
 bool isAcknowledgement(QByteArrayView puffer, QByteArrayView text)
 {
@@ -166,27 +162,20 @@ void ReceiveDispatcher::relayInMasterMode(QByteArray chunk)
 {
     if (chunk != "#0R")
         ctx_.Serial1.TrmString(chunk);
-    LinkView& view = ctx_.view;
-    if (view.terminalMemoLength() > kTerminalLimitBusy)
-        view.clearTerminalMemo();
     const qsizetype lf = chunk.indexOf('\n');
     if (lf >= 0)
         chunk.remove(lf, 1);
-    if (view.terminalMemoVisible())
-        view.appendTerminalMemo(chunk);
+    if (terminal_.relayed)
+        terminal_.relayed(chunk);
 }
 
 void ReceiveDispatcher::echoToTerminal(const QByteArray& chunk)
 {
-    if (!ctx_.mode.terminalOpen())
+    if (!ctx_.mode.terminalOpen() || !terminal_.received)
         return;
     if (scan_.holdsDriveMessage())
         return; // part of a drive message: the notice shows it
-    LinkView& view = ctx_.view;
-    const int limit = ctx_.queue.head() ? kTerminalLimitBusy : kTerminalLimitIdle;
-    if (view.terminalMemoLength() > limit)
-        view.clearTerminalMemo();
-    view.appendTerminalMemo(chunk);
+    terminal_.received(chunk, ctx_.queue.head() != nullptr);
 }
 
 void ReceiveDispatcher::retire()
@@ -283,12 +272,6 @@ void ReceiveDispatcher::confirmDriveMessage()
     const CommandKind held = stillHeld ? head->Kommandoart : CommandKind::Plain;
     if (stillHeld)
         ctx_.queue.Liste_aktualisieren();
-    // The status cycle repeats only on the answer to its last query, and the message stopped
-    // the link watchdog. If the message answered that last query, nothing would ever ask the
-    // drive again: pick the cycle up here.
-    if (held == CommandKind::StatusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv
-        && !ctx_.mode.terminalOpen())
-        ctx_.startStatusPolling();
     emit ctx_.events.driveMessageConfirmed(held);
 }
 

@@ -53,6 +53,18 @@ public:
     /// The search's evaluation in modes 1 and 2, and of its version and closing kinds.
     void setSearchHandlers(std::function<void()> evaluate, std::function<void()> versionKinds);
 
+    /// Where the terminal shows what the drive sends; the terminal registers it. Without one
+    /// nothing is shown, and relaying in master mode goes on all the same.
+    struct TerminalOutput
+    {
+        /// Text of the drive while the terminal is open, without line feeds; busy: a command
+        /// of the program's own waits for its answer.
+        std::function<void(const QByteArray& text, bool busy)> received;
+        /// Text relayed in master mode, without its first line feed.
+        std::function<void(const QByteArray& text)> relayed;
+    };
+    void setTerminalOutput(TerminalOutput output) { terminal_ = std::move(output); }
+
     /// The user confirmed the notice of a drive message: the held command is retired.
     void confirmDriveMessage();
     /// Forgets an open notice (part of init_daten).
@@ -86,6 +98,7 @@ private:
     std::array<std::function<void()>, kCommandKindCount> ackCompletions_{};
     std::function<void()> searchEvaluate_;
     std::function<void()> searchKinds_;
+    TerminalOutput terminal_;
     void masterRelayReady();
     /// Holds the relay back until the line has been quiet (restarted by every chunk).
     void holdMasterRelay();

@@ -42,6 +42,19 @@ StatusPoll::StatusPoll(LinkContext& ctx, ReceiveDispatcher& dispatcher, ParCatal
             timer_.start();
         }
     });
+    // The cycle repeats only on the answer to its last query. A query given up without its
+    // answer (a stop went out past it), or answered by a drive message whose notice stopped
+    // the link watchdog, would end it for good: pick the cycle up again.
+    QObject::connect(&ctx.events, &LinkEvents::headAbandoned, &linkEvents_, [this](CommandKind kind) {
+        if (kind == CommandKind::StatusQuery && ctx_.Statusabfrage_aktiv
+            && !ctx_.queue.contains(CommandKind::StatusQuery))
+            ctx_.startStatusPolling();
+    });
+    QObject::connect(&ctx.events, &LinkEvents::driveMessageConfirmed, &linkEvents_, [this](CommandKind held) {
+        if (held == CommandKind::StatusQuery && !ctx_.queue.head() && ctx_.Statusabfrage_aktiv
+            && !ctx_.mode.terminalOpen())
+            ctx_.startStatusPolling();
+    });
     dispatcher.setKindHandler(CommandKind::StatusQuery,
                               [this](const QByteArray& puffer, const Senden_Zeichenliste&,
                                      const QByteArray&) { return completeStatus(puffer); });
@@ -202,12 +215,8 @@ void StatusPoll::inputsArrived(const QByteArray& value, int firstInput, bool tel
     const bool encoder = tellsEncoder && flag(hooks_.encoderRunning);
     if (!terminal && !encoder)
         ctx_.startStatusPolling(); // this is what makes the cycle repeat
-    if (terminal) {
-        if (hooks_.clearTerminalOutput)
-            hooks_.clearTerminalOutput();
-        else
-            ctx_.view.clearTerminalMemo();
-    }
+    if (terminal && hooks_.clearTerminalOutput)
+        hooks_.clearTerminalOutput();
     if (encoder && !flag(hooks_.encoderTold) && hooks_.tellEncoder)
         hooks_.tellEncoder();
 }

@@ -45,7 +45,7 @@ struct StatusPollHooks
     /// Tells the running encoder set-up that a poll cycle completed (its next step).
     std::function<void()> tellEncoder;
 
-    /// Clears the terminal's output field. Default: the link view's terminal memo.
+    /// Clears the terminal's output field.
     std::function<void()> clearTerminalOutput;
 
     /// The drive reported "in position". The trace owner releases its single step here when

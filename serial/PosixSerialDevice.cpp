@@ -160,6 +160,7 @@ public:
     quint32 waitEvents() override;
     void wake() override { signalFd(wakeFd_); }
     int eventHandle() const override { return fd_; }
+    int writeHandle() const override { return fd_; }
     quint32 takeEvents() override;
     bool inputFull() const override
     {

@@ -73,6 +73,10 @@ public:
     /// Every piece of a line is announced as it comes; the hang-up rules are those of
     /// waitEvents(), except that nothing more is reported after the hang-up.
     virtual quint32 takeEvents() { return 0; }
+    /// A descriptor that polls writable when write() takes bytes again, for a caller that keeps
+    /// what the device could not take and writes it later instead of waiting; -1 when the
+    /// device offers none (its writes then take everything at once or wait).
+    virtual int writeHandle() const { return -1; }
     /// True while the device holds as many received bytes as it will: until a read makes room,
     /// it takes no more from the line and eventHandle() should not be watched.
     virtual bool inputFull() const { return false; }

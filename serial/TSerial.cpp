@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QHash>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
 
@@ -31,6 +32,9 @@ constexpr int kDefaultWaitMs = 2000;
 // adapter holds are not in the driver's count, and a USB adapter takes a few milliseconds to
 // pass them on.
 constexpr int kHardwareFifoBytes = 64;
+// Output held back beyond what the device takes: far more than any exchange with the drive
+// writes while a line is held, small enough that a flood cannot exhaust memory.
+constexpr qsizetype kMaxHeldOutput = 1 << 20;
 constexpr int kDrainMarginMs = 20;
 
 } // namespace
@@ -255,7 +259,10 @@ void TSerial::Close()
     if (!active_)
         return;
     // The last bytes written are often a stop: the drive must read them before the port goes.
+    // What the device never took (a held line) has had its chance and is dropped with it.
+    writeHeldOutput();
     drainOutput();
+    dropHeldOutput();
     stopEvents();
     device_.reset();
     bindClosed();
@@ -266,6 +273,7 @@ void TSerial::Close()
 void TSerial::COMRemoved()
 {
     stopEvents();
+    dropHeldOutput();
     // The node is gone; releasing our handle only frees the descriptor.
     device_.reset();
     bindClosed();
@@ -352,10 +360,56 @@ int TSerial::trmBufferWait(const char* buffer, int count)
 {
     if (!device_ || !buffer || count <= 0)
         return 0;
-    const qint64 n = device_->write(buffer, count, transferWaitMs(count, trmTimeOut_));
-    if (n < 0)
-        noticeHangup();
-    return int(std::max<qint64>(n, 0));
+    const bool holdsBack = device_->writeHandle() >= 0;
+    qint64 taken = 0;
+    if (heldOutput_.isEmpty()) {
+        // A device that cannot say when it has room again is waited for, as long as the
+        // bytes need; any other is never waited for on this thread.
+        const qint64 n = device_->write(buffer, count, holdsBack ? 0 : transferWaitMs(count, trmTimeOut_));
+        if (n < 0) {
+            noticeHangup();
+            return 0;
+        }
+        taken = n;
+    }
+    if (taken < count && holdsBack && (syncWait_ || !heldOutput_.isEmpty())) {
+        const qsizetype kept = std::min<qsizetype>(count - taken, kMaxHeldOutput - heldOutput_.size());
+        if (kept > 0) {
+            heldOutput_.append(buffer + taken, kept);
+            taken += kept;
+        }
+        writeHeldOutput();
+    }
+    return int(taken);
+}
+
+void TSerial::writeHeldOutput()
+{
+    if (!device_)
+        return;
+    if (!heldOutput_.isEmpty()) {
+        const qint64 n = device_->write(heldOutput_.constData(), heldOutput_.size(), 0);
+        if (n < 0) {
+            heldOutput_.clear();
+            noticeHangup();
+        } else {
+            heldOutput_.remove(0, n);
+        }
+    }
+    const bool waiting = !heldOutput_.isEmpty();
+    if (waiting && !roomNotifier_) {
+        roomNotifier_ = new QSocketNotifier(device_->writeHandle(), QSocketNotifier::Write, this);
+        connect(roomNotifier_, &QSocketNotifier::activated, this, [this] { writeHeldOutput(); });
+    }
+    if (roomNotifier_)
+        roomNotifier_->setEnabled(waiting);
+}
+
+void TSerial::dropHeldOutput()
+{
+    heldOutput_.clear();
+    delete roomNotifier_;
+    roomNotifier_ = nullptr;
 }
 
 int TSerial::trmStringWait(const QByteArray& text)
@@ -396,8 +450,10 @@ bool TSerial::queueCounts(int& received, int& toSend)
     toSend = 0;
     if (!device_)
         return false;
-    if (device_->queueCounts(received, toSend))
+    if (device_->queueCounts(received, toSend)) {
+        toSend = int(std::min<qint64>(qint64(toSend) + heldOutput_.size(), INT_MAX));
         return true;
+    }
     noticeHangup(); // the status poll's TrmCount notices an unplugged adapter, too
     return false;
 }

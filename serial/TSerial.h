@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class QSocketNotifier;
+
 namespace quex {
 
 class SerialDevice;
@@ -244,6 +246,11 @@ private:
     bool configureDevice();
     void startEvents();
     void stopEvents();
+    /// Writes what is held back as far as the device takes it now; watches for room while
+    /// some is left.
+    void writeHeldOutput();
+    /// Forgets the output held back (the device is about to go).
+    void dropHeldOutput();
     int transferWaitMs(int count, int timeOut) const;
     /// How long count characters take on the wire at the current rate and frame.
     int wireTimeMs(qint64 count) const;
@@ -289,6 +296,10 @@ private:
     std::shared_ptr<SerialDevice> device_;
     std::unique_ptr<TSerThread> thread_;
     std::unique_ptr<TSerWatch> watch_;
+    // Output the device could not take at once (a line held by flow control, a full queue).
+    // It follows in order as the device makes room, so a write never waits on this thread.
+    QByteArray heldOutput_;
+    QSocketNotifier* roomNotifier_ = nullptr;
 
     TrmBufferFn trmBuffer_ = &TSerial::trmBufferClosed;
     RecBufferFn recBuffer_ = &TSerial::recBufferClosed;

@@ -50,7 +50,10 @@ public:
         return item && item->isSelected() ? list->currentRow() : -1;
     }
     void setAddressBoxText(const QString& address) override { app_.form1.addresses().showAddress(address); }
-    void setAdresswahlHandbetrieb() override { app_.link.connection().setAdresswahl_Handbetrieb(true); }
+    void setAdresswahlHandbetrieb(int index) override
+    {
+        app_.link.connection().setAdresswahl_Handbetrieb(index);
+    }
     void confirmAddress() override { app_.link.connection().QUEX_ini_file_schreiben(); }
     ParameterGridCells* parameterTable() override { return app_.grid; }
 
@@ -149,11 +152,12 @@ void wireManual(AppAssembly& app)
     if (app.view) {
         auto& hooks = app.view->featureHooks();
         ManualOperation& op = feature.operation();
-        hooks.manualWindowAddressIndex = [&form2] { return form2.addressChoice()->currentIndex(); };
         hooks.selectManualWindowAddress = [&op](int index) { op.selectAddress(index); };
-        hooks.setManualWindowAddress = [&op](const QString& a) { op.showAddress(a); };
-        hooks.setManualWindowAddressVisible = [&form2](bool v) { form2.setAddressChoiceVisible(v); };
     }
+    QObject::connect(&app.ctx.events, &LinkEvents::driveChosen, &form2,
+                     [&op = feature.operation()](const QString& address) { op.showAddress(address); });
+    QObject::connect(&app.ctx.events, &LinkEvents::severalDrivesFound, &form2,
+                     [&form2] { form2.setAddressChoiceVisible(true); });
 }
 
 } // namespace quex

@@ -135,10 +135,6 @@ void wireLinkView(AppAssembly& app, TerminalPanel& panel, VersionDisplay& versio
     if (!app.view)
         return;
     MainWindowLinkView::FeatureHooks& h = app.view->featureHooks();
-    h.terminalMemoLength = [&panel] { return panel.outputLength(); };
-    h.terminalMemoVisible = [&panel] { return panel.outputVisible(); };
-    h.clearTerminalMemo = [&panel] { panel.clearOutput(); };
-    h.appendTerminalMemo = [&panel](const QByteArray& bytes) { panel.appendOutput(bytes); };
     h.hideTerminal = [&panel] { panel.setShown(false); };
     h.setVersionText = [&version](const QString& text) { version.setVersionText(text); };
     h.endPortList = [&choice] { choice.end(); };
@@ -219,8 +215,10 @@ void wireTerminal(AppAssembly& app)
 
     // The widgets belong to the window; the logic objects are their children.
     auto* panel = new TerminalPanel(form.rightColumn().terminal());
-    auto* terminal = new Terminal(ctx, *panel);
+    auto* terminal = new Terminal(ctx, app.link.dispatcher(), *panel);
     QObject::connect(m.Terminal, &QAction::triggered, terminal, &Terminal::open);
+    // A connect begins with the terminal out of sight (its mode is left as it is).
+    QObject::connect(&ctx.events, &LinkEvents::connecting, panel, [panel] { panel->setShown(false); });
     if (app.language)
         app.language->bind(27, panel->closeButton(), LanguageSwitch::Property::Caption);
 
@@ -293,6 +291,7 @@ void wireTerminal(AppAssembly& app)
         StatusPollHooks& poll = manual->poll().hooks();
         poll.terminalInput = [terminal] { return terminal->Terminaleingabe(); };
         poll.rs232Stopped = [terminal] { return terminal->RS232_gestoppt(); };
+        poll.clearTerminalOutput = [panel] { panel->clearOutput(); };
     }
 }
 

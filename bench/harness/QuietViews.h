@@ -1,7 +1,7 @@
 #pragma once
 // Views that show nothing: the benchmarks, fuzz targets and the soak run drive the program's
 // logic without its windows. They keep only the state the logic reads back (the window's
-// enabled flag, the terminal memo's length) and what a harness wants to watch.
+// enabled flag, the address choice) and what a harness wants to watch.
 
 #include "link/LinkView.h"
 #include "manual/StatusView.h"
@@ -26,21 +26,11 @@ public:
     {
         return selected >= 0 && selected < addresses.size() ? addresses.at(selected) : QString();
     }
-    int terminalMemoLength() const override { return static_cast<int>(memo.size()); }
-    void clearTerminalMemo() override { memo.clear(); }
-    void appendTerminalMemo(const QByteArray& bytes) override
-    {
-        // A real memo holds what the user scrolls through; keep only a tail here.
-        memo += bytes;
-        if (memo.size() > 65536)
-            memo.remove(0, memo.size() - 65536);
-    }
 
     bool windowEnabled = true;
     int messages = 0;
     int selected = -1;
     QStringList addresses;
-    QByteArray memo;
 };
 
 class QuietParamsView final : public quex::ParamsView

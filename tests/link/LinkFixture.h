@@ -158,21 +158,17 @@ public:
     }
     void setAddressBoxText(const QString& text) override { addressBox = text; }
     void setAddressChoiceVisible(bool v) override { addressChoice = v; }
-    int manualWindowAddressIndex() const override { return manualIndex; }
-    void setManualWindowAddress(const QString& a) override { manualAddress = a; }
-    void setManualWindowAddressVisible(bool v) override { manualAddressVisible = v; }
-    int terminalMemoLength() const override { return static_cast<int>(memo.size()); }
-    bool terminalMemoVisible() const override { return memoVisible; }
-    void clearTerminalMemo() override { memo.clear(); }
-    void appendTerminalMemo(const QByteArray& bytes) override { memo += bytes; }
 
-    QString baudLabel, addressLabel, versionText, searchStatus, addressBox, manualAddress;
+    QString baudLabel, addressLabel, versionText, searchStatus, addressBox;
     Colour baudColour = Colour::Window;
     bool linkPicture = false, positionDisplay = true, cancelVisible = true, searchAgainVisible = false;
     bool background = true, viewButtons = false, menusEnabled = false, masterMenuEnabled = true;
-    bool windowEnabled = false, addressChoice = false, manualAddressVisible = false, memoVisible = true;
-    int splashRuns = 0, queueLabel = 0, selected = -1, manualIndex = 0;
+    bool windowEnabled = false, addressChoice = false;
+    int splashRuns = 0, queueLabel = 0, selected = -1;
     QStringList messages, addresses;
+    // What the features beside the link show: the manual window's address and the terminal.
+    QString manualAddress;
+    bool manualAddressVisible = false, memoVisible = true;
     QByteArray memo;
 };
 
@@ -204,6 +200,16 @@ struct LinkRig
         texts.append(1, 74, QStringLiteral("keine Verbindung"));
         texts.append(1, 146, QStringLiteral("Parameter nicht geladen"));
         texts.append(1, 176, QStringLiteral("Kein QUEX gefunden"));
+        // The manual window and the terminal, as far as the link reaches them.
+        QObject::connect(&ctx().events, &quex::LinkEvents::driveChosen, &events.scope,
+                         [this](const QString& a) { view.manualAddress = a; });
+        QObject::connect(&ctx().events, &quex::LinkEvents::severalDrivesFound, &events.scope,
+                         [this] { view.manualAddressVisible = true; });
+        link.dispatcher().setTerminalOutput({[this](const QByteArray& text, bool) { view.memo += text; },
+                                             [this](const QByteArray& text) {
+                                                 if (view.memoVisible)
+                                                     view.memo += text;
+                                             }});
     }
     quex::LinkContext& ctx() { return link.context(); }
     /// Makes the port behave like drives on the line: every command line written is

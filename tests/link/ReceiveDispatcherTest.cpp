@@ -153,19 +153,6 @@ TEST_F(DispatcherTest, DriveMessageHoldsTheQueueUntilConfirmedAndShowsOnce)
     EXPECT_TRUE(rig.ctx().Empfangspuffer.isEmpty());
 }
 
-TEST_F(DispatcherTest, DriveMessageOnTheLastStatusQueryResumesThePollWhenConfirmed)
-{
-    rig.ctx().Statusabfrage_aktiv = true;
-    rig.events.pollWanted = false;
-    q.send("#P1300?\r", quex::CommandKind::StatusQuery); // the last query of a status batch
-    rig.reply("#P1300?\r\n**error\n\r");
-    rig.clock.advance(100);
-    EXPECT_FALSE(rig.events.pollWanted);
-
-    rig.link.dispatcher().confirmDriveMessage();
-    EXPECT_TRUE(rig.events.pollWanted);
-}
-
 TEST_F(DispatcherTest, MasterModeRelaysAllButTheStopRequest)
 {
     rig.ctx().mode.enterMasterRelay();

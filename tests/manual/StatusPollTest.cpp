@@ -104,6 +104,34 @@ TEST(StatusPoll, OneBatchInFlightAndTheWatchdogGetsTenSeconds)
                 || p.ctx().queue.head()->Kommandoart == quex::CommandKind::Reconnect);
 }
 
+// The cycle repeats on the answer to its last query: when that answer never comes as one,
+// the poll picks the cycle up itself.
+TEST(StatusPoll, TheCycleGoesOnWhenItsLastQueryIsAnsweredByANoticeOrPassedByAStop)
+{
+    {
+        PollRig p; // a drive message answers the last query of a batch
+        p.ctx().Statusabfrage_aktiv = true;
+        p.ctx().queue.send("#P1300?\r", quex::CommandKind::StatusQuery);
+        p.reply("#P1300?\r\n**error\n\r");
+        p.rig.clock.advance(100);
+        p.rig.events.pollWanted = false;
+        p.rig.link.dispatcher().confirmDriveMessage();
+        EXPECT_TRUE(p.rig.events.pollWanted);
+        EXPECT_TRUE(p.poll.timer().isActive());
+    }
+    {
+        PollRig p; // a stop goes out past the last query, which never gets its answer
+        p.ctx().Statusabfrage_aktiv = true;
+        p.rig.port.active = true;
+        p.ctx().queue.send("#P1300?\r", quex::CommandKind::StatusQuery);
+        p.rig.events.pollWanted = false;
+        p.ctx().queue.sendStop("#1S\r");
+        p.rig.clock.advance(100);
+        EXPECT_TRUE(p.rig.events.pollWanted);
+        EXPECT_TRUE(p.poll.timer().isActive());
+    }
+}
+
 TEST(StatusPoll, TickWaitsWhileTheLineIsBusyAndKeepsTheWatchdogFromFiring)
 {
     struct Case
@@ -284,6 +312,7 @@ TEST(StatusPoll, InputsReplyRestartsThePollUnlessTheTerminalOrEncoderHasTheLine)
         p.poll.hooks().encoderRunning = [&c] { return c.encoder; };
         p.poll.hooks().encoderTold = [&c] { return c.told; };
         p.poll.hooks().tellEncoder = [&tells] { ++tells; };
+        p.poll.hooks().clearTerminalOutput = [&p] { p.rig.view.memo.clear(); };
         p.rig.view.memo = "old output";
         p.ctx().queue.send("#P1300?\r", quex::CommandKind::StatusQuery);
         p.reply("#P1300?\r\nP1300=0\n\r");

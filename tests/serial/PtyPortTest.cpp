@@ -270,6 +270,38 @@ TEST_F(PtyPort, ClosingWithOutputTheLineNeverTakesReturnsAtOnceAndLeavesTheLines
     EXPECT_EQ(t.c_cflag & HUPCL, 0u);
 }
 
+// A line that takes nothing for a while (flow control, a far end that does not read) never
+// makes a write wait: what the device cannot take is kept and follows in order as room comes.
+TEST_F(PtyPort, OutputTheLineCannotTakeYetIsKeptAndFollowsInOrder)
+{
+    TSerial serial;
+    serial.setCOMPort(3);
+    serial.setBaudrate(115200);
+    ASSERT_TRUE(serial.Open());
+    QByteArray sent;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray block(4096, char('a' + i));
+        EXPECT_EQ(serial.TrmString(block), block.size()) << i;
+        sent += block;
+    }
+    EXPECT_EQ(serial.TrmString("#1S\r"), 4);
+    sent += "#1S\r";
+    EXPECT_GT(serial.TrmCount(), 0); // the far end has read nothing yet
+
+    // The far end reads; the rest goes out as the line takes it, through the event loop.
+    ::fcntl(a.master, F_SETFL, ::fcntl(a.master, F_GETFL) | O_NONBLOCK);
+    QByteArray got;
+    const bool whole = pumpUntil([&] {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(a.master, buf, sizeof buf)) > 0;)
+            got.append(buf, n);
+        return got.size() >= sent.size();
+    });
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(got, sent);
+    serial.Close();
+}
+
 // A stop written just before the port closes must reach the drive. Closing waits for the bytes
 // to leave and throws none away that the line took: flushing a pseudo terminal's output
 // discards what its far end has not read yet, so most rounds would lose the line.

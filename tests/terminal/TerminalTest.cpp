@@ -38,7 +38,7 @@ struct TerminalRig : linktest::LinkRig
 
     QWidget area;
     quex::TerminalPanel panel{&area};
-    quex::Terminal terminal{ctx(), panel};
+    quex::Terminal terminal{ctx(), link.dispatcher(), panel};
 };
 
 TEST(Terminal, TypedCharactersGoOutOneCommandEach)
@@ -81,6 +81,33 @@ TEST(Terminal, ControlKeysAndBackspace)
         const QByteArrayList w = rig.writes();
         EXPECT_EQ(w.join(), row.sent) << "key " << row.key;
     }
+}
+
+// What the drive sends reaches the output field while the terminal is open; the field is
+// emptied once it holds more than 500 characters, or 200 while a command waits for its answer.
+TEST(Terminal, DriveTextShowsWhileOpenAndTheFieldEmptiesBeyondItsLimit)
+{
+    TerminalRig rig;
+    rig.panel.clearOutput();
+    rig.reply("P51=3\n\r");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("P51=3\n"));
+
+    const QByteArray line(100, 'x');
+    for (int i = 0; i < 5; ++i)
+        rig.reply(line);
+    EXPECT_GT(rig.panel.outputLength(), 500); // nothing waits: up to 500 are kept
+    rig.reply("y");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("y"));
+
+    for (int i = 0; i < 3; ++i)
+        rig.reply(line);
+    rig.ctx().queue.send("#1P1?\r", quex::CommandKind::ConnectionQuery);
+    rig.reply("z");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("z"));
+
+    rig.terminal.close();
+    rig.reply("after");
+    EXPECT_EQ(rig.panel.output()->toPlainText(), QStringLiteral("z"));
 }
 
 TEST(Terminal, FocusHoldsThePollAndRs232StopKeepsItHeld)
