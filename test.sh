@@ -6,6 +6,8 @@
 #                               AddressSanitizer with leak detection and UndefinedBehaviorSanitizer,
 #                               every finding fatal) and runs the whole suite there again
 #   SANITIZE=only ./test.sh     only that sanitizer build and suite
+#   TIDY=1 ./test.sh            also runs clang-tidy on the product code (scripts/tidy.sh)
+# Both trees treat compiler warnings as errors.
 # Environment: BUILD_DIR (build), SAN_BUILD_DIR (build-asan), BUILD_JOBS and TEST_JOBS (nproc),
 # CMAKE_ARGS and CTEST_ARGS (passed on to both trees). ccache is used when it is installed.
 set -euo pipefail
@@ -22,7 +24,7 @@ command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 if [ "$SANITIZE" != only ]; then
   BUILD_DIR=${BUILD_DIR:-build}
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" ${CMAKE_ARGS:-}
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUEX_WERROR=ON "${LAUNCHER[@]}" ${CMAKE_ARGS:-}
   cmake --build "$BUILD_DIR" -j"$BUILD_JOBS"
   (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$TEST_JOBS" --timeout 300 ${CTEST_ARGS:-})
 fi
@@ -34,7 +36,7 @@ if [ "$SANITIZE" != 0 ]; then
   SAN_DIR=${SAN_BUILD_DIR:-build-asan}
   started=$SECONDS
   cmake -S . -B "$SAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DQUEX_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DQUEX_SANITIZE=ON -DQUEX_WERROR=ON \
         "${LAUNCHER[@]}" ${CMAKE_ARGS:-}
   cmake --build "$SAN_DIR" -j"$BUILD_JOBS"
   built=$SECONDS
@@ -45,6 +47,10 @@ if [ "$SANITIZE" != 0 ]; then
   # A sanitized binary runs a few times slower, so each test gets more time.
   (cd "$SAN_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$TEST_JOBS" --timeout 900 ${CTEST_ARGS:-})
   echo "sanitizer tree: build $((built - started)) s, suite $((SECONDS - built)) s"
+fi
+
+if [ "${TIDY:-0}" != 0 ]; then
+  scripts/tidy.sh "${BUILD_DIR:-build}"
 fi
 
 if [ "$FUZZ_SECONDS" != 0 ]; then

@@ -188,7 +188,7 @@ QString HelpViewer::locate(const QString& name, int* problem) const
 QString HelpViewer::resolve(const QString& name, QString* why) const
 {
     int problem = 0;
-    const QString path = locate(name, &problem);
+    QString path = locate(name, &problem);
     if (why)
         *why = message(Problem(problem), name, true);
     return path;

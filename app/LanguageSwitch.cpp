@@ -199,7 +199,7 @@ QString LanguageSwitch::windowHelpFile() const
     // An empty entry in QUEX.ini means the program's own help in the current language.
     const QuexSettings& s = form_.settings();
     const bool german = texts_.Sprachindex() == 1;
-    const QString set = german ? s.helpFileGerman : s.helpFileEnglish;
+    QString set = german ? s.helpFileGerman : s.helpFileEnglish;
     if (!set.isEmpty())
         return set;
     return german ? app::kApplicationHelpFile : kEnglishApplicationHelp;

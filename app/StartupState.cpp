@@ -21,7 +21,7 @@ void fillPortSlots(StartupState& state, const PortInventoryView& ports)
     const int n = std::min(ports.portCount(), 4);
     for (int i = 0; i < n; ++i) {
         const QString name = ports.portName(i);
-        PortSlot& slot = state.Portplatz[static_cast<size_t>(i + 1)];
+        PortSlot& slot = state.Portplatz[static_cast<size_t>(i) + 1];
         slot.name = name.left(kPortSlotNameMax);
         slot.number = portNumberFromName(name);
     }

@@ -41,7 +41,7 @@ void run(const Hook& hook, Args&&... args)
 
 } // namespace
 
-TForm1::TForm1(Services services, QWidget* parent)
+TForm1::TForm1(const Services& services, QWidget* parent)
     : QMainWindow(parent),
       clock_(services.clock),
       texts_(services.texts),

@@ -49,7 +49,7 @@ public:
         QString splashPath; // the background picture (JPEG)
     };
 
-    explicit TForm1(Services services, QWidget* parent = nullptr);
+    explicit TForm1(const Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
     /// The creation sequence. Its creator runs it once the hooks are connected; "QUEX suchen"

@@ -41,7 +41,7 @@ QString byIdName(const QString& path)
     const QString target = QFileInfo(path).canonicalFilePath();
     QDirIterator it(QStringLiteral("/dev/serial/by-id"), QDir::System | QDir::Files);
     while (it.hasNext()) {
-        const QString link = it.next();
+        QString link = it.next();
         if (!target.isEmpty() && QFileInfo(link).canonicalFilePath() == target)
             return link;
     }

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ctx.mode.enterMasterRelay();
     if (settings & 0x10)
         ctx.mode.openTerminal();
-    ctx.Trace_Modus = settings & 0x20;
+    if (settings & 0x20)
+        ctx.mode.enterTrace();
     ctx.Verbunden = settings & 0x40;
     ctx.Antriebsadresse = "1";
     const int queued = 1 + in.byte() % 3;

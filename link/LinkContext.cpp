@@ -87,6 +87,14 @@ void LinkContext::resetWorkingData()
     view.setBaudrateLabel(QStringLiteral("baudrate"), LinkView::Colour::Window);
 }
 
+void LinkContext::switchTraceOff()
+{
+    send("TROFF", CommandKind::Plain);
+    if (mode.tracing())
+        send("s", CommandKind::Plain);
+    mode.leaveTrace();
+}
+
 bool LinkContext::sendMotion(QByteArrayView address, QByteArrayView text)
 {
     if (!queue.sendMotion(frame(address, text)))

@@ -61,7 +61,6 @@ public:
     QByteArray Letzte_Antriebsadresse;
     bool Verbunden = false;
     bool Statusabfrage_aktiv = false;
-    bool Trace_Modus = false;
     bool Gesamtliste = false;
     bool Listenformat_P1017 = false;
 
@@ -108,6 +107,10 @@ public:
         if (!Antriebsadresse.isEmpty())
             queue.send(command(text), kind);
     }
+
+    /// Trace mode off in the selected drive ("TROFF"); a program it runs in trace mode is
+    /// stopped.
+    void switchTraceOff();
 
     /// Queues a command that moves the axis of the drive at address ("*": every drive);
     /// refused (false) while the port is closed. Every later stop goes there too.

@@ -47,6 +47,11 @@ public:
     void openTerminal() { terminalOpen_ = true; }
     void closeTerminal() { terminalOpen_ = false; }
 
+    /// The drive runs its program in trace mode ("TRON"): one line per step.
+    bool tracing() const { return tracing_; }
+    void enterTrace() { tracing_ = true; }
+    void leaveTrace() { tracing_ = false; }
+
     bool driveInProgramEntry() const { return drive_ == DriveMode::ProgramEntry; }
     /// "new" went out to address: from now on that drive stores every line it is sent.
     void driveEntersProgramEntry(QByteArrayView address)
@@ -98,6 +103,7 @@ private:
     QByteArray programEntryAddress_;
     int programLines_ = 0;
     bool terminalOpen_ = false;
+    bool tracing_ = false;
     QByteArrayList moving_;
     QByteArrayList owed_;
 };

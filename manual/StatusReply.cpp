@@ -156,7 +156,7 @@ QByteArray outputName(const QByteArray& puffer, const QByteArray& sentQuery)
     };
     if (puffer.contains('O')) {
         const qsizetype q = puffer.indexOf('?');
-        const QByteArray echoed = q >= 0 ? puffer.left(q) : QByteArray();
+        QByteArray echoed = q >= 0 ? puffer.left(q) : QByteArray();
         if (usable(echoed))
             return echoed;
     }

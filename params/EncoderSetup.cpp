@@ -272,7 +272,7 @@ QString EncoderSetup::ownValues(const QStringList& names) const
     return parts.join(u' ');
 }
 
-void EncoderSetup::writeCurrentsBack(std::function<void(const QStringList&)> report)
+void EncoderSetup::writeCurrentsBack(const std::function<void(const QStringList&)>& report)
 {
     if (!currentsOwed_) { // the test currents never went out
         report({});
@@ -319,9 +319,9 @@ void EncoderSetup::writeBackOwedCurrents()
     });
 }
 
-void EncoderSetup::restoreSettings(std::function<void(const QStringList&)> report)
+void EncoderSetup::restoreSettings(const std::function<void(const QStringList&)>& report)
 {
-    writeCurrentsBack(std::move(report));
+    writeCurrentsBack(report);
     if (!Position_vorher.isEmpty())
         ctx_.send("P51=" + Position_vorher.toLatin1(), CommandKind::Plain);
 }

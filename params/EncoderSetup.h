@@ -104,8 +104,8 @@ private:
     void finish(const QString& message);
     /// The drive's own settings back: currents and, when it was read, the position. report
     /// gets the currents the drive did not take (empty: all back, or never changed).
-    void restoreSettings(std::function<void(const QStringList& notTaken)> report);
-    void writeCurrentsBack(std::function<void(const QStringList& notTaken)> report);
+    void restoreSettings(const std::function<void(const QStringList& notTaken)>& report);
+    void writeCurrentsBack(const std::function<void(const QStringList& notTaken)>& report);
     /// The drive answers again: currents it still owes are written back.
     void writeBackOwedCurrents();
     /// "P44=50 P76=80" for the named currents, with the drive's own values.

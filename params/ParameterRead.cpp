@@ -164,10 +164,7 @@ void ParameterRead::QUEX_Parameter_Neu_Lesen()
     view_.setTransferButtonVisible(false);
     view_.showParameterView();
 
-    ctx_.send("TROFF", CommandKind::Plain);
-    if (ctx_.Trace_Modus)
-        ctx_.send("s", CommandKind::Plain);
-    ctx_.Trace_Modus = false;
+    ctx_.switchTraceOff();
     ctx_.send("p1028=" + ctx_.P1028_Wert, CommandKind::Plain);
     parser_.resetCounters();
     queueListingRequests();

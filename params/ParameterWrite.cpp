@@ -98,10 +98,7 @@ void ParameterWrite::run(WritePlan plan, const QByteArray& address)
     writeView_.setWritingNoticeVisible(true);
     ctx_.view.setWindowEnabled(false);
 
-    ctx_.send("TROFF", CommandKind::Plain);
-    if (ctx_.Trace_Modus)
-        ctx_.send("s", CommandKind::Plain);
-    ctx_.Trace_Modus = false;
+    ctx_.switchTraceOff();
     writeView_.hideTraceControls();
 
     plan_ = std::move(plan);

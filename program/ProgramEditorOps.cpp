@@ -126,7 +126,7 @@ void ProgramEditorOps::SchliessenClick()
     if (view_.editorShown()) {
         view_.hideEditorView();
         // A program started from here does not run on unwatched once its editor is gone.
-        if (s_.programStarted && !s_.ctx.Trace_Modus && s_.ctx.Serial1.Active())
+        if (s_.programStarted && !s_.ctx.mode.tracing() && s_.ctx.Serial1.Active())
             s_.stopProgram();
         s_.switchTraceOffInDrive();
     } else if (s_.hooks.parameterTableShown && s_.hooks.parameterTableShown()) {
@@ -148,7 +148,7 @@ void ProgramEditorOps::onEditorEvent(ProgramEditor::Event event)
     using E = ProgramEditor::Event;
     const bool focusOrChange =
         event == E::Click || event == E::Change || event == E::Enter || event == E::Exit;
-    if (focusOrChange && s_.ctx.Trace_Modus) {
+    if (focusOrChange && s_.ctx.mode.tracing()) {
         // The caret stays on the traced command.
         editor().select(s_.Trace_Position, s_.traceLength);
         return;
@@ -180,7 +180,7 @@ void ProgramEditorOps::reset()
     s_.Programm_lesen = false;
     s_.keepTextOnRead = false;
     s_.Erstes_Lesen = true;
-    s_.ctx.Trace_Modus = false;
+    s_.ctx.mode.leaveTrace();
     s_.Trace_Position = 0;
     s_.traceLength = 0;
 }

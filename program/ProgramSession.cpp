@@ -23,9 +23,9 @@ void ProgramSession::highlight(int start, int length)
 void ProgramSession::switchTraceOffInDrive()
 {
     queue("TROFF", CommandKind::Plain);
-    if (ctx.Trace_Modus)
+    if (ctx.mode.tracing())
         stopProgram();
-    ctx.Trace_Modus = false;
+    ctx.mode.leaveTrace();
     traceControls.setTraceControlsVisible(false);
     // Trace mode is over, so the editor takes input again and the button offers it anew.
     screen.setEditorReadOnly(false);

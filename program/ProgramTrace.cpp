@@ -60,7 +60,7 @@ void ProgramTrace::setStepButtonsEnabled(bool traceMode, bool step)
 
 void ProgramTrace::traceModeClick()
 {
-    if (s_.ctx.Trace_Modus)
+    if (s_.ctx.mode.tracing())
         traceOff();
     else
         traceOn();
@@ -74,7 +74,7 @@ void ProgramTrace::traceOn()
     s_.screen.setEditorEnabled(true);
     controls.setTraceModeCaption(true);
     s_.queue("TRON", CommandKind::Plain);
-    s_.ctx.Trace_Modus = true;
+    s_.ctx.mode.enterTrace();
     s_.startProgram("RUN");
     controls.setTraceControlsVisible(true);
     controls.setStepButtonEnabled(true);
@@ -95,7 +95,7 @@ void ProgramTrace::traceOff()
     s_.traceControls.setTraceModeCaption(false);
     s_.stopProgram("S");
     s_.queue("TROFF", CommandKind::Plain);
-    s_.ctx.Trace_Modus = false;
+    s_.ctx.mode.leaveTrace();
     s_.traceControls.setTraceControlsVisible(false);
 }
 
@@ -221,7 +221,7 @@ void ProgramTrace::onStepTimer()
         traceOff();
         traceEnde_ = false;
     } else {
-        if (s_.mainWindowEnabled() && s_.ctx.Trace_Modus)
+        if (s_.mainWindowEnabled() && s_.ctx.mode.tracing())
             s_.focusEditor();
         if (schrittFrei_)
             setStepButtonsEnabled(true, true);

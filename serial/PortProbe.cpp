@@ -200,7 +200,7 @@ QMap<int, QString> SystemPortProbe::numberPorts(const QMap<int, QString>& mapped
 
 QString SystemPortProbe::identityOf(const QString& path) const
 {
-    const QString node = canonical(path);
+    QString node = canonical(path);
     const QDir byId(devDir_ + QStringLiteral("/serial/by-id"));
     for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         if (link.canonicalFilePath() == node)

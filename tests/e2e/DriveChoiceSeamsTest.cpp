@@ -151,7 +151,8 @@ TEST_F(DriveChoice, AWholeTableWriteWithNothingToWriteEndsAtOnce)
         ASSERT_TRUE(p.program->assembly().paramsOps->file().openFrom(path));
         ASSERT_TRUE(paramsWindow().transferButton()->isVisible()
                     || !paramsWindow().transferButton()->isHidden());
-        p.ctx().Trace_Modus = trace;
+        if (trace)
+            p.ctx().mode.enterTrace();
         p.wire.clear();
         p.messages.clear();
         paramsWindow().transferButton()->click();

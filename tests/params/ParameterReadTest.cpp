@@ -87,7 +87,7 @@ TEST(ParameterRead, SeveralDrivesReadTwelveBlocksWithProgressAfterEach)
     ReadRig r;
     r.ctx().Gesamtliste = false;
     r.ctx().Anzahl_QUEX = 2;
-    r.ctx().Trace_Modus = true;
+    r.ctx().mode.enterTrace();
     r.rig.answerWith([](const QByteArray& line) -> QByteArray {
         if (line.startsWith("#1listp")) {
             const int first = line.mid(7, line.indexOf('.') - 7).toInt();
@@ -102,7 +102,7 @@ TEST(ParameterRead, SeveralDrivesReadTwelveBlocksWithProgressAfterEach)
     EXPECT_EQ(sent.mid(0, 5),
               (QByteArrayList{"#1TROFF", "#1s", "#1p1028=40", "#1listp1.20", "#1listp21.20"}));
     EXPECT_EQ(sent.at(14), "#1listp221.20");
-    EXPECT_FALSE(r.ctx().Trace_Modus);
+    EXPECT_FALSE(r.ctx().mode.tracing());
     EXPECT_GE(r.view.progressSteps, 12);
     EXPECT_EQ(r.catalogue.Zeilenanzahl, 46);
     EXPECT_EQ(r.catalogue.Par_Text(1, 45, ParCatalogue::Name), QStringLiteral("P1045"));

@@ -115,7 +115,7 @@ TEST(ParameterWrite, SkipRules)
 TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
 {
     WriteRig w;
-    w.ctx().Trace_Modus = true;
+    w.ctx().mode.enterTrace();
     w.drive.refused = {"P1020"};
     w.drive.rounded = {{"P1018", "12.5"}};
     w.useDrive();
@@ -135,7 +135,7 @@ TEST(ParameterWrite, WritesEveryWritableRowReadsItBackAndReportsEachOutcome)
     w.write.writeAll();
     EXPECT_FALSE(w.rig.view.windowEnabled);
     EXPECT_TRUE(w.view.writingNotice);
-    EXPECT_FALSE(w.ctx().Trace_Modus);
+    EXPECT_FALSE(w.ctx().mode.tracing());
     w.rig.clock.advance(500);
 
     EXPECT_EQ(w.rig.writtenLines(),

@@ -137,11 +137,11 @@ TEST(ProgramEditor, OpeningInTraceModeEndsIt)
     f.write("E\r\n");
     f.close();
     rig.answerAsDrive();
-    rig.ctx().Trace_Modus = true;
+    rig.ctx().mode.enterTrace();
     rig.feature.editorOps().FileOeffnenClick();
     rig.settle();
     EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TROFF", "#1s"}));
-    EXPECT_FALSE(rig.ctx().Trace_Modus);
+    EXPECT_FALSE(rig.ctx().mode.tracing());
     EXPECT_FALSE(rig.editor().isReadOnly());
 }
 
@@ -151,7 +151,7 @@ TEST(ProgramEditor, ClickInTraceModeKeepsTheHighlight)
     rig.setProgram({"V=1 W=2 E"});
     rig.feature.editorOps().NeuClick();
     rig.setProgram({"V=1 W=2 E"});
-    rig.ctx().Trace_Modus = true;
+    rig.ctx().mode.enterTrace();
     rig.feature.session().highlight(4, 3);
     QWidget* vp = rig.editor().viewport();
     const QPointF at(2, 2);

@@ -56,7 +56,7 @@ TEST(ProgramTrace, TraceModeOnAndOff)
     TraceRig rig({"V=1 E"});
     rig.start("V=1");
     EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1TRON", "#1RUN", "#1List."}));
-    EXPECT_TRUE(rig.ctx().Trace_Modus);
+    EXPECT_TRUE(rig.ctx().mode.tracing());
     EXPECT_TRUE(rig.editor().isReadOnly());
     EXPECT_EQ(rig.pview().currentCommand()->text(), "V=1");
     EXPECT_EQ(rig.highlighted(), "V=1");
@@ -65,7 +65,7 @@ TEST(ProgramTrace, TraceModeOnAndOff)
     rig.feature.trace().traceModeClick();
     rig.settle();
     EXPECT_EQ(rig.writtenLines(), (QByteArrayList{"#1S", "#1TROFF"}));
-    EXPECT_FALSE(rig.ctx().Trace_Modus);
+    EXPECT_FALSE(rig.ctx().mode.tracing());
     EXPECT_FALSE(rig.editor().isReadOnly());
     EXPECT_FALSE(rig.pview().stepButton()->isVisibleTo(rig.regions.buttons));
 }
@@ -177,7 +177,7 @@ TEST(ProgramTrace, EndOfProgramSwitchesTraceModeOff)
     rig.step(QString()); // no further command
     EXPECT_EQ(rig.editor().textCursor().position(), 0);
     rig.settle(300);
-    EXPECT_FALSE(rig.ctx().Trace_Modus);
+    EXPECT_FALSE(rig.ctx().mode.tracing());
     const QByteArrayList sent = rig.writtenLines();
     EXPECT_EQ(sent.mid(sent.size() - 2), (QByteArrayList{"#1S", "#1TROFF"}));
 }
