@@ -25,6 +25,7 @@
 #include "app/WindowClicks.h"
 #include "app/WorkArea.h"
 #include "app/AddressSelector.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "manual/ManualFeature.h"
@@ -222,7 +223,7 @@ void wireTerminal(AppAssembly& app)
     auto* terminal = new Terminal(ctx, *panel);
     QObject::connect(m.Terminal, &QAction::triggered, terminal, &Terminal::open);
     if (app.language)
-        app.language->bind(27, panel->closeButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(Text::CloseTerminal, panel->closeButton(), LanguageSwitch::Property::Caption);
 
     VersionDisplay::Controls vc;
     vc.baudLabel = form.linkStatus().baudLabel();
