@@ -18,8 +18,9 @@ public:
     virtual int selectedAddressIndex() const = 0;
     /// Puts an address into the main window's address box.
     virtual void setAddressBoxText(const QString& address) = 0;
-    /// Adresswahl_Handbetrieb: the next address confirmation takes this window's choice.
-    virtual void setAdresswahlHandbetrieb() = 0;
+    /// The user picked a drive here: the next address confirmation takes this window's choice
+    /// (the link's Adresswahl_Handbetrieb).
+    virtual void manualAddressChosen() = 0;
     /// Confirms the address in the main address box, as its Enter key does.
     virtual void confirmAddress() = 0;
     /// The main window's parameter table; null while there is none.
