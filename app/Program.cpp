@@ -253,6 +253,24 @@ void Program::Achse1Click()
     link_->connection().chooseAddress();
 }
 
+// A search starts afresh and empties the program editor.
+void Program::Automatisch1Click()
+{
+    if (!form1_->mayDiscardProgram())
+        return;
+    refreshPortSlots();
+    searchAsked_ = true;
+    link_->searchFromMenu([this] {
+        form1_->init_daten();
+        form1_->clearProgramEditor();
+    });
+}
+
+void Program::Button17Click()
+{
+    link_->search().cancel();
+}
+
 void Program::connectMenus()
 {
     const MainMenu& m = form1_->menu();
@@ -267,19 +285,9 @@ void Program::connectMenus()
         language_->english1Click();
     });
     QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { Achse1Click(); });
-    // A search starts afresh and empties the program editor.
-    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] {
-        if (!form1_->mayDiscardProgram())
-            return;
-        refreshPortSlots();
-        searchAsked_ = true;
-        link_->Automatisch1Click([this] {
-            form1_->init_daten();
-            form1_->clearProgramEditor();
-        });
-    });
+    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] { Automatisch1Click(); });
     const LinkControls& c = form1_->linkControls();
-    QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
+    QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { Button17Click(); });
     QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] {
         if (!form1_->mayDiscardProgram())
             return;

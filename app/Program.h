@@ -88,6 +88,10 @@ private:
     void connectMenus();
     /// Menu "&Antriebsadr." (Achse1): the link shows the address choice.
     void Achse1Click();
+    /// Menu "QUEX &Automatisch suchen": the link searches for the drives.
+    void Automatisch1Click();
+    /// Button "cancel" of a running search.
+    void Button17Click();
     /// The search's port slots from the inventory as it is now.
     void refreshPortSlots();
     void connectAddressChoice();

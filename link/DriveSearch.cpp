@@ -93,7 +93,7 @@ void DriveSearch::start()
     ctx_.view.setWindowEnabled(true);
 }
 
-void DriveSearch::Button17Click()
+void DriveSearch::cancel()
 {
     ctx_.view.setCancelButtonVisible(false);
     if (ctx_.mode.line() == LineMode::Scan) {
