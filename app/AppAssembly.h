@@ -50,8 +50,8 @@ struct AppAssembly
     LinkContext& ctx;
     TForm1& form1;
     TForm2* form2 = nullptr; // manual-operation window
-    TOKBottomDlg* okBottomDlg = nullptr; // notice and overwrite-confirmation dialog
-    TForm4* form4 = nullptr; // encoder window
+    TOKBottomDlg* noticeDialog = nullptr; // notice and overwrite-confirmation dialog
+    TForm4* encoderWindow = nullptr; // encoder window
     /// Makes the live plot; empty: from its module, loaded when the plot is first opened.
     LivePlotMaker makeLivePlot;
     /// The parameter table's cells: an in-memory grid until the parameter feature puts its

@@ -1,5 +1,6 @@
 #include "app/LanguageSwitch.h"
 
+#include "base/TextId.h"
 #include "base/ui/FittedText.h"
 
 #include "app/AddressSelector.h"
@@ -27,8 +28,6 @@
 namespace quex {
 
 namespace {
-
-constexpr int kFirstHeadingEntry = 64; // 64..67: the four column headings of the table
 
 QString spoken(QString caption)
 {
@@ -87,34 +86,34 @@ void LanguageSwitch::bindMainWindow()
         int entry;
         QObject* target;
     } captions[] = {
-        {1, m.Sprache},
-        {2, m.Programm},
-        {3, m.Parameter},
-        {4, m.Manuell},
-        {5, m.Achse1},
-        {6, m.Terminal},
-        {7, m.Beenden2},
-        {8, m.Info},
-        {9, m.Deutsch1},
-        {10, m.english1},
-        {11, m.ProgrammNeu},
-        {12, m.FileOeffnen},
-        {13, m.FileSpeichern},
-        {14, m.QuexOeffnen},
-        {15, m.Schnittstelle},
-        {16, m.AutomatischSuchen},
-        {17, m.QuexParameter},
-        {18, m.ParameterSpeichern},
-        {19, form_.notices().parameterLoading},
-        {20, form_.notices().programWriting},
-        {71, m.ParameterFileOeffnen},
-        {72, form_.notices().parameterWriting},
-        {158, m.NeuAusQuexLesen},
-        {160, m.GrundparameterAnzeigen},
-        {163, m.AlleParameterAnzeigen},
-        {172, form_.addresses().prompt()},
-        {177, m.ManuellKonfigurieren},
-        {178, form_.linkControls().configNotice()},
+        {Text::MenuLanguage, m.Sprache},
+        {Text::MenuProgram, m.Programm},
+        {Text::MenuParameters, m.Parameter},
+        {Text::MenuManual, m.Manuell},
+        {Text::MenuDriveAddress, m.Achse1},
+        {Text::MenuTerminal, m.Terminal},
+        {Text::MenuExit, m.Beenden2},
+        {Text::MenuInfo, m.Info},
+        {Text::MenuGerman, m.Deutsch1},
+        {Text::MenuEnglish, m.english1},
+        {Text::MenuNewProgram, m.ProgrammNeu},
+        {Text::MenuOpenFile, m.FileOeffnen},
+        {Text::MenuSaveFile, m.FileSpeichern},
+        {Text::MenuReadFromDrive, m.QuexOeffnen},
+        {Text::MenuInterface, m.Schnittstelle},
+        {Text::MenuAutomaticSearch, m.AutomatischSuchen},
+        {Text::MenuDriveParameters, m.QuexParameter},
+        {Text::MenuSaveParametersToFile, m.ParameterSpeichern},
+        {Text::WaitParametersLoading, form_.notices().parameterLoading},
+        {Text::WaitProgramWriting, form_.notices().programWriting},
+        {Text::MenuOpenParameterFile, m.ParameterFileOeffnen},
+        {Text::WaitParametersWriting, form_.notices().parameterWriting},
+        {Text::MenuReadAgain, m.NeuAusQuexLesen},
+        {Text::MenuShowBasicParameters, m.GrundparameterAnzeigen},
+        {Text::MenuShowAllParameters, m.AlleParameterAnzeigen},
+        {Text::EnterDriveAddress, form_.addresses().prompt()},
+        {Text::MenuConfigureManually, m.ManuellKonfigurieren},
+        {Text::ConfigureInterface, form_.linkControls().configNotice()},
     };
     for (const auto& c : captions)
         bind(c.entry, c.target, Property::Caption);
@@ -125,8 +124,11 @@ void LanguageSwitch::bindMainWindow()
         int entry;
         QObject* target;
     } hints[] = {
-        {244, v.readAgain()},     {245, form_.lamps().left()}, {246, form_.lamps().right()},
-        {247, v.programEditor()}, {248, v.parameterEditor()},
+        {Text::ReloadFromDrive, v.readAgain()},
+        {Text::FileLampHint, form_.lamps().left()},
+        {Text::DriveLampHint, form_.lamps().right()},
+        {Text::ActivateProgramEditor, v.programEditor()},
+        {Text::ActivateParameterEditor, v.parameterEditor()},
     };
     for (const auto& h : hints)
         bind(h.entry, h.target, Property::Hint);
@@ -169,7 +171,7 @@ void LanguageSwitch::Sprachauswahl(int lang, int mode)
     applyBindings();
     if (grid_) {
         for (int column = 0; column < ParameterGridCells::kColumns; ++column)
-            grid_->setCell(0, column, texts_.text(kFirstHeadingEntry + column));
+            grid_->setCell(0, column, texts_.text(Text::HeadingParameter + column));
     }
     const QString title = texts_.Fenstertitel();
     form_.setTitle(title);

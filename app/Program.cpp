@@ -7,6 +7,7 @@
 #include "app/MainWindowLinkView.h"
 #include "app/SearchResultDialog.h"
 #include "app/TrafficMonitor.h"
+#include "base/TextId.h"
 #include "link/TrafficLogWriter.h"
 #include "app/TForm1.h"
 #include "base/AppVersion.h"
@@ -21,7 +22,7 @@
 #include "params/ParCatalogue.h"
 #include "params/ParamsFeature.h"
 #include "params/ParameterGrid.h"
-#include "params/TForm4.h"
+#include "params/EncoderResultWindow.h"
 #include "program/TOKBottomDlg.h"
 #include "serial/TCOMManager.h"
 #include "serial/TSerPort.h"
@@ -93,16 +94,16 @@ Program::Program(Clock& clock, const Options& options)
     // The link works on the settings the main window reads from QUEX.ini: one object.
     link_ = std::make_unique<DriveLink>(clock_, *texts_, *linkPort_, *view_, form1_->settings());
     form2_ = std::make_unique<TForm2>();
-    okBottomDlg_ = std::make_unique<TOKBottomDlg>(form1_.get());
-    form4_ = std::make_unique<TForm4>();
+    noticeDialog_ = std::make_unique<TOKBottomDlg>(form1_.get());
+    encoderWindow_ = std::make_unique<TForm4>();
     language_ = std::make_unique<LanguageSwitch>(*texts_, *form1_, *catalogue_, link_->context());
     language_->setGrid(memoryGrid_.get());
 
     assembly_ = std::make_unique<AppAssembly>(clock_, *texts_, *catalogue_, *serial1_, *link_,
                                               link_->context(), *form1_);
     assembly_->form2 = form2_.get();
-    assembly_->okBottomDlg = okBottomDlg_.get();
-    assembly_->form4 = form4_.get();
+    assembly_->noticeDialog = noticeDialog_.get();
+    assembly_->encoderWindow = encoderWindow_.get();
     assembly_->makeLivePlot = options.makeLivePlot;
     assembly_->grid = memoryGrid_.get();
     assembly_->language = language_.get();
@@ -163,7 +164,7 @@ void Program::fillStartupHooks()
     h.setupParameterTable = [this] {
         ParameterGridCells* grid = assembly_->grid;
         for (int column = 0; column < ParameterGridCells::kColumns; ++column)
-            grid->setCell(0, column, texts_->text(64 + column));
+            grid->setCell(0, column, texts_->text(Text::HeadingParameter + column));
     };
     h.QUEX_Daten_Initialisieren = [this] {
         // The start-up sets German; a language asked for on the command line replaces it.
@@ -234,7 +235,7 @@ void Program::readSettingsFile()
 
 void Program::writeSettingsFile()
 {
-    form1_->QUEX_ini_file_schreiben_datei(QString::fromLatin1(link_->context().Antriebsadresse));
+    form1_->writeSettingsFile(QString::fromLatin1(link_->context().Antriebsadresse));
 }
 
 // ------------------------------------------------------------------ menus and buttons
@@ -245,6 +246,29 @@ void Program::refreshPortSlots()
     if (ports_)
         fillPortSlots(form1_->startupState(), *ports_);
     link_->context().Portplatz = form1_->startupState().Portplatz;
+}
+
+void Program::Achse1Click()
+{
+    link_->connection().chooseAddress();
+}
+
+// A search starts afresh and empties the program editor.
+void Program::Automatisch1Click()
+{
+    if (!form1_->mayDiscardProgram())
+        return;
+    refreshPortSlots();
+    searchAsked_ = true;
+    link_->searchFromMenu([this] {
+        form1_->init_daten();
+        form1_->clearProgramEditor();
+    });
+}
+
+void Program::Button17Click()
+{
+    link_->search().cancel();
 }
 
 void Program::connectMenus()
@@ -260,20 +284,10 @@ void Program::connectMenus()
         runLanguage_ = 0;
         language_->english1Click();
     });
-    QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { link_->connection().Achse1Click(); });
-    // A search starts afresh and empties the program editor.
-    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] {
-        if (!form1_->mayDiscardProgram())
-            return;
-        refreshPortSlots();
-        searchAsked_ = true;
-        link_->Automatisch1Click([this] {
-            form1_->init_daten();
-            form1_->clearProgramEditor();
-        });
-    });
+    QObject::connect(m.Achse1, &QAction::triggered, owner, [this] { Achse1Click(); });
+    QObject::connect(m.AutomatischSuchen, &QAction::triggered, owner, [this] { Automatisch1Click(); });
     const LinkControls& c = form1_->linkControls();
-    QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { link_->search().Button17Click(); });
+    QObject::connect(c.cancel(), &QPushButton::clicked, owner, [this] { Button17Click(); });
     QObject::connect(c.searchAgain(), &QPushButton::clicked, owner, [this] {
         if (!form1_->mayDiscardProgram())
             return;

@@ -86,6 +86,12 @@ private:
     void fillStartupHooks();
     void connectLinkEvents();
     void connectMenus();
+    /// Menu "&Antriebsadr." (Achse1): the link shows the address choice.
+    void Achse1Click();
+    /// Menu "QUEX &Automatisch suchen": the link searches for the drives.
+    void Automatisch1Click();
+    /// Button "cancel" of a running search.
+    void Button17Click();
     /// The search's port slots from the inventory as it is now.
     void refreshPortSlots();
     void connectAddressChoice();
@@ -110,8 +116,8 @@ private:
     std::unique_ptr<MainWindowLinkView> view_;
     std::unique_ptr<DriveLink> link_;
     std::unique_ptr<TForm2> form2_;
-    std::unique_ptr<TOKBottomDlg> okBottomDlg_;
-    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TOKBottomDlg> noticeDialog_;
+    std::unique_ptr<TForm4> encoderWindow_;
     std::unique_ptr<LanguageSwitch> language_;
     std::unique_ptr<AppAssembly> assembly_;
     SearchResultDialog* searchResult_ = nullptr; // owned by the main window

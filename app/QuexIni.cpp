@@ -137,7 +137,7 @@ std::optional<int> QuexIni::pollIntervalForRate(int baud)
     return std::nullopt;
 }
 
-bool QuexIni::lesen(const QString& path, const IniOverrides& overrides)
+bool QuexIni::read(const QString& path, const IniOverrides& overrides)
 {
     s_.Autoscan = 0;
     std::optional<QStringList> lines;
@@ -293,7 +293,7 @@ void QuexIni::appendAddress(int value)
         addresses_->appendAddress(QString::number(value));
 }
 
-QStringList QuexIni::zeilen(const QString& antriebsadresse)
+QStringList QuexIni::fileLines(const QString& antriebsadresse)
 {
     if (s_.Anzahl_QUEX == 0) {
         s_.Anzahl_QUEX = 1;
@@ -333,7 +333,7 @@ bool QuexIni::storeHoldToJog(bool on, const QString& antriebsadresse, const QStr
 {
     s_.holdToJog = on;
     if (!QFileInfo::exists(path))
-        return schreiben(antriebsadresse, path);
+        return write(antriebsadresse, path);
     QString error;
     auto lines = readLines1252(path, &error);
     if (lines) {
@@ -349,11 +349,11 @@ bool QuexIni::storeHoldToJog(bool on, const QString& antriebsadresse, const QStr
     return false;
 }
 
-bool QuexIni::schreiben(const QString& antriebsadresse, const QString& path)
+bool QuexIni::write(const QString& antriebsadresse, const QString& path)
 {
     QString error;
     // The per-user folder is made on the first save.
-    if (makeUserFileDir(path, &error) && writeLines1252(path, zeilen(antriebsadresse), &error))
+    if (makeUserFileDir(path, &error) && writeLines1252(path, fileLines(antriebsadresse), &error))
         return true;
     if (report_)
         report_(kFileName, QStringLiteral("%1: %2").arg(path, error));

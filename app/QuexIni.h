@@ -50,16 +50,17 @@ public:
 
     QuexIni(QuexSettings& settings, IniSerialLine& serial, AddressSink* addresses, ErrorReporter report);
 
-    /// QUEX_ini_file_lesen. Returns false when the file is missing or unreadable (Autoscan 0);
-    /// overrides are applied in either case.
-    bool lesen(const QString& path = kFileName, const IniOverrides& overrides = {});
+    /// Reads the file into the settings, the serial line and the address list (the main
+    /// window's QUEX_ini_file_lesen). Returns false when the file is missing or unreadable
+    /// (Autoscan 0); overrides are applied in either case.
+    bool read(const QString& path = kFileName, const IniOverrides& overrides = {});
 
     /// The lines to write; with no drive known, the drive at antriebsadresse becomes the only
     /// one (Anzahl_QUEX 1), as the settings then describe it.
-    QStringList zeilen(const QString& antriebsadresse);
+    QStringList fileLines(const QString& antriebsadresse);
 
     /// Writes the file atomically. On failure reports it and leaves the old file untouched.
-    bool schreiben(const QString& antriebsadresse, const QString& path = kFileName);
+    bool write(const QString& antriebsadresse, const QString& path = kFileName);
 
     /// Remembers "hold to jog" in the file, leaving its other lines as they are (a missing file
     /// is written whole). On failure reports it and leaves the old file untouched.

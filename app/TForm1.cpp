@@ -161,13 +161,13 @@ bool TForm1::QUEX_ini_file_lesen()
     QuexIni ini(settings_, *serial_, addresses_, report_);
     const QString own = settingsPath();
     const bool useDefaults = !defaultSettingsFile_.isEmpty() && !QFileInfo::exists(own);
-    return ini.lesen(useDefaults ? defaultSettingsFile_ : own, overrides_);
+    return ini.read(useDefaults ? defaultSettingsFile_ : own, overrides_);
 }
 
-bool TForm1::QUEX_ini_file_schreiben_datei(const QString& antriebsadresse)
+bool TForm1::writeSettingsFile(const QString& antriebsadresse)
 {
     QuexIni ini(settings_, *serial_, addresses_, report_);
-    return ini.schreiben(antriebsadresse, settingsPath());
+    return ini.write(antriebsadresse, settingsPath());
 }
 
 bool TForm1::storeHoldToJog(bool on, const QString& antriebsadresse)

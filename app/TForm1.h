@@ -65,7 +65,7 @@ public:
     /// Reads QUEX.ini from the working directory into the settings, Serial1 and the address list.
     bool QUEX_ini_file_lesen();
     /// Writes QUEX.ini (the last step of the address confirmation after a manual configuration).
-    bool QUEX_ini_file_schreiben_datei(const QString& antriebsadresse);
+    bool writeSettingsFile(const QString& antriebsadresse);
     /// Remembers the manual window's "hold to jog" in QUEX.ini.
     bool storeHoldToJog(bool on, const QString& antriebsadresse);
 

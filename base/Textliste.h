@@ -2,6 +2,8 @@
 // The user-interface texts of both languages, loaded from QUEX-Texte.ini. Every caption, hint
 // and message that changes with the language is read from here in the current language.
 
+#include "base/TextId.h"
+
 #include <QString>
 
 #include <array>
@@ -13,7 +15,7 @@ class Textliste
 public:
     static constexpr int kLanguages = 2; // 1 German, 2 English
     static constexpr int kEntries = 350; // entries 1..350
-    static constexpr int kTitleEntry = 62; // the main window's title
+    static constexpr int kTitleEntry = Text::MainWindowTitle;
     static constexpr const char* kVersion = "V2.12a";
 
     /// Clears every entry, sets the language to German and loads the file (8-bit Windows-1252).

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Line line;
     Addresses addresses;
     quex::QuexIni ini(settings, line, &addresses, [](const QString&, const QString&) {});
-    if (ini.lesen(quexfuzz::scratchFile(data, size, "-QUEX.ini")))
-        (void)ini.zeilen(settings.Antriebsadresse);
+    if (ini.read(quexfuzz::scratchFile(data, size, "-QUEX.ini")))
+        (void)ini.fileLines(settings.Antriebsadresse);
     return 0;
 }

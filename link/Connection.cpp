@@ -1,6 +1,7 @@
 #include "link/Connection.h"
 
 #include "base/Bilingual.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/DriveSearch.h"
 #include "link/LinkContext.h"
@@ -14,8 +15,6 @@ namespace quex {
 
 namespace {
 
-constexpr int kTextLinkLost = 74;
-constexpr int kTextConfigureNotice = 178;
 constexpr int kStartRate = 19200;
 
 QString portLabel(int port)
@@ -186,7 +185,7 @@ Reply Connection::onLanguageOrFormatAnswer(const QByteArray& puffer)
 
 // ------------------------------------------------------------------ address choice
 
-void Connection::Achse1Click()
+void Connection::chooseAddress()
 {
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
@@ -255,7 +254,7 @@ void Connection::onLinkWatchdog()
     ctx_.stopMotion();
     ctx_.mode.owe(moving);
     ctx_.Anzahl_QUEX = 0;
-    loseDrive(ctx_.text(kTextLinkLost)); // drops the queue, which writes the stop queued above
+    loseDrive(ctx_.text(Text::LinkLost)); // drops the queue, which writes the stop queued above
     reconnectTimer_.start();
 }
 
@@ -304,7 +303,7 @@ void Connection::onInventoryChanged()
     if (showOpenFailure())
         return; // tried again at the next change of the devices
     portRemoved_ = false;
-    ctx_.view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    ctx_.view.setBaudrateLabel(ctx_.text(Text::LinkLost), LinkView::Colour::Red);
     if (ctx_.Letzte_Antriebsadresse.isEmpty())
         return;
     reconnectTimer_.start();
@@ -374,11 +373,11 @@ void Connection::endManualConfiguration(const QString& portEntry)
         port.setCOMPort(portEntry.mid(3).toInt());
         view.endPortList();
     }
-    view.setNotice(true, ctx_.text(kTextConfigureNotice));
+    view.setNotice(true, ctx_.text(Text::ConfigureInterface));
     emit ctx_.events.serialSettingsRequested();
     view.setNotice(false, QString());
     view.setAddressBoxText(QStringLiteral("1"));
-    Achse1Click();
+    chooseAddress();
     port.setActive(true);
     ctx_.Verbunden = true;
     applyManualRate(port.Baudrate());

@@ -21,8 +21,9 @@ public:
 
     /// Connect: open the port, then search or address the drive remembered in QUEX.ini.
     void QUEX_Daten_Initialisieren();
-    /// Menu "&Antriebsadr.": shows the address choice.
-    void Achse1Click();
+    /// Shows the address choice (menu "&Antriebsadr.", and the end of a manual configuration);
+    /// status poll and watchdog stop until an address is confirmed.
+    void chooseAddress();
     /// Confirmation of the chosen address (Enter or a click in the address box or list).
     void QUEX_ini_file_schreiben();
     /// The address was chosen in the manual-operation window, at index of its list (the same

@@ -33,7 +33,7 @@ void DriveLink::init_daten()
     search_.resetWorkingData();
 }
 
-void DriveLink::Automatisch1Click(const std::function<void()>& initDaten)
+void DriveLink::searchFromMenu(const std::function<void()>& initDaten)
 {
     if (initDaten)
         initDaten();

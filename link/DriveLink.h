@@ -30,9 +30,10 @@ public:
 
     /// The link's share of init_daten: queue, receive buffer, flags and search data reset.
     void init_daten();
-    /// Menu "QUEX &Automatisch suchen". initDaten is the application's whole init_daten
-    /// (it is expected to call DriveLink::init_daten); empty runs only the link's share.
-    void Automatisch1Click(const std::function<void()>& initDaten = {});
+    /// The automatic search the user asked for (menu "QUEX &Automatisch suchen"): working data
+    /// reset, QUEX.ini not read, every port scanned. initDaten is the application's whole
+    /// init_daten (it is expected to call DriveLink::init_daten); empty runs only the link's share.
+    void searchFromMenu(const std::function<void()>& initDaten = {});
 
 private:
     LinkSettings ownSettings_;

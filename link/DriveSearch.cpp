@@ -1,5 +1,6 @@
 #include "link/DriveSearch.h"
 
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/AddressAnswers.h"
 #include "link/LineRates.h"
@@ -18,8 +19,6 @@ namespace quex {
 
 namespace {
 
-constexpr int kTextLinkLost = 74;
-constexpr int kTextSearchFailed = 176;
 constexpr int kOldFirmwareBelow = 51203;
 constexpr int kForeignFirmwareFrom = 990000;
 
@@ -79,7 +78,7 @@ void DriveSearch::start()
     ctx_.view.setWindowEnabled(true);
 }
 
-void DriveSearch::Button17Click()
+void DriveSearch::cancel()
 {
     ctx_.view.setCancelButtonVisible(false);
     if (ctx_.mode.line() == LineMode::Scan) {
@@ -227,11 +226,11 @@ void DriveSearch::fail()
     LinkView& view = ctx_.view;
     LinkPort& port = ctx_.Serial1;
     ctx_.searchStepTimer.stop();
-    QString message = ctx_.text(kTextSearchFailed);
+    QString message = ctx_.text(Text::NoDriveFound);
     if (!openFailures_.isEmpty())
         message += u'\n' + openFailures_.join(u'\n');
     view.showMessage(message, LinkView::Icon::Error);
-    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+    view.setBaudrateLabel(ctx_.text(Text::LinkLost), LinkView::Colour::Red);
     view.setSearchStatus(false, QString());
     view.setCancelButtonVisible(false);
     port.setCOMPort(port.inventoryCount() > 0 ? ctx_.Portplatz[1].number : 0);

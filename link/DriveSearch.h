@@ -30,8 +30,8 @@ public:
 
     /// Start of the search (the port is on slot 1 at 19200 baud).
     void start();
-    /// Button "cancel".
-    void Button17Click();
+    /// Ends a running scan as failed (the button "cancel"); the link's events say so.
+    void cancel();
     /// Clears the search's own flags and version list (part of init_daten).
     void resetWorkingData();
 

@@ -45,12 +45,9 @@ public:
 
     SendQueue(LinkPort& port, Clock& clock);
 
-    /// Queues a complete command line; on an empty queue it is transmitted at once (if the
-    /// port is active). The caller marks it with markNewest() before doing anything else.
-    void Senden_Zeichensatz(const QByteArray& text);
-    /// Sets the kind of the entry queued last.
-    void markNewest(CommandKind kind);
-    /// Senden_Zeichensatz followed by markNewest, the usual way to queue a framed line.
+    /// Queues a complete command line with the kind that evaluates its reply; on an empty queue
+    /// it is transmitted at once (if the port is active). The only way in for a plain command:
+    /// the line and its kind are queued together, so no entry ever waits unmarked.
     void send(const QByteArray& text, CommandKind kind);
     /// Frames text for address and queues it.
     void send(QByteArrayView address, QByteArrayView text, CommandKind kind)
@@ -108,6 +105,9 @@ public:
     }
 
 private:
+    /// The two steps of send(): queue the line (as a plain command), then mark its kind.
+    void Senden_Zeichensatz(const QByteArray& text);
+    void markNewest(CommandKind kind);
     void push(Senden_Zeichenliste entry);
     /// Removes the entries not on the wire for which which() holds; returns how many went.
     int removeWaiting(const std::function<bool(const Senden_Zeichenliste&)>& which);

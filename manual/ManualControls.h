@@ -2,6 +2,7 @@
 // The controls of the manual window that carry a command: the twelve command buttons and the
 // nine value fields, each with what it sends and where its texts come from.
 
+#include "base/TextId.h"
 #include "params/ParameterNames.h"
 
 #include <array>
@@ -37,16 +38,16 @@ inline const std::array<CommandButtonDef, kManualCommands>& commandButtons()
     static const std::array<CommandButtonDef, kManualCommands> defs = {{
         {"ON", "ON", 0},
         {"OFF", "OFF", 0},
-        {"Links-langsam", "ls", 29},
-        {"Rechts-langsam", "rs", 30},
-        {"Links-schnell", "lf", 31},
-        {"Rechts-schnell", "rf", 32},
-        {"Referenzfahren", "h", 33},
+        {"Links-langsam", "ls", Text::ManualLeftSlow},
+        {"Rechts-langsam", "rs", Text::ManualRightSlow},
+        {"Links-schnell", "lf", Text::ManualLeftFast},
+        {"Rechts-schnell", "rf", Text::ManualRightFast},
+        {"Referenzfahren", "h", Text::ManualReferenceRun},
         {"Start Programm", "run", 0},
-        {"Start Weg", "e", 34},
+        {"Start Weg", "e", Text::ManualStartMove},
         {"Stop", "s", 0},
-        {"Reset Fehler", "P11=0", 35},
-        {"Reset Warnung", "P12=0", 36},
+        {"Reset Fehler", "P11=0", Text::ManualResetError},
+        {"Reset Warnung", "P12=0", Text::ManualResetWarning},
     }};
     return defs;
 }
@@ -67,15 +68,15 @@ struct ValueFieldDef
 inline const std::array<ValueFieldDef, 9>& valueFields()
 {
     static const std::array<ValueFieldDef, 9> defs = {{
-        {0, 40, "Geschw. langsam", "P1019", "P1019", ManualP1019, "U/min"},
-        {1, 40, "Geschw. langsam", "P1003", "P1003", ManualP1003, "U/min"},
-        {2, 41, "Geschwindigkeit v", "v", "P91 (V)", ManualV, "U/min"},
-        {0, 42, "Geschw. schnell", "P1020", "P1020", ManualP1020, "U/min"},
-        {1, 42, "Geschw. schnell", "P41", "P41", ManualP41, "U/min"},
-        {2, 43, "Beschleunigung a", "a", "P138 (A)", ManualA, "U/s2"},
-        {0, 44, "Beschleunigung", "P1018", "P1018", ManualP1018, "U/s2"},
-        {1, 44, "Beschleunigung", "P42", "P42", ManualP42, "U/s2"},
-        {2, 45, "Weg/Position w", "w", "P47 (W)", ManualW, "mm"},
+        {0, Text::ManualSpeedSlow, "Geschw. langsam", "P1019", "P1019", ManualP1019, "U/min"},
+        {1, Text::ManualSpeedSlow, "Geschw. langsam", "P1003", "P1003", ManualP1003, "U/min"},
+        {2, Text::ManualSpeedV, "Geschwindigkeit v", "v", "P91 (V)", ManualV, "U/min"},
+        {0, Text::ManualSpeedFast, "Geschw. schnell", "P1020", "P1020", ManualP1020, "U/min"},
+        {1, Text::ManualSpeedFast, "Geschw. schnell", "P41", "P41", ManualP41, "U/min"},
+        {2, Text::ManualAccelerationA, "Beschleunigung a", "a", "P138 (A)", ManualA, "U/s2"},
+        {0, Text::ManualAcceleration, "Beschleunigung", "P1018", "P1018", ManualP1018, "U/s2"},
+        {1, Text::ManualAcceleration, "Beschleunigung", "P42", "P42", ManualP42, "U/s2"},
+        {2, Text::ManualDistanceW, "Weg/Position w", "w", "P47 (W)", ManualW, "mm"},
     }};
     return defs;
 }

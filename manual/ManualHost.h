@@ -18,9 +18,9 @@ public:
     virtual int selectedAddressIndex() const = 0;
     /// Puts an address into the main window's address box.
     virtual void setAddressBoxText(const QString& address) = 0;
-    /// Adresswahl_Handbetrieb: the next address confirmation takes this window's choice, the
-    /// entry at index of its list.
-    virtual void setAdresswahlHandbetrieb(int index) = 0;
+    /// The user picked a drive here, the entry at index of this window's list: the next
+    /// address confirmation takes it (the link's Adresswahl_Handbetrieb).
+    virtual void manualAddressChosen(int index) = 0;
     /// Confirms the address in the main address box, as its Enter key does.
     virtual void confirmAddress() = 0;
     /// The main window's parameter table; null while there is none.

@@ -349,7 +349,7 @@ void ManualOperation::takeChoice(int index)
     const QString address = form_.addressChoice()->itemText(index);
     manuellAdresse_ = address.toLatin1();
     if (address != kAllDrives) {
-        host_.setAdresswahlHandbetrieb(index);
+        host_.manualAddressChosen(index);
         host_.setAddressBoxText(address);
     }
 }

@@ -1,4 +1,5 @@
 #include "manual/StatusReply.h"
+#include "base/TextId.h"
 
 #include <array>
 
@@ -130,16 +131,22 @@ std::optional<qint64> registerNumber(const QByteArray& value)
 
 int errorTextEntry(const QByteArray& value)
 {
-    static constexpr BitText table[] = {{1, 53}, {4, 59},  {5, 59},  {7, 54},
-                                        {9, 55}, {11, 56}, {12, 57}, {13, 58}};
-    return firstBitText(value, 61, table, std::size(table));
+    static constexpr BitText table[] = {{1, Text::ErrorOvercurrent},     {4, Text::ErrorOvertemperature},
+                                        {5, Text::ErrorOvertemperature}, {7, Text::ErrorUndervoltage},
+                                        {9, Text::ErrorOvervoltage},     {11, Text::ErrorFollowing},
+                                        {12, Text::ErrorLimitSwitch},    {13, Text::ErrorEepromChecksum}};
+    return firstBitText(value, Text::NoError, table, std::size(table));
 }
 
 int warningTextEntry(const QByteArray& value)
 {
-    static constexpr BitText table[] = {{0, 47},  {1, 48},  {2, 49},  {3, 50},   {5, 51}, {6, 161},
-                                        {7, 162}, {8, 239}, {9, 240}, {10, 241}, {4, 52}};
-    return firstBitText(value, 60, table, std::size(table));
+    static constexpr BitText table[] = {{0, Text::WarningTemperatureHigh}, {1, Text::WarningSupplyVoltageLow},
+                                        {2, Text::WarningLeftLimitSwitch}, {3, Text::WarningRightLimitSwitch},
+                                        {5, Text::WarningSoftwareLimit},   {6, Text::WarningEncoderDeviation},
+                                        {7, Text::WarningProgramError},    {8, Text::WarningUnknownCommand},
+                                        {9, Text::WarningValueOutOfRange}, {10, Text::WarningPowerStageOff},
+                                        {4, Text::WarningNotReferenced}};
+    return firstBitText(value, Text::NoWarning, table, std::size(table));
 }
 
 QByteArray outputName(const QByteArray& puffer, const QByteArray& sentQuery)

@@ -1,5 +1,6 @@
 #include "manual/TForm2.h"
 
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "manual/ValueField.h"
 
@@ -20,12 +21,6 @@
 namespace quex {
 
 namespace {
-
-constexpr int kTitleEntry = 63;
-constexpr int kInputsEntry = 46;
-constexpr int kFieldHintEntry = 225;
-constexpr int kOutputNameEntry = 290; // 290..305 outputs, 306..321 inputs
-constexpr int kGroupEntry = 37; // 37..39
 
 constexpr int kGroupX = 216;
 constexpr int kGroupWidth = 140;
@@ -198,10 +193,10 @@ void TForm2::buildHiddenControls()
     for (int n = 1; n <= kOutputs; ++n) {
         const auto i = static_cast<size_t>(n - 1);
         outputNames_[i] =
-            label(QStringLiteral("text%1").arg(kOutputNameEntry + n - 1), "AusgangText", {0, 400, 60, 14});
+            label(QStringLiteral("text%1").arg(Text::OutputName1 + n - 1), "AusgangText", {0, 400, 60, 14});
         outputNames_[i]->hide();
-        inputTexts_[i] = label(QStringLiteral("text%1").arg(kOutputNameEntry + 16 + n - 1), "EingangText",
-                               {0, 420, 60, 14});
+        inputTexts_[i] =
+            label(QStringLiteral("text%1").arg(Text::InputName1 + n - 1), "EingangText", {0, 420, 60, 14});
         inputTexts_[i]->hide();
     }
     outputsHeading_ = label(QStringLiteral("Ausgänge"), "Ausgaenge", {0, 440, 80, 14});
@@ -231,19 +226,19 @@ void TForm2::Sprachauswahl_Form2(const Textliste& texts)
         if (const int e = commands[static_cast<size_t>(i)].textEntry)
             commands_[static_cast<size_t>(i)]->setText(texts.text(e));
     for (int g = 0; g < 3; ++g)
-        headings_[static_cast<size_t>(g)]->setText(texts.text(kGroupEntry + g));
+        headings_[static_cast<size_t>(g)]->setText(texts.text(Text::ManualJogGroup + g));
     const auto& fields = valueFields();
     for (size_t i = 0; i < fields.size(); ++i) {
         captions_[i]->setText(texts.text(fields[i].captionEntry));
         fields_[i]->setAccessibleName(captions_[i]->text());
-        fields_[i]->setToolTip(texts.text(kFieldHintEntry));
+        fields_[i]->setToolTip(texts.text(Text::PressEnterToApply));
     }
-    inputsHeading_->setText(texts.text(kInputsEntry));
+    inputsHeading_->setText(texts.text(Text::ManualInputs));
     for (int n = 1; n <= kOutputs; ++n) {
-        outputNames_[static_cast<size_t>(n - 1)]->setText(texts.text(kOutputNameEntry + n - 1));
-        inputTexts_[static_cast<size_t>(n - 1)]->setText(texts.text(kOutputNameEntry + 16 + n - 1));
+        outputNames_[static_cast<size_t>(n - 1)]->setText(texts.text(Text::OutputName1 + n - 1));
+        inputTexts_[static_cast<size_t>(n - 1)]->setText(texts.text(Text::InputName1 + n - 1));
     }
-    setWindowTitle(texts.text(kTitleEntry));
+    setWindowTitle(texts.text(Text::ManualWindowTitle));
     setAccessibleName(windowTitle());
     holdToJog_->setText(texts.Sprachindex() == 2 ? QStringLiteral("Hold to jog")
                                                  : QStringLiteral("Halten zum Fahren"));

@@ -1,5 +1,6 @@
 #include "params/ChoiceEditors.h"
 
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "params/EditorPanel.h"
@@ -68,40 +69,49 @@ std::vector<Item> inputsAfter(int suffixEntry)
 {
     std::vector<Item> out;
     for (int i = 1; i <= 3; ++i)
-        out.push_back({QString(), 134, QStringLiteral("%1 : ").arg(i), suffixEntry});
+        out.push_back({QString(), Text::FlagM, QStringLiteral("%1 : ").arg(i), suffixEntry});
     return out;
 }
 
 std::vector<Item> p1036Entries()
 {
-    return join({{T(131)}, outputs("O%1 : ", 132), {T(131)}, outputs("O%1: ", 133)});
+    return join({{T(Text::ChoiceNone)},
+                 outputs("O%1 : ", Text::SwitchOn),
+                 {T(Text::ChoiceNone)},
+                 outputs("O%1: ", Text::SwitchOff)});
 }
 std::vector<Item> p1025Entries()
 {
-    return join({{T(131)},
-                 outputs("O%1 : ", 132),
-                 inputsAfter(132),
-                 {T(131)},
-                 outputs("O%1: ", 133),
-                 inputsAfter(133)});
+    return join({{T(Text::ChoiceNone)},
+                 outputs("O%1 : ", Text::SwitchOn),
+                 inputsAfter(Text::SwitchOn),
+                 {T(Text::ChoiceNone)},
+                 outputs("O%1: ", Text::SwitchOff),
+                 inputsAfter(Text::SwitchOff)});
 }
 std::vector<Item> p1160Entries()
 {
-    return join({{T(131)},
-                 outputs("O%1 : ", 329),
-                 outputs("O%1 : ", 331),
-                 {T(131)},
-                 outputs("O%1 : ", 330),
-                 outputs("O%1 : ", 332)});
+    return join({{T(Text::ChoiceNone)},
+                 outputs("O%1 : ", Text::OnAtMotionStart),
+                 outputs("O%1 : ", Text::OnAtMotionEnd),
+                 {T(Text::ChoiceNone)},
+                 outputs("O%1 : ", Text::OffAtMotionStart),
+                 outputs("O%1 : ", Text::OffAtMotionEnd)});
 }
 
 const std::vector<SignedFamily>& signedFamilies()
 {
     static const std::vector<SignedFamily> families = {
-        {{1036}, {142}, 141, 5, 0, p1036Entries},
-        {{1125, 1126, 1131, 1132}, {226, 227, 257, 258}, kCleared, 5, 0, p1036Entries},
-        {{1025, 1027, 1167, 1169}, {-1, -2, -3, -4}, 129, 8, 1025, p1025Entries},
-        {{1160}, {328}, kCleared, 9, 0, p1160Entries},
+        {{1036}, {Text::ErrorOutput}, Text::ErrorOutputHint, 5, 0, p1036Entries},
+        {{1125, 1126, 1131, 1132},
+         {Text::OutputInPosition, Text::OutputReferenced, Text::OutputOnWarning,
+          Text::OutputWhileProgramRuns},
+         kCleared,
+         5,
+         0,
+         p1036Entries},
+        {{1025, 1027, 1167, 1169}, {-1, -2, -3, -4}, Text::SwitchedOutputHint, 8, 1025, p1025Entries},
+        {{1160}, {Text::OutputDuringMotion}, kCleared, 9, 0, p1160Entries},
     };
     return families;
 }
@@ -117,51 +127,106 @@ struct Plain
 const std::vector<Plain>& plainEditors()
 {
     static const std::vector<Plain> plain = {
-        {{1001}, 216, kCleared, {T(131), T(217), T(218), T(219)}},
-        {{1009}, 105, 104, {L("Sinus"), L("VR20/VR30"), L("Sinus*Sinus"), L("VR40"), T(242), T(243)}},
-        {{1014}, 110, 124, {T(111), T(112), T(113), T(197)}},
-        {{1023}, 126, 125, {T(127), T(128)}},
-        {{1029}, 173, kCleared, {T(131), T(174), T(175), T(192)}},
-        {{1032}, 136, 135, {T(137), L("Sinus")}},
-        {{1033}, 138, kCleared, {T(139), T(140), T(190)}},
-        {{1058}, 189, kCleared, {T(131), T(188)}},
-        {{1092}, 205, kCleared, {T(131), T(206)}},
-        {{1093}, 207, kCleared, {T(208), T(209)}},
-        {{1094}, 210, kCleared, {T(211), T(212)}},
-        {{1095}, 213, kCleared, {T(214), T(215)}},
-        {{1101, 1102, 1103}, 221, kCleared, {T(133), T(132)}},
-        {{1117}, 199, kCleared, {T(200), T(201)}},
-        {{1121}, 202, kCleared, {T(203), T(204)}},
-        {{1127}, 250, 249, {T(251), T(252)}},
-        {{1129}, 253, kCleared, {T(203), T(254)}},
-        {{1134}, 259, kCleared, {T(260), T(261)}},
-        {{1136}, 262, kCleared, {T(263), T(264)}},
-        {{1141}, 268, kCleared, {T(269), T(270)}},
-        {{1142}, 271, kCleared, {T(272), T(273)}},
-        {{1149}, 287, kCleared, {T(288), T(289)}},
-        {{1150}, 322, kCleared, {T(283), T(206)}},
-        {{1152}, 325, kCleared, {T(283), T(206), T(326)}},
-        {{1162}, 327, kCleared, {T(283), T(206)}},
-        {{1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216},
-         220,
+        {{1001},
+         Text::BusProtocol,
          kCleared,
-         {T(133), T(132)}},
+         {T(Text::ChoiceNone), T(Text::BusProtocolAscii), T(Text::BusProtocolAsciiChecksum),
+          T(Text::BusProtocolBinary)}},
+        {{1009},
+         Text::CurrentCurve,
+         Text::PhaseCurrentShapeHint,
+         {L("Sinus"), L("VR20/VR30"), L("Sinus*Sinus"), L("VR40"), T(Text::CurrentCurveTrapezoid),
+          T(Text::CurrentCurveSquare)}},
+        {{1014},
+         Text::StepResolution,
+         Text::MicrostepsHint,
+         {T(Text::FullStep), T(Text::HalfStep), T(Text::QuarterStep), T(Text::EighthStep)}},
+        {{1023},
+         Text::Autostart,
+         Text::ProgramStartHint,
+         {T(Text::DoNotStartProgram), T(Text::StartProgramAutomatically)}},
+        {{1029},
+         Text::EncoderMode,
+         kCleared,
+         {T(Text::ChoiceNone), T(Text::EncoderCount), T(Text::EncoderCountAndMonitor),
+          T(Text::EncoderWithPositionControl)}},
+        {{1032},
+         Text::FullStepCurrentShape,
+         Text::FullStepCurrentShapeHint,
+         {T(Text::FullStepSquare), L("Sinus")}},
+        {{1033},
+         Text::StopBehaviour,
+         kCleared,
+         {T(Text::StopAlongRamp), T(Text::StopAtOnce), T(Text::StopPowerStageOff)}},
+        {{1058},
+         Text::AutomaticCurrentReduction,
+         kCleared,
+         {T(Text::ChoiceNone), T(Text::AutoReductionActive)}},
+        {{1092}, Text::SoftwareLimits, kCleared, {T(Text::ChoiceNone), T(Text::Active)}},
+        {{1093}, Text::PositionDisplay, kCleared, {T(Text::PositionAbsolute), T(Text::PositionRelative)}},
+        {{1094},
+         Text::ReferenceRunAfterPowerUp,
+         kCleared,
+         {T(Text::ReferenceRunNo), T(Text::ReferenceRunYes)}},
+        {{1095}, Text::SpeedUnit, kCleared, {T(Text::SpeedUnitRpm), T(Text::SpeedUnitHz)}},
+        {{1101, 1102, 1103}, Text::Flag, kCleared, {T(Text::SwitchOff), T(Text::SwitchOn)}},
+        {{1117}, Text::DriveReply, kCleared, {T(Text::ReplyWithEcho), T(Text::ReplyWithoutEcho)}},
+        {{1121}, Text::ProgramRepetition, kCleared, {T(Text::Off), T(Text::On)}},
+        {{1127},
+         Text::BusReplyFormat,
+         Text::BusReplyFormatHint,
+         {T(Text::BusReplyStandard), T(Text::BusReplyOldFirmware)}},
+        {{1129}, Text::TeachInByInput, kCleared, {T(Text::Off), T(Text::TeachInByI8)}},
+        {{1134},
+         Text::AnalogueInput,
+         kCleared,
+         {T(Text::AnalogueInputVoltage), T(Text::AnalogueInputCurrent)}},
+        {{1136},
+         Text::EncoderDirection,
+         kCleared,
+         {T(Text::EncoderDirectionNormal), T(Text::EncoderDirectionInverted)}},
+        {{1141},
+         Text::FollowingErrorBehaviour,
+         kCleared,
+         {T(Text::FollowingErrorWarn), T(Text::FollowingErrorStop)}},
+        {{1142},
+         Text::ReferencePoint,
+         kCleared,
+         {T(Text::ReferencePointSwitch), T(Text::ReferencePointIndexPulse)}},
+        {{1149}, Text::BaudRateAfterReset, kCleared, {T(Text::BaudRateKeep), T(Text::BaudRate19200)}},
+        {{1150}, Text::HoldingBrake, kCleared, {T(Text::Inactive), T(Text::Active)}},
+        {{1152},
+         Text::PositionControl,
+         kCleared,
+         {T(Text::Inactive), T(Text::Active), T(Text::PositionControlWithSlip)}},
+        {{1162}, Text::Fan, kCleared, {T(Text::Inactive), T(Text::Active)}},
+        {{1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1212, 1213, 1214, 1215, 1216},
+         Text::Output,
+         kCleared,
+         {T(Text::SwitchOff), T(Text::SwitchOn)}},
         // Own value mappings with a plain-looking list.
         {{1045},
-         143,
+         Text::ReferenceSwitchInput,
          kCleared,
-         {L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8"), T(255)}},
+         {L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8"), T(Text::NoInput)}},
         {{1130},
-         256,
+         Text::ProgramStopInput,
          kCleared,
-         {T(255), L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8")}},
+         {T(Text::NoInput), L("I1"), L("I2"), L("I3"), L("I4"), L("I5"), L("I6"), L("I7"), L("I8")}},
         {{1053},
-         179,
+         Text::SetpointSource,
          kCleared,
-         {T(131), T(180), T(181), T(182), T(183), T(184), T(185), T(186), T(187), T(228)}},
-        {{1143}, 278, kCleared, {T(131), T(180), T(181), T(182), T(183), T(228)}},
+         {T(Text::ChoiceNone), T(Text::SetpointAnalogueSpeed), T(Text::SetpointAnaloguePosition),
+          T(Text::SetpointStepDirection), T(Text::SetpointStepLeftRight), T(Text::SetpointEncoderFollowing),
+          T(Text::SetpointHandwheel), T(Text::SetpointFrequencySpeed), T(Text::SetpointEncoderMeasurement),
+          T(Text::SetpointFieldbus)}},
+        {{1143},
+         Text::SetpointSource2,
+         kCleared,
+         {T(Text::ChoiceNone), T(Text::SetpointAnalogueSpeed), T(Text::SetpointAnaloguePosition),
+          T(Text::SetpointStepDirection), T(Text::SetpointStepLeftRight), T(Text::SetpointFieldbus)}},
         {{1017},
-         114,
+         Text::SerialInterfaceOfDrive,
          kCleared,
          {L("RS232/V24 - Pins 2,3,5,7,8"), L("RS232 - Pins 2,3,5"), L("RS485 - Pins 2,3,5")}},
     };
@@ -208,8 +273,12 @@ struct BitField
 const std::vector<BitField>& bitFields()
 {
     static const std::vector<BitField> fields = {
-        {1060, 1066, 144, 145, 16}, {1070, 1073, 145, 145, 16}, {1021, 1021, 115, 145, 8},
-        {1022, 1022, 122, 126, 7},  {1098, 1098, 198, 145, 8},  {1011, 1011, 106, 112, 6},
+        {1060, 1066, Text::ParameterSelection, 145, 16},
+        {1070, 1073, Text::EnabledLabels, 145, 16},
+        {1021, 1021, Text::InputSpecialFunctions, 145, 8},
+        {1022, 1022, Text::ProgramSelectionByInputs, 126, 7},
+        {1098, 1098, Text::InputsToLabels, 145, 8},
+        {1011, 1011, Text::PowerStage, 112, 6},
     };
     return fields;
 }
@@ -239,9 +308,15 @@ struct BitChoice
 const std::vector<BitChoice>& p147Bits()
 {
     static const std::vector<BitChoice> bits = {
-        {0, 101, L("Positiv"), L("Negativ")}, {44, 164, T(166), T(167)},  {88, 165, T(168), T(169)},
-        {132, 236, T(237), T(238)},           {176, 229, T(230), T(231)}, {220, 232, T(233), T(234)},
-        {264, 279, T(280), T(281)},           {308, 282, T(283), T(284)}, {352, 333, T(334), T(335)},
+        {0, Text::DirectionOfRotation, L("Positiv"), L("Negativ")},
+        {44, Text::ReferenceDirection, T(Text::ReferenceLeft), T(Text::ReferenceRight)},
+        {88, Text::ReferenceSwitch, T(Text::ReferenceNormallyClosed), T(Text::ReferenceNormallyOpen)},
+        {132, Text::LimitSwitches, T(Text::LimitSwitchesNormallyClosed), T(Text::LimitSwitchesNormallyOpen)},
+        {176, Text::LimitSwitchMonitoring, T(Text::LimitMonitoringOff), T(Text::LimitMonitoringOn)},
+        {220, Text::EnableInput, T(Text::EnableInputNotUsed), T(Text::EnableInputUsed)},
+        {264, Text::OutputsAfterReset, T(Text::OutputsAfterResetOff), T(Text::OutputsAfterResetLast)},
+        {308, Text::CurrentReduction, T(Text::Inactive), T(Text::ReductionActive)},
+        {352, Text::ErrorOutputLevel, T(Text::ActiveLow), T(Text::ActiveHigh)},
     };
     return bits;
 }
@@ -315,7 +390,7 @@ bool ChoiceEditors::openSignedFamily(int number, std::optional<int> v)
         const auto textOf = [this](int n) { return text(n); };
         showList(number, t > 0 ? t : 0, f.hint, render(f.entries(), textOf), helpContextFor(number));
         if (t < 0)
-            panel_.choiceList()->setTitle(text(130) + QStringLiteral(" %1").arg(-t));
+            panel_.choiceList()->setTitle(text(Text::SwitchingFunction) + QStringLiteral(" %1").arg(-t));
         panel_.choiceList()->setColumns(2);
         // The repeated "none" heading the negative entries is covered once the list is placed.
         coveredEntry_ = f.firstColumn;
@@ -331,11 +406,13 @@ bool ChoiceEditors::openOwnMapping(int number, std::optional<int> v)
     static const std::vector<int> current = {44, 76, 160};
     const auto textOf = [this](int n) { return text(n); };
     if (listed(current, number)) {
-        const int base = number == 44 ? 79 : number == 76 ? 86 : 93;
+        const int base = number == 44   ? Text::RampShapeJog
+                         : number == 76 ? Text::RampShapeReference
+                                        : Text::RampShapePositioning;
         std::vector<Item> items;
         for (int e = base + 1; e <= base + 6; ++e)
             items.push_back(T(e));
-        showList(number, base, 78, render(items, textOf), number);
+        showList(number, base, Text::RampShapeHint, render(items, textOf), number);
         int index = kCurrentCodeOther;
         for (int i = 0; i < 6; ++i)
             if (v && kCurrentCodes[i] == *v)
@@ -349,7 +426,7 @@ bool ChoiceEditors::openOwnMapping(int number, std::optional<int> v)
             L(" QUEX 03.. -> 3A version (max 4,2A)"), L(" NQUEX 04.. -> 4A version (max 4,0A)"),
             L(" QUEX 04.. -> 4A version (max 5,6A)"), L(" QUEX 06.. -> 6A/8A version (max 8,4A)"),
             L("NQUEX 06.. -> 6A version (max 6,0A)"), L(" QUEX 12.. -> 12A version (max 14,5A)")};
-        showList(number, 224, kCleared, render(items, textOf), number);
+        showList(number, Text::DriveVariant, kCleared, render(items, textOf), number);
         if (v) {
             int index = *v; // a value without an entry is handed to the list as it is
             for (int i = 0; i < 8; ++i)
@@ -388,7 +465,7 @@ bool ChoiceEditors::openMulti(int number, std::optional<int> v)
     const auto textOf = [this](int n) { return text(n); };
     const auto bit = [&v](int b) { return v ? (*v >> b) & 1 : -1; };
     if (number == 147) {
-        showList(number, 0, 100, {}, number);
+        showList(number, 0, Text::BasicAxisSettings, {}, number);
         int extra = 0;
         for (int b = 0; b < static_cast<int>(p147Bits().size()); ++b) {
             const BitChoice& c = p147Bits()[static_cast<size_t>(b)];
@@ -407,15 +484,16 @@ bool ChoiceEditors::openMulti(int number, std::optional<int> v)
         return true;
     }
     if (number == 1140) {
-        showList(number, 265, kCleared, render({T(285), T(286)}, textOf), number);
+        showList(number, Text::EncoderEvaluation, kCleared,
+                 render({T(Text::WithoutIndexPulse), T(Text::WithIndexPulse)}, textOf), number);
         RadioGroup* list = panel_.choiceList();
         list->setGeometry(list->x(), 228, list->width(), 49);
         list->setItemIndex(bit(1));
         // One line below the caption: the two choices side by side.
         list->setColumns(2);
         RadioGroup* g = panel_.extraGroup(0);
-        g->setTitle(text(265));
-        for (const QString& e : render({T(266), T(267)}, textOf))
+        g->setTitle(text(Text::EncoderEvaluation));
+        for (const QString& e : render({T(Text::EncoderSingle), T(Text::EncoderQuadruple)}, textOf))
             g->addItem(e);
         g->setGeometry(EditorPanel::kChoiceList.x(), 180, EditorPanel::kChoiceList.width(), 45);
         g->setColumns(2);
@@ -460,18 +538,20 @@ bool ChoiceEditors::openBits(int number, std::optional<int> v)
         for (int k = 1; k <= 16; ++k)
             labels << QStringLiteral("L%1").arg(16 * (number - 1070) + k);
     } else if (number == 1021) {
-        for (int e = 116; e <= 121; ++e)
+        for (int e = Text::InputReferenceSwitch; e <= Text::InputTeachIn; ++e)
             labels << text(e);
         labels << QStringLiteral("I7 : STOP") << QStringLiteral("I8 : START Programm");
     } else if (number == 1022) {
         for (int i = 1; i <= 7; ++i)
-            labels << QStringLiteral("I%1 : max. %2 Progr. / ").arg(i).arg(1 << i) + text(123)
+            labels << QStringLiteral("I%1 : max. %2 Progr. / ").arg(i).arg(1 << i) + text(Text::StartLabel)
                           + QStringLiteral(" L%1").arg(1 << i);
     } else if (number == 1098) {
         for (int i = 1; i <= 8; ++i)
             labels << QStringLiteral("I%1 -> L%1").arg(i);
     } else if (number == 1011) {
-        for (int e : {107, 108, 109, 235, 336, 337})
+        for (int e :
+             {Text::CurrentReductionAtStandstill, Text::PowerStageOffAfterError, Text::PowerStageOnAtPowerUp,
+              Text::MotorPhaseMonitoring, Text::ControlHoldingBrake, Text::FastCurrentController})
             labels << text(e);
         group->move(group->x(), 256);
         panel_.setFirstColumnWidth(205);
@@ -495,9 +575,10 @@ void ChoiceEditors::openP1038(std::optional<int> v)
     if (init_)
         init_(false);
     panel_.checkbox10_17_visible(false);
-    group->setTitle(text(274));
+    group->setTitle(text(Text::ReferenceRun));
     group->setGeometry(group->x(), 256, group->width(), 95);
-    const int entries[] = {275, 276, 277, 339, 340};
+    const int entries[] = {Text::ReferenceRunToSwitch, Text::ReferenceRunToLimitSwitch,
+                           Text::ReferenceRunToIndexPulse, Text::ThenMoveToZero, Text::ReferenceAfterPowerUp};
     for (int b = 0; b < 8; ++b) {
         QCheckBox* box = panel_.checkBox(b);
         box->setText(b < 5 ? text(entries[b]) : QString());

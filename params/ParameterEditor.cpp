@@ -1,6 +1,7 @@
 #include "params/ParameterEditor.h"
 
 #include "base/Cp1252.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
@@ -41,9 +42,6 @@ bool isShownOnly(int n)
 {
     return n == 0 || n == 11 || n == 12 || n == 336 || n == 403 || n == 1013;
 }
-
-constexpr int kResetQuestion = 102;
-constexpr int kResetWarning = 103;
 
 } // namespace
 
@@ -171,7 +169,8 @@ void ParameterEditor::chooseRow()
     if (number == 1004) {
         if (ctx_.mode.terminalOpen())
             return;
-        if (view_.confirm(ctx_.text(kResetQuestion)) && view_.warnOkCancel(ctx_.text(kResetWarning)))
+        if (view_.confirm(ctx_.text(Text::FactoryResetQuestion))
+            && view_.warnOkCancel(ctx_.text(Text::FactoryResetWarning)))
             ctx_.send("P1004=3", CommandKind::Plain);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Cp1252.h"
 #include "base/TextFile.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
@@ -306,7 +307,7 @@ bool ParameterFile::readContents(const QString& path, Contents& out)
     QString line;
     const bool first = reader.next(line, failed);
     if (!failed && (!first || !line.startsWith(kHeader))) {
-        dialogs_.showError(ctx_.text(77));
+        dialogs_.showError(ctx_.text(Text::NotAParameterFile));
         return false;
     }
     if (first)

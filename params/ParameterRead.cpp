@@ -2,6 +2,7 @@
 
 #include "base/Bilingual.h"
 #include "base/Cp1252.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "link/LinkView.h"
@@ -19,8 +20,6 @@ namespace quex {
 namespace {
 
 constexpr int kSingleListingDelay = 50;
-constexpr int kTextLinkLost = 74;
-constexpr int kTextParametersTimedOut = 146;
 constexpr int kBlinkInterval = 300;
 constexpr int kBlocks = 11; // blocks after the first
 constexpr double kListingBytes = 1800; // a typical whole listing, for the progress
@@ -93,8 +92,9 @@ void ParameterRead::showWhoseValues()
     const QString now = QString::fromLatin1(selected);
     view_.setTitle(tableTitle(read)
                    + bilingual(en, " – nicht die gewählte QUEX %1", " – not the selected drive %1").arg(now));
-    const QString command =
-        QStringLiteral("\"%1 > %2\"").arg(ctx_.text(17).remove(u'&'), ctx_.text(158).remove(u'&'));
+    const QString command = QStringLiteral("\"%1 > %2\"")
+                                .arg(ctx_.text(Text::MenuDriveParameters).remove(u'&'),
+                                     ctx_.text(Text::MenuReadAgain).remove(u'&'));
     view_.setTitleDetail(
         bilingual(en, "Die Tabelle zeigt die Werte der QUEX %1; gewählt ist QUEX %2. %3 liest ihre Werte.",
                   "The table shows the values of drive %1; drive %2 is selected. %3 reads its values.")
@@ -264,8 +264,8 @@ void ParameterRead::onLoadTimeout()
     blinkTimer_.stop();
     view.hideWaitNotices();
     if (!ersterZeitablauf_)
-        view.showMessage(ctx_.text(kTextParametersTimedOut), LinkView::Icon::Error);
-    view.setBaudrateLabel(ctx_.text(kTextLinkLost), LinkView::Colour::Red);
+        view.showMessage(ctx_.text(Text::DriveDoesNotAnswer), LinkView::Icon::Error);
+    view.setBaudrateLabel(ctx_.text(Text::LinkLost), LinkView::Colour::Red);
     view.setAddressLabel(QString());
     view.setPercentLabelVisible(false);
     view.setWindowEnabled(true);

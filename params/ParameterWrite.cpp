@@ -1,6 +1,7 @@
 #include "params/ParameterWrite.h"
 
 #include "base/Cp1252.h"
+#include "base/TextId.h"
 #include "link/LinkContext.h"
 #include "link/LinkPort.h"
 #include "link/LinkView.h"
@@ -18,10 +19,6 @@ namespace quex {
 namespace {
 
 using Cells = ParameterGridCells;
-
-constexpr int kResetQuestion = 102;
-constexpr int kResetWarning = 103;
-constexpr int kNoConnection = 74;
 
 // Rows the drive only shows or that would disturb it (position, registers, reset).
 const std::array<const char*, 18> kNeverWritten = {"P0",    "Z",     "P2",    "P11",   "P12", "P1031",
@@ -151,7 +148,7 @@ void ParameterWrite::onReadBack(const QList<BatchOutcome>& reads)
     endWrite(answered);
     writeView_.showWriteReport(report);
     if (!answered) { // the drive stopped answering: a full read would only time out as well
-        ctx_.view.showMessage(ctx_.text(kNoConnection), LinkView::Icon::Error);
+        ctx_.view.showMessage(ctx_.text(Text::LinkLost), LinkView::Icon::Error);
         return;
     }
     if (fullRead_)
@@ -221,8 +218,8 @@ void ParameterWrite::storeConfirmed(const QList<NamedValue>& values)
 
 void ParameterWrite::reset()
 {
-    if (!ctx_.mode.terminalOpen() && view_.confirm(ctx_.text(kResetQuestion))
-        && view_.warnOkCancel(ctx_.text(kResetWarning)))
+    if (!ctx_.mode.terminalOpen() && view_.confirm(ctx_.text(Text::FactoryResetQuestion))
+        && view_.warnOkCancel(ctx_.text(Text::FactoryResetWarning)))
         ctx_.send("P1004=3", CommandKind::Plain);
     if (fullRead_)
         fullRead_();

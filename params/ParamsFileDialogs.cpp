@@ -1,6 +1,7 @@
 #include "params/ParamsFileDialogs.h"
 
 #include "base/Callbacks.h"
+#include "base/TextId.h"
 #include "base/UserFiles.h"
 #include "link/LinkContext.h"
 
@@ -9,13 +10,12 @@
 
 namespace quex {
 
-namespace {
-constexpr int kAllFiles = 75;
-}
+namespace {}
 
 QString ParamsFileDialogs::nameFilter() const
 {
-    return QStringLiteral("QUEX Parameter Files (*.par);;") + ctx_.text(kAllFiles) + QStringLiteral(" (*.*)");
+    return QStringLiteral("QUEX Parameter Files (*.par);;") + ctx_.text(Text::AllFiles)
+           + QStringLiteral(" (*.*)");
 }
 
 QString ParamsFileDialogs::ask(bool save)

@@ -1,5 +1,6 @@
 #include "params/TableViews.h"
 
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/LinkContext.h"
 #include "params/ParCatalogue.h"
@@ -31,15 +32,18 @@ struct Group
 const std::vector<Group>& basicGroups()
 {
     static const std::vector<Group> groups = {
-        {193, {"P1010", "P1011", "P1014", "P147"}},
-        {194, {"P76", "P44", "P160"}},
-        {222, {"P121", "P122", "P123", "P1037"}},
-        {195, {"P91 (V)", "P41", "P1003", "P1019", "P1020"}},
-        {196, {"P138 (A)", "P1030", "P42", "P1018"}},
-        {223, {"P1021", "P1022", "P1098"}},
-        {323, {"P1029", "P1053", "P1054", "P1055", "P1143", "P1144", "P1145", "P1138", "P1139", "P1140"}},
-        {338, {"P1152", "P1153", "P1155", "P1156", "P1158", "P1160", "P1161", "P1162", "P1163"}, true},
-        {324, {"P1023", "P1130", "P1036", "P1125", "P1126", "P1131", "P1132"}},
+        {Text::GroupMotorAndPowerStage, {"P1010", "P1011", "P1014", "P147"}},
+        {Text::GroupRampShape, {"P76", "P44", "P160"}},
+        {Text::GroupPositionLimits, {"P121", "P122", "P123", "P1037"}},
+        {Text::GroupSpeeds, {"P91 (V)", "P41", "P1003", "P1019", "P1020"}},
+        {Text::GroupAccelerations, {"P138 (A)", "P1030", "P42", "P1018"}},
+        {Text::GroupInputs, {"P1021", "P1022", "P1098"}},
+        {Text::GroupEncoderAndSetpoint,
+         {"P1029", "P1053", "P1054", "P1055", "P1143", "P1144", "P1145", "P1138", "P1139", "P1140"}},
+        {Text::GroupExtendedFunctions,
+         {"P1152", "P1153", "P1155", "P1156", "P1158", "P1160", "P1161", "P1162", "P1163"},
+         true},
+        {Text::GroupProgramAndOutputs, {"P1023", "P1130", "P1036", "P1125", "P1126", "P1131", "P1132"}},
     };
     return groups;
 }

@@ -1,6 +1,7 @@
 #include "program/ProgramEditorOps.h"
 
 #include "base/Callbacks.h"
+#include "base/TextId.h"
 #include "link/LinkPort.h"
 #include "program/ProgramFile.h"
 #include "program/ProgramMessages.h"
@@ -20,7 +21,8 @@ ProgramEditorOps::ProgramEditorOps(ProgramSession& session, ProgramEditorView& v
 
 QString ProgramEditorOps::fileFilter() const
 {
-    return QStringLiteral("QUEX Programm Files (*.prg);;") + s_.ctx.text(75) + QStringLiteral(" (*.*)");
+    return QStringLiteral("QUEX Programm Files (*.prg);;") + s_.ctx.text(Text::AllFiles)
+           + QStringLiteral(" (*.*)");
 }
 
 void ProgramEditorOps::ProgrammeditorClick()

@@ -1,5 +1,6 @@
 #include "program/ProgramEditorView.h"
 
+#include "base/TextId.h"
 #include "base/ui/FittedText.h"
 
 #include "base/Textliste.h"
@@ -128,30 +129,30 @@ void ProgramEditorView::applyTexts()
         b->setAccessibleName(QString(text).remove(QLatin1Char('&')));
         b->setToolTip(hint);
     };
-    caption(write_, texts_.text(22), texts_.text(147));
-    caption(runLine_, texts_.text(23), texts_.text(148));
+    caption(write_, texts_.text(Text::WriteProgramToDrive), texts_.text(Text::WriteProgramHint));
+    caption(runLine_, texts_.text(Text::RunLine), texts_.text(Text::RunLineHint));
     caption(teach_, QStringLiteral("Teach IN"),
             QStringLiteral("Fügt in aktiver Zeile die aktueller QUEX-Position ein"));
-    caption(start_, texts_.text(24), texts_.text(149));
-    caption(stop_, QStringLiteral("STOP"), texts_.text(150));
-    caption(step_, QStringLiteral("Trace"), texts_.text(154));
-    caption(close_, texts_.text(21), texts_.text(76));
+    caption(start_, texts_.text(Text::StartProgram), texts_.text(Text::StartProgramHint));
+    caption(stop_, QStringLiteral("STOP"), texts_.text(Text::StopProgramHint));
+    caption(step_, QStringLiteral("Trace"), texts_.text(Text::SingleStep));
+    caption(close_, texts_.text(Text::Close), texts_.text(Text::Help));
     caption(compare_, compareButtonText(texts_), QString());
     verify_->setText(verifyBoxText(texts_));
     verify_->setAccessibleName(verify_->text());
     setTraceModeCaption(traceOnCaption_);
-    currentCommandCaption_->setText(texts_.text(25));
-    currentCommandCaption_->setAccessibleName(texts_.text(25));
-    regions_.fileLamp->setToolTip(texts_.text(245));
-    regions_.driveLamp->setToolTip(texts_.text(246));
+    currentCommandCaption_->setText(texts_.text(Text::CurrentCommand));
+    currentCommandCaption_->setAccessibleName(texts_.text(Text::CurrentCommand));
+    regions_.fileLamp->setToolTip(texts_.text(Text::FileLampHint));
+    regions_.driveLamp->setToolTip(texts_.text(Text::DriveLampHint));
 }
 
 void ProgramEditorView::setTraceModeCaption(bool on)
 {
     traceOnCaption_ = on;
-    traceMode_->setText(texts_.text(on ? 156 : 155));
+    traceMode_->setText(texts_.text(on ? Text::TraceModeOn : Text::TraceModeOff));
     traceMode_->setAccessibleName(traceMode_->text());
-    traceMode_->setToolTip(texts_.text(on ? 157 : 153));
+    traceMode_->setToolTip(texts_.text(on ? Text::TraceOffHint : Text::TraceOnHint));
 }
 
 void ProgramEditorView::showEditorView()

@@ -2,6 +2,7 @@
 
 #include "base/Callbacks.h"
 #include "base/Cp1252.h"
+#include "base/TextId.h"
 #include "link/LinkPort.h"
 #include "program/ProgramCompare.h"
 #include "program/ProgramDialog.h"
@@ -143,7 +144,8 @@ void ProgramTransfer::writeButtonClick()
     if (s_.Programm_neu) {
         s_.ctx.stopStatusPolling();
         s_.ctx.linkWatchdog.stop();
-        s_.dialog.askOverwrite(s_.ctx.text(69), s_.ctx.text(68));
+        s_.dialog.askOverwrite(s_.ctx.text(Text::OverwriteProgramTitle),
+                               s_.ctx.text(Text::OverwriteProgramQuestion));
         s_.setMainWindowEnabled(false);
     } else if (s_.ctx.Verbunden) {
         QUEX_Programm_Speichern();
@@ -187,7 +189,7 @@ void ProgramTransfer::QUEX_Programm_Speichern()
 
     s_.queue("quit", CommandKind::ProgramQuit);
     endOfWrite_.start();
-    s_.screen.showWaitNotice(WaitNotice::ProgramWriting, s_.ctx.text(20));
+    s_.screen.showWaitNotice(WaitNotice::ProgramWriting, s_.ctx.text(Text::WaitProgramWriting));
     s_.startNoticeBlink();
 }
 
@@ -388,11 +390,11 @@ QByteArray ProgramTransfer::addProgramLine(const QByteArray& message, const Send
         s_.highlight(document.lineStart(i), static_cast<int>(line.size()));
         if (startStepTimer_)
             startStepTimer_();
-        return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + QByteArray::number(i + 1) + "\r\"" + failing
-               + "\"";
+        return message + "\r\r\r" + toCp1252(s_.ctx.text(Text::ErrorInProgramLine))
+               + QByteArray::number(i + 1) + "\r\"" + failing + "\"";
     }
     // The line has changed since it was sent: name the text the drive refused.
-    return message + "\r\r\r" + toCp1252(s_.ctx.text(73)) + "\r\"" + failing + "\"";
+    return message + "\r\r\r" + toCp1252(s_.ctx.text(Text::ErrorInProgramLine)) + "\r\"" + failing + "\"";
 }
 
 void ProgramTransfer::programWriteEnded()
@@ -411,7 +413,7 @@ void ProgramTransfer::showNotice(const QByteArray& message)
 {
     const bool tall = s_.screen.waitNoticeShown(WaitNotice::ProgramWriting);
     // The drive separates its lines by carriage returns; text shown breaks lines at line feeds.
-    s_.dialog.showDriveMessage(s_.ctx.text(191),
+    s_.dialog.showDriveMessage(s_.ctx.text(Text::DriveMessageTitle),
                                fromCp1252(message).replace(QLatin1Char('\r'), QLatin1Char('\n')), tall);
     s_.setMainWindowEnabled(false);
     s_.setManualWindowEnabled(false);
@@ -478,7 +480,7 @@ void ProgramTransfer::requestListing(ListingUse use)
     // request goes on the line, and its waiting in the queue is no silence of the drive.
     readTimeout_.start();
     s_.startNoticeBlink();
-    s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(19));
+    s_.screen.showWaitNotice(WaitNotice::Loading, s_.ctx.text(Text::WaitParametersLoading));
 }
 
 void ProgramTransfer::compareWithDrive()

@@ -50,10 +50,7 @@ public:
         return item && item->isSelected() ? list->currentRow() : -1;
     }
     void setAddressBoxText(const QString& address) override { app_.form1.addresses().showAddress(address); }
-    void setAdresswahlHandbetrieb(int index) override
-    {
-        app_.link.connection().setAdresswahl_Handbetrieb(index);
-    }
+    void manualAddressChosen(int index) override { app_.link.connection().setAdresswahl_Handbetrieb(index); }
     void confirmAddress() override { app_.link.connection().QUEX_ini_file_schreiben(); }
     ParameterGridCells* parameterTable() override { return app_.grid; }
 

@@ -11,6 +11,7 @@
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
 #include "app/WorkArea.h"
+#include "base/TextId.h"
 #include "link/DriveLink.h"
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
@@ -25,7 +26,7 @@
 #include "link/LinkView.h"
 #include "link/LinkPort.h"
 #include "base/Textliste.h"
-#include "params/TForm4.h"
+#include "params/EncoderResultWindow.h"
 #include "program/ProgramFeature.h"
 #include "program/TOKBottomDlg.h"
 
@@ -130,7 +131,7 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     auto ready = [&app] {
         const bool en = english(app);
         if (!app.ctx.Verbunden || !app.ctx.Serial1.Active()) {
-            app.ctx.view.showMessage(app.ctx.text(74), LinkView::Icon::Error);
+            app.ctx.view.showMessage(app.ctx.text(Text::LinkLost), LinkView::Icon::Error);
             return false;
         }
         if (app.ctx.mode.terminalOpen()) {
@@ -201,18 +202,18 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
         if (ProgramFeature* p = app.program)
             p->view().setTraceControlsVisible(false);
     };
-    TOKBottomDlg* dlg = app.okBottomDlg;
-    window.noticeOpen = [dlg] { return dlg && dlg->isVisible() && dlg->Meldungsmodus(); };
+    TOKBottomDlg* dlg = app.noticeDialog;
+    window.noticeOpen = [dlg] { return dlg && dlg->driveMessageOpen(); };
 
     auto& dialogs = app.own(std::make_unique<ParamsFileDialogs>(&f, app.ctx));
     // The encoder window exists when the program made it; otherwise the set-up uses its own.
-    TForm4* form4 = app.form4;
-    if (!form4)
-        form4 = &app.own(std::make_unique<TForm4>());
-    form4->setClock(app.clock);
+    TForm4* encoderWindow = app.encoderWindow;
+    if (!encoderWindow)
+        encoderWindow = &app.own(std::make_unique<TForm4>());
+    encoderWindow->setClock(app.clock);
     auto& ops = app.own(
         std::make_unique<ParamsOperations>(app.ctx, app.link.dispatcher(), app.catalogue, table, feature,
-                                           ParamsOperations::Views{window, dialogs, window, *form4}));
+                                           ParamsOperations::Views{window, dialogs, window, *encoderWindow}));
     app.paramsOps = &ops;
     ops.write().setWriteEnded([&app, &feature](bool acknowledged) {
         feature.read().stopBlinkTimer();
@@ -223,7 +224,7 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
         }
     });
     EncoderSetup& encoder = ops.encoder();
-    form4->onClosed = [&encoder] { encoder.windowClosed(); };
+    encoderWindow->onClosed = [&encoder] { encoder.windowClosed(); };
     encoder.setWarning([&dialogs](const QString& text) { dialogs.showWarning(text); });
     TForm2* form2 = app.form2;
     encoder.setPositionText([form2] { return form2 ? form2->positionValue()->text() : QString(); });
@@ -272,10 +273,12 @@ void wireParams(AppAssembly& app)
         app.language->hooks().showBasicTable = [&feature] { feature.views().Grundparameter_Anzeigen(); };
         app.language->hooks().showCurrentParameterView = [&feature] { feature.views().showCurrentView(); };
         app.language->hooks().parameterTextsRelabelled = [&feature] { feature.views().markTextsStale(); };
-        app.language->bind(21, window.closeButton(), LanguageSwitch::Property::Caption);
-        app.language->bind(76, window.closeButton(), LanguageSwitch::Property::Hint);
-        app.language->bind(28, window.storeButton(), LanguageSwitch::Property::Caption);
-        app.language->bind(70, window.transferButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(Text::Close, window.closeButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(Text::Help, window.closeButton(), LanguageSwitch::Property::Hint);
+        app.language->bind(Text::StoreParametersInDrive, window.storeButton(),
+                           LanguageSwitch::Property::Caption);
+        app.language->bind(Text::TransferParametersToDrive, window.transferButton(),
+                           LanguageSwitch::Property::Caption);
     }
 
     // Start-up without a drive: the first parameter time-out goes on with the window's creation.

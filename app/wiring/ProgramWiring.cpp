@@ -78,7 +78,7 @@ QString askPath(TForm1& f, ProgramFeature& feature, bool save)
 void wireProgram(AppAssembly& app)
 {
     TForm1& f = app.form1;
-    if (!app.okBottomDlg)
+    if (!app.noticeDialog)
         return;
     MainMenu& m = f.menu();
     ProgramFeature::Triggers t;
@@ -88,7 +88,7 @@ void wireProgram(AppAssembly& app)
     t.quexOeffnen = m.QuexOeffnen;
     t.programEditor = f.viewButtons().programEditor();
     t.readAgain = f.viewButtons().readAgain();
-    auto* feature = new ProgramFeature(app.link, regionsOf(f), *app.okBottomDlg, t, &f);
+    auto* feature = new ProgramFeature(app.link, regionsOf(f), *app.noticeDialog, t, &f);
     app.program = feature;
 
     ProgramHooks& h = feature->hooks();

@@ -25,6 +25,7 @@
 #include "app/WindowClicks.h"
 #include "app/WorkArea.h"
 #include "app/AddressSelector.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "manual/ManualFeature.h"
@@ -220,7 +221,7 @@ void wireTerminal(AppAssembly& app)
     // A connect begins with the terminal out of sight (its mode is left as it is).
     QObject::connect(&ctx.events, &LinkEvents::connecting, panel, [panel] { panel->setShown(false); });
     if (app.language)
-        app.language->bind(27, panel->closeButton(), LanguageSwitch::Property::Caption);
+        app.language->bind(Text::CloseTerminal, panel->closeButton(), LanguageSwitch::Property::Caption);
 
     VersionDisplay::Controls vc;
     vc.baudLabel = form.linkStatus().baudLabel();

@@ -8,6 +8,7 @@
 #include "app/LinkStatusPanel.h"
 #include "app/MainMenu.h"
 #include "app/SplashScreen.h"
+#include "base/TextId.h"
 #include "link/SendQueue.h"
 
 #include <QAction>
@@ -113,9 +114,9 @@ TEST(LinkWindow, CancelAboveThePictureEndsTheSearchWithTheFailureMessage)
     cancel->click();
     EXPECT_FALSE(cancel->isVisibleTo(&f.form()));
     f.clock.advance(1000);
-    EXPECT_EQ(f.messages, QStringList{f.program->texts().text(176)});
+    EXPECT_EQ(f.messages, QStringList{f.program->texts().text(quex::Text::NoDriveFound)});
     QLabel* baud = f.form().linkStatus().baudLabel();
-    EXPECT_EQ(baud->text(), f.program->texts().text(74));
+    EXPECT_EQ(baud->text(), f.program->texts().text(quex::Text::LinkLost));
     EXPECT_EQ(baud->palette().color(QPalette::Window), QColor(Qt::red));
     EXPECT_FALSE(controls.searchStatus()->isVisibleTo(&f.form()));
     EXPECT_TRUE(f.form().interactionEnabled());

@@ -116,7 +116,7 @@ TEST_P(ReadSettings, AppliesEachLineOrItsFallback)
     h.settings.helpFileGerman = QStringLiteral("alt.hlp");
     h.put(c.file);
 
-    EXPECT_TRUE(h.ini.lesen(h.path()));
+    EXPECT_TRUE(h.ini.read(h.path()));
 
     EXPECT_EQ(h.settings.Autoscan, c.autoscan);
     EXPECT_EQ(h.serial.port, c.port);
@@ -426,7 +426,7 @@ TEST(QuexIniRead, MissingFileOnlyClearsAutoscan)
     h.settings.Anzahl_QUEX = 2;
     h.serial.port = 3;
 
-    EXPECT_FALSE(h.ini.lesen(h.path()));
+    EXPECT_FALSE(h.ini.read(h.path()));
 
     EXPECT_EQ(h.settings.Autoscan, 0);
     EXPECT_EQ(h.settings.Anzahl_QUEX, 2);
@@ -441,7 +441,7 @@ TEST(QuexIniRead, UnreadableFileIsReportedAndChangesNothingElse)
     h.settings.Autoscan = 1;
     ASSERT_TRUE(QDir(h.dir.path()).mkdir(QStringLiteral("QUEX.ini")));
 
-    EXPECT_FALSE(h.ini.lesen(h.path()));
+    EXPECT_FALSE(h.ini.read(h.path()));
 
     EXPECT_EQ(h.settings.Autoscan, 0);
     EXPECT_EQ(h.errors.size(), 1);
@@ -475,7 +475,7 @@ TEST(QuexIniRead, CommandLineSettingsStandInForTheirLinesAndLeaveTheFileAlone)
         Harness h;
         if (row.file)
             h.put(file);
-        EXPECT_EQ(h.ini.lesen(h.path(), row.overrides), row.file);
+        EXPECT_EQ(h.ini.read(h.path(), row.overrides), row.file);
         EXPECT_EQ(h.settings.Autoscan, 0);
         EXPECT_EQ(h.serial.port, row.port);
         EXPECT_EQ(h.serial.baud, row.baud);
@@ -501,7 +501,7 @@ TEST(QuexIniWrite, TwoDrivesOnCom2AreWrittenByteExact)
     h.settings.setAdresse(1, 1);
     h.settings.setAdresse(2, 3);
 
-    ASSERT_TRUE(h.ini.schreiben(QStringLiteral("1"), h.path()));
+    ASSERT_TRUE(h.ini.write(QStringLiteral("1"), h.path()));
 
     EXPECT_EQ(h.bytes(), QByteArray("QUEX Schnittstellendaten:\r\n"
                                     "Autoscan=0\r\n"
@@ -527,7 +527,7 @@ TEST(QuexIniWrite, HoldToJogIsAnEleventhLineThatLeavesTheOthersAlone)
 
     QuexSettings fresh;
     QuexIni reader{fresh, h.serial, nullptr, {}};
-    ASSERT_TRUE(reader.lesen(h.path()));
+    ASSERT_TRUE(reader.read(h.path()));
     EXPECT_TRUE(fresh.holdToJog);
     EXPECT_EQ(fresh.Autoscan, 1);
 
@@ -542,7 +542,7 @@ TEST(QuexIniWrite, WithNoDriveKnownTheCurrentAddressBecomesTheOnlyOne)
     h.settings.Autoscan = 1; // a searching start still writes Autoscan=0
     h.serial.baud = 250000; // a rate the file does not know is written as it is
 
-    const QStringList lines = h.ini.zeilen(QStringLiteral("17"));
+    const QStringList lines = h.ini.fileLines(QStringLiteral("17"));
 
     EXPECT_EQ(lines.mid(1, 7), (QStringList{"Autoscan=0", "COMPort=1", "Baudrate=250000",
                                             "Hardwarehandshake=0", "Anzahl QUEX=1", "QUEXNr=17", "RS485=0"}));
@@ -562,13 +562,13 @@ TEST(QuexIniWrite, WrittenFileReadsBackTheSameSettings)
     out.settings.RS485_Betrieb = true;
     out.settings.helpFileGerman = QStringLiteral("Hilfe für Geräte.hlp");
     out.settings.helpFileEnglish = QStringLiteral("Help.hlp");
-    ASSERT_TRUE(out.ini.schreiben(QStringLiteral("10"), out.path()));
+    ASSERT_TRUE(out.ini.write(QStringLiteral("10"), out.path()));
     // Windows-1252, not UTF-8: "ü" is one byte.
     EXPECT_TRUE(out.bytes().contains("QUEX_HILFE=Hilfe f\xfcr Ger\xe4te.hlp\r\n"));
 
     Harness in;
     in.settings.Autoscan = 1;
-    ASSERT_TRUE(in.ini.lesen(out.path()));
+    ASSERT_TRUE(in.ini.read(out.path()));
 
     EXPECT_EQ(in.settings.Autoscan, 0);
     EXPECT_EQ(in.serial.port, 3);
@@ -588,7 +588,7 @@ TEST(QuexIniWrite, FailureIsReportedAndLeavesNoFile)
     h.put("QUEX Schnittstellendaten:\r\n");
     const QString impossible = h.path() + QStringLiteral("/QUEX.ini");
 
-    EXPECT_FALSE(h.ini.schreiben(QStringLiteral("1"), impossible));
+    EXPECT_FALSE(h.ini.write(QStringLiteral("1"), impossible));
 
     EXPECT_EQ(h.errors.size(), 1);
     EXPECT_EQ(h.bytes(), QByteArray("QUEX Schnittstellendaten:\r\n"));

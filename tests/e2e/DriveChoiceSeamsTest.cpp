@@ -9,6 +9,7 @@
 #include "app/AppAssembly.h"
 #include "app/MainMenu.h"
 #include "app/TForm1.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "params/ParameterGrid.h"
@@ -165,7 +166,8 @@ TEST_F(DriveChoice, AWholeTableWriteWithNothingToWriteEndsAtOnce)
         EXPECT_FALSE(p.wire.contains("P1050=")) << p.wire.toStdString();
         ASSERT_TRUE(ready(3000));
         EXPECT_FALSE(p.baudLabelRed());
-        EXPECT_FALSE(p.messages.contains(p.program->texts().text(74))) << p.messages.join('|').toStdString();
+        EXPECT_FALSE(p.messages.contains(p.program->texts().text(Text::LinkLost)))
+            << p.messages.join('|').toStdString();
     }
 }
 
@@ -190,7 +192,7 @@ TEST_F(TwoDrives, AfterAnotherDriveIsChosenTheTitleSaysWhoseValuesTheTableHolds)
     EXPECT_TRUE(title().startsWith(QStringLiteral("QUEX-EEProm Parameter - address 1 ")))
         << title().toStdString();
     EXPECT_TRUE(title().endsWith(QStringLiteral(" 3"))) << title().toStdString();
-    EXPECT_TRUE(paramsWindow().titleLabel()->toolTip().contains(p.program->texts().text(158)))
+    EXPECT_TRUE(paramsWindow().titleLabel()->toolTip().contains(p.program->texts().text(Text::MenuReadAgain)))
         << paramsWindow().titleLabel()->toolTip().toStdString();
 
     // A file saved now holds drive 1's values, and says so.

@@ -228,7 +228,7 @@ TEST_F(UnsavedProgram, WrittenWithVerifyAndComparedWithTheDrive)
     program().editor().setProgramText({"V=7 E", "L1 W=0 E", "GT 1"});
     p.wire.clear();
     view.writeButton()->click();
-    p.program->assembly().okBottomDlg->okClick(); // a new program asks before it overwrites
+    p.program->assembly().noticeDialog->okClick(); // a new program asks before it overwrites
     ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7quit\r#7TROFF\r#7p1028=40\r#7list\r"); }, 5000))
         << p.wire.toStdString();
     ASSERT_TRUE(p.runUntil([&] { return !program().session().Programm_lesen; }, 5000));
@@ -282,7 +282,7 @@ TEST_F(UnsavedProgram, AProgramTheDriveWouldEndAtAnEmptyOrIndentedLineIsClosedUp
     // Accepted: the whole program goes out closed up, and the user can take the edit back.
     closeUp = true;
     view.writeButton()->click();
-    p.program->assembly().okBottomDlg->okClick();
+    p.program->assembly().noticeDialog->okClick();
     ASSERT_TRUE(p.runUntil([&] { return p.wire.contains("#7quit\r"); }, 5000)) << p.wire.toStdString();
     p.clock.advance(500);
     const QStringList closed{"L1", "V=100 W=360", "E", "L2", "V=200 W=0", "E", "GT 1"};
@@ -304,7 +304,7 @@ namespace {
 
 TOKBottomDlg& dialogOf(e2e::ProgramOnSimLine& p)
 {
-    return *p.program->assembly().okBottomDlg;
+    return *p.program->assembly().noticeDialog;
 }
 
 TEST_F(UnsavedProgram, AQuitTheDriveRefusesGivesOneNoticeAndLeavesTheDriveLampRed)

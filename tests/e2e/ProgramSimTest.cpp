@@ -14,6 +14,7 @@
 #include "app/MainMenu.h"
 #include "app/TForm1.h"
 #include "base/Clock.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/DriveLink.h"
 #include "serial/MemorySerialPort.h"
@@ -74,7 +75,7 @@ TEST(ProgramOnSimLine, ConnectsToTheRememberedDriveAndRegainsALostLink)
     // The drive falls silent: the watchdog notices, the last drive is called every second.
     p.line().faults().linkLoss = true;
     ASSERT_TRUE(p.runUntil([&] { return p.baudLabelRed(); }, 15000));
-    EXPECT_EQ(p.baudLabel()->text(), p.program->texts().text(74));
+    EXPECT_EQ(p.baudLabel()->text(), p.program->texts().text(quex::Text::LinkLost));
     EXPECT_TRUE(p.addressLabel()->text().isEmpty());
     p.wire.clear();
     p.clock.advance(3000);

@@ -15,6 +15,7 @@
 #include "app/TerminalPanel.h"
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
@@ -76,7 +77,7 @@ protected:
     ParamsFeature& params() { return *p.program->assembly().params; }
     ParamsWindow& paramsWindow() { return *p.program->assembly().paramsWindow; }
     ParameterTable& table() { return *p.form().findChild<ParameterTable*>(); }
-    TOKBottomDlg& dialog() { return *p.program->assembly().okBottomDlg; }
+    TOKBottomDlg& dialog() { return *p.program->assembly().noticeDialog; }
     const MainMenu& menu() { return p.form().menu(); }
     QByteArray firstPollQuery() { return p.program->assembly().manual->poll().batch().constFirst(); }
 
@@ -406,12 +407,12 @@ TEST_F(Seams, LanguageSwitchRelabelsTheProgramAndParameterButtons)
 
     menu().english1->trigger();
     ASSERT_EQ(texts.Sprachindex(), 2);
-    EXPECT_EQ(program().view().writeButton()->text(), texts.text(22));
+    EXPECT_EQ(program().view().writeButton()->text(), texts.text(Text::WriteProgramToDrive));
     EXPECT_NE(program().view().writeButton()->text(), germanWrite);
-    EXPECT_EQ(program().view().startButton()->text(), texts.text(24));
-    EXPECT_EQ(paramsWindow().storeButton()->text(), texts.text(28));
+    EXPECT_EQ(program().view().startButton()->text(), texts.text(Text::StartProgram));
+    EXPECT_EQ(paramsWindow().storeButton()->text(), texts.text(Text::StoreParametersInDrive));
     EXPECT_NE(paramsWindow().storeButton()->text(), germanStore);
-    EXPECT_EQ(paramsWindow().transferButton()->text(), texts.text(70));
+    EXPECT_EQ(paramsWindow().transferButton()->text(), texts.text(Text::TransferParametersToDrive));
 }
 
 TEST_F(Seams, FeaturesSetTheMainWindowsHelpContext)

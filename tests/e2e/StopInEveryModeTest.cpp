@@ -10,7 +10,7 @@
 #include "link/DriveLink.h"
 #include "manual/ManualFeature.h"
 #include "manual/TForm2.h"
-#include "params/TForm4.h"
+#include "params/EncoderResultWindow.h"
 #include "program/ProgramDocument.h"
 #include "program/ProgramSession.h"
 #include "program/ProgramTransfer.h"
@@ -155,7 +155,7 @@ TEST_F(StopInEveryMode, AStopEndsTheEncoderSetUpWithoutAMoveOrAResult)
         else
             EXPECT_EQ(qint64(drive(7).params().value("P1054") * 100000), p1054);
         EXPECT_EQ(drive(7).params().value("P44"), p44) << "the current was not restored";
-        const QString said = p.program->assembly().form4->message()->text();
+        const QString said = p.program->assembly().encoderWindow->message()->text();
         EXPECT_TRUE(said.contains(QStringLiteral("gestoppt"))) << said.toStdString();
         EXPECT_FALSE(p.ctx().watchdogHeld);
         ASSERT_TRUE(ready(5000));

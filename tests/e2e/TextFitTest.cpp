@@ -16,6 +16,7 @@
 #include "app/TerminalPanel.h"
 #include "app/ViewButtons.h"
 #include "app/WaitNotices.h"
+#include "base/TextId.h"
 #include "base/Textliste.h"
 #include "link/SearchResult.h"
 #include "manual/ManualFeature.h"
@@ -28,7 +29,7 @@
 #include "params/ParameterTable.h"
 #include "params/ParamsFeature.h"
 #include "params/ParamsWindow.h"
-#include "params/TForm4.h"
+#include "params/EncoderResultWindow.h"
 #include "params/WriteReportDialog.h"
 #include "program/ProgramComparisonWindow.h"
 #include "program/ProgramEditorView.h"
@@ -384,20 +385,21 @@ TEST_P(TextsFit, ManualWindowWithEveryErrorAndWarning)
 
 TEST_P(TextsFit, EncoderWindowWithFiveDigitResults)
 {
-    TForm4& form4 = *p.program->assembly().form4;
+    TForm4& encoderWindow = *p.program->assembly().encoderWindow;
     for (double measured : {1.0, 389.0 / 64, 99999.0 / 64, 12345.0 / 64}) {
-        form4.showEncoderMessage(encoderResult(measured, lang()).message);
-        expectFits(&form4, QStringLiteral("encoder"));
+        encoderWindow.showEncoderMessage(encoderResult(measured, lang()).message);
+        expectFits(&encoderWindow, QStringLiteral("encoder"));
     }
 }
 
 TEST_P(TextsFit, Dialogs)
 {
-    TOKBottomDlg& ok = *p.program->assembly().okBottomDlg;
-    ok.askOverwrite(p.program->texts().text(67), p.program->texts().text(68));
+    TOKBottomDlg& ok = *p.program->assembly().noticeDialog;
+    ok.askOverwrite(p.program->texts().text(Text::HeadingValue),
+                    p.program->texts().text(Text::OverwriteProgramQuestion));
     expectFits(&ok, QStringLiteral("confirm"));
     ok.cancelClick();
-    ok.showDriveMessage(p.program->texts().text(191),
+    ok.showDriveMessage(p.program->texts().text(Text::DriveMessageTitle),
                         QStringLiteral("Fehler in Zeile 999: Syntaxfehler\nP1054=?"), true);
     expectFits(&ok, QStringLiteral("drive-message"));
     ok.okClick();
@@ -427,7 +429,7 @@ TEST_P(TextsFit, Dialogs)
     expectFits(&compare, QStringLiteral("compare"));
 
     ProgramComparisonWindow programs(&p.form());
-    programs.showRows(QStringLiteral("Editor / QUEX 200"), {}, p.program->texts().text(1));
+    programs.showRows(QStringLiteral("Editor / QUEX 200"), {}, p.program->texts().text(Text::MenuLanguage));
     expectFits(&programs, QStringLiteral("program-comparison"));
 
     PortConfigRecord record;

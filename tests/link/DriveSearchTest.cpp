@@ -58,7 +58,7 @@ struct SearchTest : ::testing::Test
         });
     }
 
-    void startFromMenu() { rig.link.Automatisch1Click(); }
+    void startFromMenu() { rig.link.searchFromMenu(); }
 };
 
 TEST_F(SearchTest, NoDriveAnywhereFailsAfter64TicksOverAllPortsAndRates)
@@ -179,7 +179,7 @@ TEST_F(SearchTest, CancelEndsTheScanAtTheNextTick)
     ports(1);
     startFromMenu();
     rig.clock.advance(1200);
-    search.Button17Click();
+    search.cancel();
     EXPECT_FALSE(rig.view.cancelVisible);
     EXPECT_TRUE(rig.view.messages.isEmpty());
     rig.clock.advance(400);

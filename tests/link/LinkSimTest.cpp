@@ -50,7 +50,7 @@ TEST(LinkSim, SearchFindsTheDriveAt9600AtStep16AndConnectsIt)
     config.drives = {drive(1, 9600)};
     SimRig rig(config);
     EventLog events(rig.ctx().events);
-    rig.link.Automatisch1Click();
+    rig.link.searchFromMenu();
 
     int detectedAt = -1;
     for (int t = 0; t < 30000 && detectedAt < 0; t += 10) {
@@ -78,7 +78,7 @@ TEST(LinkSim, ThreeDrivesWithMixedFirmwareAreSortedAndOnlyNewerOnesGetCompatibil
     quexsim::LineConfig config;
     config.drives = {drive(5, 19200, "020301"), drive(200, 19200), drive(3, 19200)};
     SimRig rig(config);
-    rig.link.Automatisch1Click();
+    rig.link.searchFromMenu();
     rig.clock.advance(8000);
 
     EXPECT_EQ(rig.view.addresses, (QStringList{"3", "200", "5"}));
@@ -116,7 +116,7 @@ TEST(LinkSim, AStopDuringTheSearchNeitherHoldsItNorCostsItAnAnswer)
         config.drives = {drive(1, c.baud)};
         SimRig rig(config);
         EventLog events(rig.ctx().events);
-        rig.link.Automatisch1Click();
+        rig.link.searchFromMenu();
         rig.clock.advance(40000);
         ASSERT_EQ(events.searchesFinished, 1);
         rig.ctx().send("ON", quex::CommandKind::Plain);
@@ -125,7 +125,7 @@ TEST(LinkSim, AStopDuringTheSearchNeitherHoldsItNorCostsItAnAnswer)
         ASSERT_TRUE(rig.line.drive(0).axis().moving());
 
         rig.port.written.clear();
-        rig.link.Automatisch1Click();
+        rig.link.searchFromMenu();
         const qint64 started = rig.clock.nowMs();
         bool pressed = false;
         for (int t = 0; t < 40000 && !pressed; ++t) {

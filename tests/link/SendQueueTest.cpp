@@ -42,10 +42,8 @@ TEST_F(QueueTest, OneCommandOnTheWireOthersWaitAndFollowInOrder)
 
 TEST_F(QueueTest, KindIsMarkedOnTheNewestEntryBeforeAnyReply)
 {
-    q.Senden_Zeichensatz("#1P51?\r");
-    q.markNewest(quex::CommandKind::StatusQuery);
-    q.Senden_Zeichensatz("#1ver\r");
-    q.markNewest(quex::CommandKind::FirmwareVersion);
+    q.send("#1P51?\r", quex::CommandKind::StatusQuery);
+    q.send("#1ver\r", quex::CommandKind::FirmwareVersion);
     EXPECT_EQ(q.head()->Kommandoart, quex::CommandKind::StatusQuery);
     q.Liste_aktualisieren();
     EXPECT_EQ(q.head()->text, "#1ver\r");

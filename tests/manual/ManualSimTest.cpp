@@ -1,6 +1,7 @@
 // The manual window and the status poll against the simulated drive, paced on the wire in
 // virtual time: every button is a real command, and what the drive does shows in the windows.
 
+#include "base/TextId.h"
 #include "link/LinkFixture.h"
 #include "bench/harness/SimPort.h"
 #include "manual/ManualOperation.h"
@@ -191,16 +192,16 @@ TEST(ManualSim, OutputsInputsErrorsAndWarningsShowLive)
     for (int n = 1; n <= 8; ++n)
         inputs += w.form.inputValue(n)->text();
     EXPECT_EQ(inputs, QStringLiteral("10100001"));
-    EXPECT_EQ(w.form.warningLabel()->text(), w.texts.text(52));
-    EXPECT_EQ(w.form.errorLabel()->text(), w.texts.text(58));
+    EXPECT_EQ(w.form.warningLabel()->text(), w.texts.text(Text::WarningNotReferenced));
+    EXPECT_EQ(w.form.errorLabel()->text(), w.texts.text(Text::ErrorEepromChecksum));
     EXPECT_EQ(w.form.adcValue()->text(), QStringLiteral("700"));
 
     w.form.commandButton(CmdResetError)->click();
     w.form.commandButton(CmdResetWarning)->click();
     w.oneCycle();
     w.oneCycle();
-    EXPECT_EQ(w.form.errorLabel()->text(), w.texts.text(61));
-    EXPECT_EQ(w.form.warningLabel()->text(), w.texts.text(60));
+    EXPECT_EQ(w.form.errorLabel()->text(), w.texts.text(Text::NoError));
+    EXPECT_EQ(w.form.warningLabel()->text(), w.texts.text(Text::NoWarning));
 }
 
 TEST(ManualSim, AnOutputForEveryDriveOnABusLeavesTheQueueFreeForTheStop)
@@ -243,7 +244,7 @@ TEST(ManualSim, SilentDriveIsDeclaredLostByTheWatchdog)
     w.clock.advance(1000);
     w.line.faults().linkLoss = true;
     w.clock.advance(StatusPoll::kBatchWatchdogMs + 1000);
-    EXPECT_EQ(w.view.baudLabel, w.texts.text(74));
+    EXPECT_EQ(w.view.baudLabel, w.texts.text(Text::LinkLost));
     EXPECT_FALSE(w.view.baudLabel.isEmpty());
     EXPECT_EQ(w.ctx().Antriebsadresse, QByteArray());
 }

@@ -48,7 +48,7 @@ class FakeHost final : public quex::ManualHost
 public:
     int selectedAddressIndex() const override { return selected; }
     void setAddressBoxText(const QString& a) override { addressBox = a; }
-    void setAdresswahlHandbetrieb(int) override { ++handbetrieb; }
+    void manualAddressChosen(int) override { ++handbetrieb; }
     void confirmAddress() override { confirmed << addressBox; }
     quex::ParameterGridCells* parameterTable() override { return &grid; }
 

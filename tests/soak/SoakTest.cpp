@@ -163,7 +163,7 @@ void soak(bool withDriveMessages)
             // A returned adapter is not reopened by the program (the port stays closed until it is
             // opened again): the user searches for the drive once more.
             s.port.plugIn();
-            s.rig.link.Automatisch1Click([&s] {
+            s.rig.link.searchFromMenu([&s] {
                 s.rig.link.init_daten();
                 s.rig.program.init_daten();
             });

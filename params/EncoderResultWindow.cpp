@@ -1,4 +1,4 @@
-#include "params/TForm4.h"
+#include "params/EncoderResultWindow.h"
 
 #include "base/Clock.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The small encoder window of the encoder auto set-up: titled "Encoder", one bold label on
-// money green. It shows the set-up's result and closes itself 5000 ms later.
+// money green. It shows the set-up's result and closes itself 5000 ms later. The class keeps
+// the name the window has in the tool's design (TForm4); the file says what it is.
 
 #include "params/EncoderSetup.h"
 
