@@ -112,6 +112,8 @@ ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, Paramete
     });
 }
 
+ParameterRead::~ParameterRead() = default;
+
 QString ParameterRead::tableTitle(const QByteArray& drive)
 {
     return QStringLiteral("QUEX-EEProm Parameter - address ") + QString::fromLatin1(drive);

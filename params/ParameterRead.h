@@ -33,6 +33,7 @@ class ParameterRead
 public:
     ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view,
                   TableViews& views);
+    ~ParameterRead();
 
     /// Registers the listing kinds 14, 16, 17 and 18 with the dispatcher.
     void registerKinds(ReceiveDispatcher& dispatcher);

@@ -32,7 +32,9 @@ DriveIdentity SnapshotBeforeChange::identity(const QList<ParameterFileRow>& rows
 void SnapshotBeforeChange::before(const QString& reason, Done done)
 {
     const auto fail = [this, done](const QString& error) {
-        ctx_.clock.singleShot(0, &scope_, [done, error] { done(Result{false, {}, error, false, {}}); });
+        ctx_.clock.singleShot(0, &scope_, [done, error] {
+            done(Result{false, {}, error, false, false, {}});
+        });
     };
     if (busy_) {
         fail(QStringLiteral("a snapshot is being taken already"));
@@ -51,7 +53,7 @@ void SnapshotBeforeChange::before(const QString& reason, Done done)
             busy_ = false;
             recent_ = {};
             if (!error.isEmpty()) {
-                done(Result{false, {}, error, false, {}});
+                done(Result{false, {}, error, false, false, {}});
                 return;
             }
             keep(reason, rows, false, done);
@@ -73,6 +75,7 @@ void SnapshotBeforeChange::keep(const QString& reason, const QList<ParameterFile
     result.path = saved.path;
     result.error = saved.error;
     result.reused = reused;
+    result.storageFailed = !saved.ok;
     // A change follows: the table's read no longer shows what the drive holds.
     recent_ = {};
     done(result);

@@ -31,6 +31,7 @@ public:
         QString path; // the snapshot kept
         QString error; // why none could be kept
         bool reused = false; // the table's recent read was kept instead of a read of its own
+        bool storageFailed = false; // the drive was read, but the history could not keep it
         DriveIdentity identity;
     };
     using Done = std::function<void(const Result&)>;
