@@ -83,7 +83,9 @@ bool english(const AppAssembly& app)
 void beforeChange(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window, const QString& reason,
                   std::function<void()> change)
 {
-    if (!app.ctx.Verbunden || !app.ctx.Serial1.Active() || ops.snapshots().busy()) {
+    if (ops.snapshots().busy())
+        return; // the window is held while a snapshot is taken: nothing changes past it
+    if (!app.ctx.Verbunden || !app.ctx.Serial1.Active()) {
         change();
         return;
     }
