@@ -236,7 +236,8 @@ void ParameterRead::restartLoadTimeout()
 
 bool ParameterRead::capture(Captured done)
 {
-    if (capture_ || !ctx_.Verbunden || ctx_.Antriebsadresse.isEmpty())
+    // One listing at a time: the answers of both would share the listing kinds.
+    if (capture_ || waiting_ || !ctx_.Verbunden || ctx_.Antriebsadresse.isEmpty())
         return false;
     capture_ = std::make_unique<Capture>(catalogue_);
     capture_->catalogue.loadTextFiles();

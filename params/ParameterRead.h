@@ -66,7 +66,7 @@ public:
     /// Reads every parameter of the selected drive into rows, as a full read lists them, without
     /// touching the table, the catalogue or the windows: what the drive holds before a change,
     /// while the table may hold a file about to be written. False (and nothing sent) while the
-    /// drive is not connected or another capture runs.
+    /// drive is not connected or another read or capture runs.
     bool capture(Captured done);
     bool capturing() const { return capture_ != nullptr; }
     /// Run when a full read into the table has finished, with the drive it read and every row
