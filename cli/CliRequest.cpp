@@ -87,10 +87,10 @@ const std::array<CommandSpec, 17> kCommands{{
     {"send", "send TEXT [--wait MS] [--port P] [--rate R] [--json]",
      "Send one raw command line (\"#1P51?\") and print what the drive answers until the line is quiet.",
      Port | Rate | Json | Trace | Wait, 1, 1},
-    {"history list", "history [list] [--all | --drive FOLDER] [--port P] [--rate R] [--address A] [--json]",
+    {"history list", "history list [--all | --drive FOLDER] [--port P] [--rate R] [--address A] [--json]",
      "List the snapshots of the drive's parameters kept before every change, newest first, with the\n"
-     "  number of values that differ from the snapshot before. --all: every drive seen, no port\n"
-     "  touched; --drive: one drive's folder.",
+     "  number of values that differ from the snapshot before (\"history\" alone does the same).\n"
+     "  --all: every drive seen, no port touched; --drive: one drive's folder.",
      Line | AllDrives | HistoryDrive, 0, 0},
     {"history show", "history show SNAPSHOT [--drive FOLDER] [--json]",
      "Print the parameters of a snapshot: its number in the list (1: the newest; of --drive, else of\n"
