@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -40,13 +39,17 @@ struct OwnDataHome
     QTemporaryDir dir;
 };
 
-/// Answers the next warning box with OK, as the user would.
+/// Answers the next warning box with OK, as the user would: a call queued for the box's own
+/// event loop.
 void acceptNextWarning()
 {
-    QTimer::singleShot(0, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-            box->button(QMessageBox::Ok)->click();
-    });
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        },
+        Qt::QueuedConnection);
 }
 
 class History : public ::testing::Test
