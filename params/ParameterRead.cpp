@@ -105,10 +105,15 @@ ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, Paramete
     QObject::connect(&events, &LinkEvents::driveAddressed, &linkEvents_, [this] { showWhoseValues(); });
     // A lost line takes what was queued with it: a capture given up waits for nothing more.
     QObject::connect(&events, &LinkEvents::linkLost, &linkEvents_, [this] {
-        if (capture_ && capture_->abandoned)
-            capture_.reset();
-        else if (capture_)
-            finishCapture(QStringLiteral("the link to the drive was lost"));
+        if (!capture_)
+            return;
+        captureTimeout_.stop();
+        Captured done = capture_->abandoned ? Captured() : std::move(capture_->done);
+        capture_.reset();
+        // Told after the loss has been handled, not from inside it.
+        if (done)
+            ctx_.clock.singleShot(0, &linkEvents_,
+                                  [done] { done({}, QStringLiteral("the link to the drive was lost")); });
     });
 }
 
