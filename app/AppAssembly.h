@@ -20,6 +20,7 @@ class ProgramFeature;
 class ParCatalogue;
 class ParamsFeature;
 class ParamsOperations;
+class HistoryDialog;
 class ParamsWindow;
 class ParameterGridCells;
 class Textliste;
@@ -63,6 +64,7 @@ struct AppAssembly
     ParamsFeature* params = nullptr;
     ParamsWindow* paramsWindow = nullptr;
     ParamsOperations* paramsOps = nullptr; // file, write, compare, encoder
+    HistoryDialog* historyDialog = nullptr; // the snapshots kept before every change
     // Set by the later wiring functions; an earlier one reaches them through here when it
     // runs, never while wiring.
     ManualFeature* manual = nullptr;

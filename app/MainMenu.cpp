@@ -47,6 +47,7 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar)
     ParameterFileOeffnen = item(Parameter, QStringLiteral("Parameter-&File öffnen"), "ParameterFileOeffnen");
     CompareWithDrive = item(Parameter, QStringLiteral("Mit QUEX &vergleichen"), "CompareWithDrive");
     CompareDrives = item(Parameter, QStringLiteral("Mit anderer QUEX vergleichen…"), "CompareDrives");
+    History = item(Parameter, QStringLiteral("&Verlauf…"), "ParameterHistory");
 
     Manuell = barItem(bar, QStringLiteral("&Manuell"), "Manuell");
 

@@ -43,6 +43,7 @@ public:
     QAction* ParameterFileOeffnen = nullptr;
     QAction* CompareWithDrive = nullptr; // the table against the drive
     QAction* CompareDrives = nullptr; // the drive against another on the bus
+    QAction* History = nullptr; // the snapshots kept before every change
     // Items of the bar itself
     QAction* Manuell = nullptr;
     QMenu* Master = nullptr;

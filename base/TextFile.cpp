@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace quex {
 
@@ -111,6 +113,18 @@ bool writeLines1252(const QString& path, const QStringList& lines, QString* erro
             file.cancelWriting();
             return false;
         }
+    }
+    // A full disk shows only when the buffered bytes go out: checked here, before the rename,
+    // so that a cut file never replaces a whole one.
+    errno = 0;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // The system's reason ("No space left on device"): Qt's text for a failed flush says
+        // only that something went wrong.
+        const int reason = errno;
+        if (error)
+            *error = reason != 0 ? QString::fromLocal8Bit(std::strerror(reason)) : file.errorString();
+        file.cancelWriting();
+        return false;
     }
     if (!file.commit()) {
         if (error)

@@ -27,6 +27,9 @@ enum Option : unsigned {
     Timeout = 1u << 13,
     IncludePosition = 1u << 14,
     AllowTruncation = 1u << 15,
+    NoSnapshot = 1u << 16,
+    AllDrives = 1u << 17,
+    HistoryDrive = 1u << 18,
     // every command that talks to one drive
     Line = Port | Rate | Address | Json | Trace | Rs485 | Rs232,
 };
@@ -42,7 +45,7 @@ struct CommandSpec
 };
 
 // program is split by its action, so that each has its own options and help.
-const std::array<CommandSpec, 13> kCommands{{
+const std::array<CommandSpec, 17> kCommands{{
     {"ports", "ports [--json]", "List the serial ports: COM number, device, stable name, in use.", Json, 0,
      0},
     {"scan", "scan [--port P]... [--rate R]... [--json]",
@@ -55,16 +58,19 @@ const std::array<CommandSpec, 13> kCommands{{
      1},
     {"write",
      "write FILE.par [--verify] [--store] [--include-address] [--include-position] [--port P] [--rate R] "
-     "[--address A]",
+     "[--address A] [--no-snapshot]",
      "Write a parameter file into the drive and read every value back. --verify: status 1 when a value\n"
      "  reads back differently. --store: store in the drive's EEPROM after a clean write. Address, rate\n"
      "  and interface (P1050, P1117, P1017) are written only with --include-address, the position (P51)\n"
-     "  and the outputs (P1201 ... P1216) only with --include-position.",
-     Line | Verify | Store | IncludeAddress | IncludePosition, 1, 1},
+     "  and the outputs (P1201 ... P1216) only with --include-position. What the drive held is kept in\n"
+     "  its history first (see history); when that cannot be done nothing is written.",
+     Line | Verify | Store | IncludeAddress | IncludePosition | NoSnapshot, 1, 1},
     {"get", "get NAME... [--port P] [--rate R] [--address A] [--json]",
      "Ask the drive for parameters (P51 ...).", Line, 1, -1},
-    {"set", "set NAME=VALUE... [--port P] [--rate R] [--address A] [--json]",
-     "Set parameters; a refused value is reported with the drive's message (status 1).", Line, 1, -1},
+    {"set", "set NAME=VALUE... [--port P] [--rate R] [--address A] [--json] [--no-snapshot]",
+     "Set parameters; a refused value is reported with the drive's message (status 1). What the drive\n"
+     "  held is kept in its history first; when that cannot be done nothing is sent.",
+     Line | NoSnapshot, 1, -1},
     {"program read", "program read --out FILE.prg [--port P] [--rate R] [--address A]",
      "Read the drive's motion program into a program file.", Line | Out, 0, 0},
     {"program write",
@@ -81,6 +87,26 @@ const std::array<CommandSpec, 13> kCommands{{
     {"send", "send TEXT [--wait MS] [--port P] [--rate R] [--json]",
      "Send one raw command line (\"#1P51?\") and print what the drive answers until the line is quiet.",
      Port | Rate | Json | Trace | Wait, 1, 1},
+    {"history list", "history list [--all | --drive FOLDER] [--port P] [--rate R] [--address A] [--json]",
+     "List the snapshots of the drive's parameters kept before every change, newest first, with the\n"
+     "  number of values that differ from the snapshot before (\"history\" alone does the same).\n"
+     "  --all: every drive seen, no port touched; --drive: one drive's folder.",
+     Line | AllDrives | HistoryDrive, 0, 0},
+    {"history show", "history show SNAPSHOT [--drive FOLDER] [--json]",
+     "Print the parameters of a snapshot: its number in the list (1: the newest; of --drive, else of\n"
+     "  the drive on the port), its id as the list prints it, or its file.",
+     Line | HistoryDrive, 1, 1},
+    {"history diff", "history diff SNAPSHOT [SNAPSHOT] [--drive FOLDER] [--json]",
+     "The values that differ between two snapshots, or between a snapshot and the drive now (status 1\n"
+     "  if any differ).",
+     Line | HistoryDrive, 1, 2},
+    {"history restore",
+     "history restore SNAPSHOT [--verify] [--store] [--include-address] [--include-position] "
+     "[--no-snapshot] [--drive FOLDER]",
+     "Write a snapshot back into the drive, as write writes a file: every value read back, the same\n"
+     "  report and statuses. A snapshot of what the drive holds is taken first, so a restore can itself\n"
+     "  be undone.",
+     Line | Verify | Store | IncludeAddress | IncludePosition | NoSnapshot | HistoryDrive, 1, 1},
     {"help", "help [COMMAND]", "Show the help of the tool or of one command.", 0, 0, 2},
 }};
 
@@ -113,6 +139,11 @@ QString optionsHelp(unsigned options)
         {IncludePosition,
          "  --include-position also write the position (P51) and the outputs (P1201 ... P1216)"},
         {AllowTruncation, "  --allow-truncation write a program only up to its first empty or indented line"},
+        {NoSnapshot,
+         "  --no-snapshot      change the drive without keeping what it held in its history first"},
+        {AllDrives, "  --all              every drive in the history"},
+        {HistoryDrive,
+         "  --drive FOLDER     the drive's folder in the history (as history list --all prints it)"},
         {Rs485, "  --rs485            the drive is on an RS485 bus (answers without the echo)"},
         {Rs232, "  --rs232            the drive is on RS232 (echoes every command); without either the\n"
                 "                     drive's first answer decides, else RS485= of QUEX.ini"},
@@ -156,6 +187,9 @@ QString toolHelp()
         "  quex-cli write drive.par --verify --store --json\n"
         "  quex-cli get P41 P1050 --port /dev/ttyUSB0 --rs485 --address 7\n"
         "  quex-cli program write cycle.prg --verify && quex-cli program run --wait --timeout 60\n"
+        "  quex-cli history list && quex-cli history diff 1 && quex-cli history restore 1 --verify\n"
+        "\nSnapshots are kept in $XDG_DATA_HOME/quex/history (~/.local/share/quex/history), one folder\n"
+        "per drive.\n"
         "\nRun \"quex-cli COMMAND --help\" for the options of a command.\n");
     return out;
 }
@@ -270,17 +304,18 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     {
         static const QStringList withValue{QStringLiteral("--port"),    QStringLiteral("--rate"),
                                            QStringLiteral("--address"), QStringLiteral("--out"),
-                                           QStringLiteral("--wait"),    QStringLiteral("--timeout")};
+                                           QStringLiteral("--wait"),    QStringLiteral("--timeout"),
+                                           QStringLiteral("--drive")};
         qsizetype at = 0;
         while (at < args.size() && args.at(at).startsWith(QLatin1Char('-'))
                && args.at(at) != QLatin1String("--help") && args.at(at) != QLatin1String("-h")
                && args.at(at) != QLatin1String("--version"))
             at += withValue.contains(args.at(at)) ? 2 : 1;
         if (at > 0 && at < args.size() && !args.at(at).startsWith(QLatin1Char('-'))) {
-            const qsizetype words = args.at(at) == QLatin1String("program") && at + 1 < args.size()
-                                            && !args.at(at + 1).startsWith(QLatin1Char('-'))
-                                        ? 2
-                                        : 1;
+            const bool twoWords =
+                args.at(at) == QLatin1String("program") || args.at(at) == QLatin1String("history");
+            const qsizetype words =
+                twoWords && at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1Char('-')) ? 2 : 1;
             const QStringList command = args.mid(at, words);
             args.remove(at, words);
             args = command + args;
@@ -307,6 +342,19 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
         }
         name += QLatin1Char(' ') + args.at(1);
         consumed = 2;
+    } else if (name == QLatin1String("history")) {
+        // The list is what history alone shows.
+        static const QStringList actions{QStringLiteral("list"), QStringLiteral("show"),
+                                         QStringLiteral("diff"), QStringLiteral("restore")};
+        if (args.size() >= 2 && actions.contains(args.at(1))) {
+            name += QLatin1Char(' ') + args.at(1);
+            consumed = 2;
+        } else if (args.size() >= 2 && !args.at(1).startsWith(QLatin1Char('-'))) {
+            return usage(
+                QStringLiteral("history takes list, show, diff or restore, not \"%1\"").arg(args.at(1)));
+        } else {
+            name += QStringLiteral(" list");
+        }
     }
     const CommandSpec* spec = findCommand(name);
     if (!spec)
@@ -331,6 +379,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("S"));
     const QCommandLineOption includePosition(QStringLiteral("include-position"));
     const QCommandLineOption allowTruncation(QStringLiteral("allow-truncation"));
+    const QCommandLineOption noSnapshot(QStringLiteral("no-snapshot"));
+    const QCommandLineOption allDrives(QStringLiteral("all"));
+    const QCommandLineOption historyDrive(QStringLiteral("drive"), {}, QStringLiteral("FOLDER"));
     parser.addOption(help);
     const std::pair<unsigned, const QCommandLineOption*> known[] = {{Port, &port},
                                                                     {Rate, &rate},
@@ -347,7 +398,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
                                                                     {WaitEnd, &waitEnd},
                                                                     {Timeout, &timeout},
                                                                     {IncludePosition, &includePosition},
-                                                                    {AllowTruncation, &allowTruncation}};
+                                                                    {AllowTruncation, &allowTruncation},
+                                                                    {NoSnapshot, &noSnapshot},
+                                                                    {AllDrives, &allDrives},
+                                                                    {HistoryDrive, &historyDrive}};
     for (const auto& [bit, option] : known)
         if (spec->options & bit)
             parser.addOption(*option);
@@ -418,6 +472,13 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments, const QString& 
     r.includePosition = has(IncludePosition, includePosition);
     r.allowTruncation = has(AllowTruncation, allowTruncation);
     r.waitForEnd = has(WaitEnd, waitEnd);
+    r.noSnapshot = has(NoSnapshot, noSnapshot);
+    r.allDrives = has(AllDrives, allDrives);
+    r.historyDrive = values(HistoryDrive, historyDrive).value(0);
+    if (r.allDrives && !r.historyDrive.isEmpty())
+        return usage(QStringLiteral("--all and --drive exclude each other"));
+    if (r.historyDrive.contains(QLatin1Char('/')) || r.historyDrive == QLatin1String(".."))
+        return usage(QStringLiteral("--drive takes a folder's name as history list --all prints it"));
     if (has(Timeout, timeout)) {
         if (!r.waitForEnd)
             return usage(QStringLiteral("--timeout goes with --wait"));

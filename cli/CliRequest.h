@@ -30,8 +30,8 @@ enum class LineInterface {
 
 struct CliRequest
 {
-    QString command; // ports, scan, read, diff, write, get, set, program, send
-    QString action; // program: read, write, run, stop
+    QString command; // ports, scan, read, diff, write, get, set, program, send, history
+    QString action; // program: read, write, run, stop; history: list, show, diff, restore
     QStringList arguments; // what follows the command (and the action)
     QStringList ports; // --port, as given ("COM3", "3" or a device path)
     QList<int> rates; // --rate; empty: 19200 (scan: every rate)
@@ -48,6 +48,9 @@ struct CliRequest
     LineInterface lineInterface = LineInterface::Auto; // --rs232, --rs485
     bool waitForEnd = false; // program run --wait: until the drive's program has ended
     int timeoutS = 0; // program run --timeout; 0: no limit
+    bool noSnapshot = false; // write, set, history restore: change without a snapshot first
+    bool allDrives = false; // history list --all: every drive seen, no port touched
+    QString historyDrive; // history --drive: the folder of a drive in the history
 
     int rate() const { return rates.isEmpty() ? 19200 : rates.first(); }
     QString port() const { return ports.isEmpty() ? QStringLiteral("COM1") : ports.first(); }

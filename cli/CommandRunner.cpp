@@ -124,11 +124,15 @@ void CommandRunner::start(const CliRequest& request, std::function<void(ExitCode
     else if (c == QLatin1String("diff"))
         connectThen([this] { runDiff(); });
     else if (c == QLatin1String("write"))
-        connectThen([this] { runWrite(); });
+        connectThen([this] {
+            snapshotThen(QStringLiteral("write"), [this] { runWrite(request_.arguments.at(0)); });
+        });
     else if (c == QLatin1String("get"))
         connectThen([this] { runGet(); });
     else if (c == QLatin1String("set"))
-        connectThen([this] { runSet(); });
+        connectThen([this] { snapshotThen(QStringLiteral("set"), [this] { runSet(); }); });
+    else if (c == QLatin1String("history"))
+        runHistory();
     else if (request_.action == QLatin1String("read"))
         connectThen([this] { runProgramRead(); });
     else if (request_.action == QLatin1String("write"))
@@ -256,8 +260,10 @@ QJsonObject CommandRunner::sessionFacts() const
         {QStringLiteral("address"), QString::fromLatin1(s.ctx().Antriebsadresse).toInt()},
         {QStringLiteral("interface"), s.rs485() ? QStringLiteral("RS485") : QStringLiteral("RS232")},
         {QStringLiteral("firmware"), version.mid(version.indexOf(QLatin1Char(' ')) + 1, 6)}};
-    if (!request_.arguments.isEmpty()
-        && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
+    if (!writePath_.isEmpty())
+        facts[QStringLiteral("file")] = writePath_;
+    else if (!request_.arguments.isEmpty()
+             && (request_.command == QLatin1String("write") || request_.command == QLatin1String("diff")))
         facts[QStringLiteral("file")] = request_.arguments.first();
     return facts;
 }
@@ -492,7 +498,7 @@ bool CommandRunner::openParameterFile()
         else
             err_ << text << '\n';
     };
-    if (session_->file().openFrom(request_.arguments.at(0)))
+    if (session_->file().openFrom(writePath_.isEmpty() ? request_.arguments.at(0) : writePath_))
         return true;
     finish(ExitCode::Usage);
     return false;
@@ -543,9 +549,10 @@ void CommandRunner::runDiff()
         fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
 }
 
-void CommandRunner::runWrite()
+void CommandRunner::runWrite(const QString& path)
 {
     DriveSession& s = *session_;
+    writePath_ = path;
     if (!openParameterFile())
         return;
     progress(QStringLiteral("writing ..."));
@@ -667,6 +674,7 @@ void CommandRunner::reportWrite(const QList<ReportRow>& rows)
         for (auto it = facts.begin(); it != facts.end(); ++it)
             report[it.key()] = it.value();
         report[QStringLiteral("followed")] = QJsonArray::fromStringList(followed_);
+        report[QStringLiteral("snapshot")] = snapshot_;
         printJson(report);
     } else {
         out_ << summary << '\n';
@@ -757,11 +765,274 @@ void CommandRunner::runSet()
                 rows.append(row);
             }
             if (request_.json)
-                printJson(QJsonObject{{QStringLiteral("parameters"), rows}});
+                printJson(QJsonObject{{QStringLiteral("parameters"), rows},
+                                      {QStringLiteral("snapshot"), snapshot_}});
             finish(code);
         });
     if (!started)
         fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+}
+
+// ------------------------------------------------------------------ the history
+
+void CommandRunner::snapshotThen(const QString& reason, std::function<void()> then)
+{
+    if (request_.noSnapshot) {
+        err_ << "quex-cli: what the drive holds is not kept in its history (--no-snapshot)\n";
+        then();
+        return;
+    }
+    progress(QStringLiteral("keeping the drive's parameters in its history ..."));
+    session_->snapshots().before(
+        reason, [this, then = std::move(then)](const quex::SnapshotBeforeChange::Result& r) {
+            if (done_)
+                return;
+            if (!r.ok) {
+                fail(r.storageFailed ? ExitCode::Usage : ExitCode::NoDrive,
+                     QStringLiteral(
+                         "no snapshot of the drive's parameters could be kept: %1; nothing was changed "
+                         "(--no-snapshot changes the drive without one)")
+                         .arg(r.error));
+                return;
+            }
+            snapshot_ = r.path;
+            if (progressOnErr_)
+                err_ << "\r\033[K" << QStringLiteral("snapshot kept: %1\n").arg(r.path);
+            then();
+        });
+}
+
+QJsonObject CommandRunner::snapshotJson(const quex::Snapshot& s)
+{
+    QJsonObject o{{QStringLiteral("id"), s.id()},
+                  {QStringLiteral("drive"), s.drive},
+                  {QStringLiteral("path"), s.path},
+                  {QStringLiteral("readable"), s.readable}};
+    if (!s.readable) {
+        o[QStringLiteral("problem")] = s.problem;
+        return o;
+    }
+    o[QStringLiteral("time")] = s.time.toString(Qt::ISODateWithMs);
+    o[QStringLiteral("reason")] = s.reason;
+    o[QStringLiteral("changed")] =
+        s.changedFromPrevious < 0 ? QJsonValue() : QJsonValue(s.changedFromPrevious);
+    o[QStringLiteral("parameters")] = static_cast<int>(s.rows.size());
+    o[QStringLiteral("address")] = s.identity.address;
+    o[QStringLiteral("firmware")] = s.identity.firmware;
+    o[QStringLiteral("rate")] = s.identity.rate;
+    o[QStringLiteral("interface")] = s.identity.lineInterface;
+    o[QStringLiteral("serial")] = s.identity.serial;
+    o[QStringLiteral("port")] = s.identity.port;
+    return o;
+}
+
+void CommandRunner::identifyDrive(std::function<void(const QString& folder)> then)
+{
+    // The serial number is what tells drives apart; a drive without one is known by its port
+    // and address.
+    const bool asked = session_->batch().read(
+        {QStringLiteral("P1119")}, {}, [this, then = std::move(then)](const QList<quex::BatchOutcome>& o) {
+            const quex::BatchOutcome answer = o.value(0);
+            if (answer.kind == quex::BatchOutcome::NoAnswer) {
+                fail(ExitCode::NoDrive, QStringLiteral("the drive did not say its serial number"));
+                return;
+            }
+            QList<quex::ParameterFileRow> rows;
+            if (answer.kind == quex::BatchOutcome::Answered)
+                rows << quex::ParameterFileRow{{}, QStringLiteral("P1119"), {}, answer.value};
+            then(session_->snapshots().identity(rows).folderName());
+        });
+    if (!asked)
+        fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+}
+
+void CommandRunner::runHistory()
+{
+    const QString& action = request_.action;
+    quex::ParameterHistory& history = session_->history();
+    if (action == QLatin1String("list")) {
+        if (request_.allDrives)
+            listHistory(history.drives());
+        else if (!request_.historyDrive.isEmpty())
+            listHistory({request_.historyDrive});
+        else
+            connectThen([this] { identifyDrive([this](const QString& folder) { listHistory({folder}); }); });
+        return;
+    }
+    if (action == QLatin1String("show")) {
+        resolveSnapshots([this](const QList<quex::Snapshot>& s) { showSnapshot(s.first()); });
+        return;
+    }
+    if (action == QLatin1String("diff")) {
+        resolveSnapshots([this](const QList<quex::Snapshot>& s) {
+            if (s.size() == 2) {
+                diffSnapshots(s.at(0), s.at(1).rows, s.at(1).id());
+                return;
+            }
+            const quex::Snapshot from = s.first();
+            const auto compare = [this, from] {
+                progress(QStringLiteral("reading the drive's parameters ..."));
+                const bool started = session_->read().capture(
+                    [this, from](const QList<quex::ParameterFileRow>& rows, const QString& error) {
+                        if (!error.isEmpty())
+                            fail(ExitCode::NoDrive, error);
+                        else
+                            diffSnapshots(from, rows, QStringLiteral("drive"));
+                    });
+                if (!started)
+                    fail(ExitCode::NoDrive, QStringLiteral("the drive cannot be asked now"));
+            };
+            if (session_->ctx().Verbunden)
+                compare();
+            else
+                connectThen(compare);
+        });
+        return;
+    }
+    // restore
+    resolveSnapshots([this](const QList<quex::Snapshot>& s) {
+        const QString path = s.first().path;
+        CliRequest check = request_;
+        check.command = QStringLiteral("write");
+        check.arguments = QStringList{path};
+        if (const QString problem = inputProblem(check); !problem.isEmpty()) {
+            fail(ExitCode::Usage, problem);
+            return;
+        }
+        const auto restore = [this, path] {
+            snapshotThen(QStringLiteral("restore"), [this, path] { runWrite(path); });
+        };
+        if (session_->ctx().Verbunden)
+            restore();
+        else
+            connectThen(restore);
+    });
+}
+
+void CommandRunner::resolveSnapshots(std::function<void(const QList<quex::Snapshot>&)> then)
+{
+    const auto resolveIn = [this, then](const QString& folder) {
+        QList<quex::Snapshot> found;
+        for (const QString& what : std::as_const(request_.arguments)) {
+            const std::optional<quex::Snapshot> s = session_->history().find(what, folder);
+            if (!s) {
+                fail(ExitCode::Usage,
+                     QStringLiteral("no snapshot \"%1\" in the history%2")
+                         .arg(what, folder.isEmpty() ? QString() : QStringLiteral(" of %1").arg(folder)));
+                return;
+            }
+            if (!s->readable) {
+                fail(ExitCode::Usage, QStringLiteral("%1: unreadable: %2").arg(s->path, s->problem));
+                return;
+            }
+            found << *s;
+        }
+        then(found);
+    };
+    bool numbered = false;
+    for (const QString& what : std::as_const(request_.arguments)) {
+        bool isNumber = false;
+        what.toInt(&isNumber);
+        numbered = numbered || isNumber;
+    }
+    if (!numbered || !request_.historyDrive.isEmpty()) {
+        resolveIn(request_.historyDrive);
+        return;
+    }
+    connectThen([this, resolveIn] { identifyDrive(resolveIn); });
+}
+
+void CommandRunner::listHistory(const QStringList& drives)
+{
+    QJsonArray json;
+    for (const QString& drive : drives) {
+        const QList<quex::Snapshot> list = session_->history().list(drive);
+        QJsonArray snapshots;
+        if (!request_.json)
+            out_ << "drive " << drive << "  (" << session_->history().root() << '/' << drive << ")\n"
+                 << "  " << pad(QStringLiteral("#"), 4) << pad(QStringLiteral("TIME (UTC)"), 25)
+                 << pad(QStringLiteral("REASON"), 10) << pad(QStringLiteral("CHANGED"), 9)
+                 << pad(QStringLiteral("ADDRESS"), 9) << "FILE\n";
+        int number = 0;
+        for (const quex::Snapshot& s : list) {
+            QJsonObject o = snapshotJson(s);
+            if (s.readable)
+                o[QStringLiteral("number")] = ++number;
+            snapshots.append(o);
+            if (request_.json)
+                continue;
+            const QString file = s.path.mid(s.path.lastIndexOf(QLatin1Char('/')) + 1);
+            if (s.readable)
+                out_ << "  " << pad(QString::number(number), 4)
+                     << pad(s.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), 25)
+                     << pad(s.reason, 10)
+                     << pad(s.changedFromPrevious < 0 ? QStringLiteral("-")
+                                                      : QString::number(s.changedFromPrevious),
+                            9)
+                     << pad(s.identity.address, 9) << file << '\n';
+            else
+                out_ << "  " << pad(QStringLiteral("-"), 4) << "unreadable, left alone: " << file << ": "
+                     << s.problem << '\n';
+        }
+        json.append(
+            QJsonObject{{QStringLiteral("drive"), drive},
+                        {QStringLiteral("folder"), session_->history().root() + QLatin1Char('/') + drive},
+                        {QStringLiteral("snapshots"), snapshots}});
+    }
+    if (request_.json)
+        printJson(QJsonObject{{QStringLiteral("root"), session_->history().root()},
+                              {QStringLiteral("drives"), json}});
+    finish(ExitCode::Ok);
+}
+
+void CommandRunner::showSnapshot(const quex::Snapshot& snapshot)
+{
+    if (request_.json) {
+        QJsonArray rows;
+        for (const quex::ParameterFileRow& r : snapshot.rows)
+            rows.append(QJsonObject{{QStringLiteral("name"), r.name},
+                                    {QStringLiteral("text"), r.text},
+                                    {QStringLiteral("value"), r.value},
+                                    {QStringLiteral("unit"), r.unit}});
+        printJson(QJsonObject{{QStringLiteral("snapshot"), snapshotJson(snapshot)},
+                              {QStringLiteral("rows"), rows}});
+    } else {
+        out_ << snapshot.id() << ": " << snapshot.reason << ", " << snapshot.time.toString(Qt::ISODateWithMs)
+             << ", drive " << snapshot.identity.address << '\n';
+        for (const quex::ParameterFileRow& r : snapshot.rows)
+            out_ << pad(r.name, 12) << pad(r.value, 14) << pad(r.unit, 10) << r.text << '\n';
+    }
+    finish(ExitCode::Ok);
+}
+
+void CommandRunner::diffSnapshots(const quex::Snapshot& from, const QList<quex::ParameterFileRow>& to,
+                                  const QString& toName)
+{
+    if (progressOnErr_)
+        err_ << "\r\033[K";
+    const QList<quex::ValueDifference> differing = quex::ParameterHistory::differences(from.rows, to);
+    QJsonArray rows;
+    if (!request_.json && !differing.isEmpty())
+        out_ << pad(QStringLiteral("NAME"), 12) << pad(QStringLiteral("SNAPSHOT"), 14)
+             << pad(toName == QLatin1String("drive") ? QStringLiteral("DRIVE NOW") : QStringLiteral("SECOND"),
+                    14)
+             << pad(QStringLiteral("UNIT"), 10) << "TEXT\n";
+    for (const quex::ValueDifference& d : differing) {
+        rows.append(QJsonObject{{QStringLiteral("name"), d.name},
+                                {QStringLiteral("text"), d.text},
+                                {QStringLiteral("unit"), d.unit},
+                                {QStringLiteral("before"), d.before},
+                                {QStringLiteral("after"), d.after}});
+        if (!request_.json)
+            out_ << pad(d.name, 12) << pad(d.before.isEmpty() ? QStringLiteral("-") : d.before, 14)
+                 << pad(d.after.isEmpty() ? QStringLiteral("-") : d.after, 14) << pad(d.unit, 10) << d.text
+                 << '\n';
+    }
+    if (request_.json)
+        printJson(QJsonObject{{QStringLiteral("from"), from.id()},
+                              {QStringLiteral("to"), toName},
+                              {QStringLiteral("differing"), rows}});
+    finish(differing.isEmpty() ? ExitCode::Ok : ExitCode::Refused);
 }
 
 // ------------------------------------------------------------------ the motion program

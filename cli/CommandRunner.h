@@ -45,7 +45,22 @@ private:
     void saveReadTable();
     bool openParameterFile();
     void runDiff();
-    void runWrite();
+    void runWrite(const QString& path);
+    /// Keeps what the drive holds in its history before a change, then runs then(); without a
+    /// snapshot (and without --no-snapshot) the request ends and nothing is changed.
+    void snapshotThen(const QString& reason, std::function<void()> then);
+    /// The history commands.
+    void runHistory();
+    void listHistory(const QStringList& drives);
+    /// Finds the request's snapshot spec; numbers count in the --drive folder, else in the
+    /// folder of the drive on the port (then asked for its serial number first).
+    void resolveSnapshots(std::function<void(const QList<quex::Snapshot>&)> then);
+    /// Asks the connected drive what tells it apart, then runs then() with its folder.
+    void identifyDrive(std::function<void(const QString& folder)> then);
+    void showSnapshot(const quex::Snapshot& snapshot);
+    void diffSnapshots(const quex::Snapshot& from, const QList<quex::ParameterFileRow>& to,
+                       const QString& toName);
+    static QJsonObject snapshotJson(const quex::Snapshot& s);
     void writeLinkRows(const quex::WriteReport& first);
     void reportWrite(const QList<quex::ReportRow>& rows);
     /// The status a request ends with: the interrupt's own once one came.
@@ -86,6 +101,8 @@ private:
     QStringList followed_;
     std::unique_ptr<QTemporaryDir> stdoutDir_; // how the tool followed the drive to its new address
     bool stored_ = false;
+    QJsonValue snapshot_; // the snapshot kept before the change (null: none was asked for)
+    QString writePath_; // the file a write or restore writes
     bool interrupted_ = false;
     bool jsonPrinted_ = false; // the one JSON document of a --json run is out
     QString lastError_;

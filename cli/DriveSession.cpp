@@ -45,6 +45,7 @@ DriveSession::DriveSession(quex::Clock& clock, QTextStream& err, bool english)
       link_(clock, texts_, port_, linkView_, settings_),
       views_(link_.context(), catalogue_, grid_, paramsView_),
       read_(link_.context(), catalogue_, grid_, paramsView_, views_),
+      snapshots_(link_.context(), read_, history_),
       batch_(link_.context()),
       compare_(batch_),
       file_(link_.context(), catalogue_, grid_, paramsView_, views_, paramsView_),

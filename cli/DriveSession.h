@@ -16,8 +16,10 @@
 #include "params/ParameterCompare.h"
 #include "params/ParameterFile.h"
 #include "params/ParameterGrid.h"
+#include "params/ParameterHistory.h"
 #include "params/ParameterRead.h"
 #include "params/ParameterWrite.h"
+#include "params/SnapshotBeforeChange.h"
 #include "params/TableViews.h"
 #include "program/LinesDocument.h"
 #include "program/ProgramCore.h"
@@ -71,6 +73,8 @@ public:
     quex::ParameterCompare& compare() { return compare_; }
     quex::ParameterFile& file() { return file_; }
     quex::ParameterWrite& write() { return write_; }
+    quex::ParameterHistory& history() { return history_; }
+    quex::SnapshotBeforeChange& snapshots() { return snapshots_; }
     quex::LinesDocument& document() { return document_; }
     quex::ProgramCore& program() { return program_; }
     ScriptLinkView& linkView() { return linkView_; }
@@ -106,6 +110,8 @@ private:
     ScriptParamsView paramsView_;
     quex::TableViews views_;
     quex::ParameterRead read_;
+    quex::ParameterHistory history_;
+    quex::SnapshotBeforeChange snapshots_;
     quex::ParameterBatch batch_;
     quex::ParameterCompare compare_;
     quex::ParameterFile file_;

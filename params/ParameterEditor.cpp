@@ -203,9 +203,23 @@ void ParameterEditor::ok()
 
     QString name = editedName_;
     Parameter_wert_check(name);
-    const QString numberText = name.mid(1);
-    if (numberText.isEmpty())
+    if (name.mid(1).isEmpty())
         return; // never a command without a parameter name
+    if (!beforeChange_) {
+        send(editedName_, number, value);
+        return;
+    }
+    // The table takes the value only when it goes out.
+    beforeChange_(QStringLiteral("edit"),
+                  [this, edited = editedName_, number, value] { send(edited, number, value); });
+}
+
+void ParameterEditor::send(const QString& editedName, int number, const QString& value)
+{
+    QString name = editedName;
+    Parameter_wert_check(name);
+    const QString numberText = name.mid(1);
+    editedName_ = editedName;
     // The value the parameter held before, from its own row wherever that is now.
     const int row = rowOf(editedName_);
     Vorheriger_Wert = row >= 1 ? grid_.cell(row, Cells::ValueColumn) : catalogue_.valueOf(editedName_);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace quex {
 
 class ChoiceEditors;
@@ -36,6 +38,10 @@ public:
     void valueRefused() { Wert_abgelehnt = true; }
     /// The user confirmed the drive's notice: a refused value is put back into the table.
     void noticeConfirmed();
+    /// Asked before a confirmed value goes to the drive: runs change once what the drive holds
+    /// is kept (or the user chose to go on without); never calling it leaves the table as it was.
+    using BeforeChange = std::function<void(const QString& reason, std::function<void()> change)>;
+    void setBeforeChange(BeforeChange fn) { beforeChange_ = std::move(fn); }
 
     void init_parameter_aendern(bool choice);
     void Window_enable(bool enabled);
@@ -47,6 +53,8 @@ public:
 
 private:
     void close();
+    void send(const QString& editedName, int number, const QString& value);
+    BeforeChange beforeChange_;
     QString currentName() const;
 
     LinkContext& ctx_;

@@ -8,6 +8,7 @@
 #include "link/LinkView.h"
 #include "link/ReceiveDispatcher.h"
 #include "params/ParCatalogue.h"
+#include "params/ParameterBatch.h"
 #include "params/ParameterGrid.h"
 #include "params/ParamsView.h"
 #include "params/TableViews.h"
@@ -38,7 +39,34 @@ bool holdsFinalOk(QByteArrayView text)
     return text.startsWith("ok\r") || text.contains("\rok\r");
 }
 
+/// Rows 1..n as a parameter file holds them.
+QList<ParameterFileRow> gridRows(const ParameterGridCells& grid, int n)
+{
+    QList<ParameterFileRow> rows;
+    rows.reserve(n);
+    for (int r = 1; r <= n; ++r) {
+        ParameterFileRow row{
+            grid.cell(r, ParameterGridCells::TextColumn), grid.cell(r, ParameterGridCells::NameColumn),
+            grid.cell(r, ParameterGridCells::UnitColumn), grid.cell(r, ParameterGridCells::ValueColumn)};
+        if (!row.name.isEmpty() || !row.unit.isEmpty() || !row.text.isEmpty())
+            rows << row;
+    }
+    return rows;
+}
+
 } // namespace
+
+struct ParameterRead::Capture
+{
+    Capture(const ParCatalogue& from) : catalogue(from), parser(catalogue, grid) {}
+    ParCatalogue catalogue; // in its files' order, for the texts of the listed names
+    ParameterGrid grid;
+    ListingParser parser;
+    Captured done;
+    // Given up while its listing was still on its way: what still comes of it is taken off
+    // the line and dropped, never parsed into the table.
+    bool abandoned = false;
+};
 
 ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid,
                              ParamsView& view, TableViews& views)
@@ -50,8 +78,14 @@ ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, Paramete
       parser_(catalogue, grid),
       singleListingTimer_(ctx.clock),
       blinkTimer_(ctx.clock),
-      loadTimeout_(ctx.clock)
+      loadTimeout_(ctx.clock),
+      captureTimeout_(ctx.clock)
 {
+    // A drive that stops answering is given up as a batch gives it up: long before the load
+    // time-out, which leaves a slow listing of many drives its time.
+    captureTimeout_.setInterval(ParameterBatch::kStallMs);
+    captureTimeout_.setCallback(
+        [this] { finishCapture(QStringLiteral("the drive did not list its parameters (no answer)")); });
     singleListingTimer_.setInterval(kSingleListingDelay);
     singleListingTimer_.setCallback([this] {
         singleListingTimer_.stop();
@@ -68,7 +102,21 @@ ParameterRead::ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, Paramete
     QObject::connect(&events, &LinkEvents::searchFinished, &linkEvents_,
                      [this](bool singleListing) { afterSearch(singleListing); });
     QObject::connect(&events, &LinkEvents::driveAddressed, &linkEvents_, [this] { showWhoseValues(); });
+    // A lost line takes what was queued with it: a capture given up waits for nothing more.
+    QObject::connect(&events, &LinkEvents::linkLost, &linkEvents_, [this] {
+        if (!capture_)
+            return;
+        captureTimeout_.stop();
+        Captured done = capture_->abandoned ? Captured() : std::move(capture_->done);
+        capture_.reset();
+        // Told after the loss has been handled, not from inside it.
+        if (done)
+            ctx_.clock.singleShot(0, &linkEvents_,
+                                  [done] { done({}, QStringLiteral("the link to the drive was lost")); });
+    });
 }
+
+ParameterRead::~ParameterRead() = default;
 
 QString ParameterRead::tableTitle(const QByteArray& drive)
 {
@@ -188,26 +236,104 @@ void ParameterRead::restartLoadTimeout()
         startLoadTimeout();
 }
 
-Reply ParameterRead::onListing(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
+bool ParameterRead::capture(Captured done)
 {
-    const CommandKind kind = head.Kommandoart;
-    if (kind == CommandKind::ParameterListing)
-        view_.setProgress(percent(static_cast<double>(Empfangspuffer.size()), kListingBytes));
-    restartLoadTimeout();
-    if (!holdsFinalOk(Empfangspuffer))
-        return Reply::Incomplete;
+    // One listing at a time: the answers of both would share the listing kinds.
+    if (capture_ || waiting_ || !ctx_.Verbunden || ctx_.Antriebsadresse.isEmpty())
+        return false;
+    capture_ = std::make_unique<Capture>(catalogue_);
+    capture_->catalogue.loadTextFiles();
+    capture_->parser.resetCounters();
+    capture_->done = std::move(done);
+    ctx_.stopStatusPolling();
+    ctx_.linkWatchdog.stop();
+    ctx_.send("TROFF", CommandKind::Plain);
+    if (ctx_.Trace_Modus)
+        ctx_.send("s", CommandKind::Plain);
+    ctx_.Trace_Modus = false;
+    ctx_.send("p1028=" + ctx_.P1028_Wert, CommandKind::Plain);
+    queueListingRequests();
+    captureTimeout_.start();
+    return true;
+}
 
+void ParameterRead::finishCapture(const QString& error)
+{
+    captureTimeout_.stop();
+    if (!capture_ || capture_->abandoned)
+        return;
+    Captured done = std::move(capture_->done);
+    std::unique_ptr<Capture> c;
+    if (error.isEmpty())
+        c = std::move(capture_);
+    else
+        capture_->abandoned = true;
+    QList<ParameterFileRow> rows;
+    if (error.isEmpty()) {
+        // The same end trim as the table's.
+        int n = c->parser.row() - 1;
+        while (n > 1 && c->grid.cell(n, ParameterGridCells::ValueColumn) == QLatin1StringView("ok"))
+            --n;
+        rows = gridRows(c->grid, n);
+    }
+    ctx_.linkWatchdog.start();
+    ctx_.startStatusPolling();
+    done(rows, rows.isEmpty() && error.isEmpty() ? QStringLiteral("the drive listed no parameters") : error);
+}
+
+std::optional<QByteArrayView> ParameterRead::listedLines(const QByteArray& Empfangspuffer) const
+{
+    if (!holdsFinalOk(Empfangspuffer))
+        return std::nullopt;
     // The lines start after the echo of the request.
     QByteArrayView listentext(Empfangspuffer);
     const bool blocks = ctx_.Anzahl_QUEX > 1 && !ctx_.RS485_Betrieb;
     const QByteArrayView marker = blocks ? QByteArrayView(".20\r\r") : QByteArrayView("listp\r\r");
     const qsizetype at = listentext.indexOf(marker);
     if (at < 0 && blocks)
-        return Reply::Incomplete;
+        return std::nullopt;
     if (at >= 0)
         listentext = listentext.sliced(at + marker.size());
     if (!holdsFinalOk(listentext))
+        return std::nullopt;
+    return listentext;
+}
+
+Reply ParameterRead::onCaptureListing(const QByteArray& Empfangspuffer, CommandKind kind)
+{
+    const std::optional<QByteArrayView> lines = listedLines(Empfangspuffer);
+    const bool last = kind == CommandKind::ParameterListing || kind == CommandKind::ListingLastPart;
+    if (capture_->abandoned) {
+        if (lines && last)
+            capture_.reset();
+        return lines ? Reply::Complete : Reply::Incomplete;
+    }
+    captureTimeout_.start(); // every chunk gives the drive the time again
+    if (!lines)
         return Reply::Incomplete;
+    if (kind == CommandKind::ParameterListing || kind == CommandKind::ListingFirstPart)
+        capture_->parser.resetCounters();
+    capture_->parser.parse(fromCp1252(*lines), ctx_.texts.Sprachindex());
+    if (last) {
+        // Once the dispatcher has retired the listing: the caller may queue at once.
+        captureTimeout_.stop();
+        ctx_.clock.singleShot(0, &linkEvents_, [this] { finishCapture({}); });
+    }
+    return Reply::Complete;
+}
+
+Reply ParameterRead::onListing(const QByteArray& Empfangspuffer, const Senden_Zeichenliste& head)
+{
+    const CommandKind kind = head.Kommandoart;
+    if (capture_)
+        return onCaptureListing(Empfangspuffer, kind);
+    if (kind == CommandKind::ParameterListing)
+        view_.setProgress(percent(static_cast<double>(Empfangspuffer.size()), kListingBytes));
+    restartLoadTimeout();
+    const std::optional<QByteArrayView> lines = listedLines(Empfangspuffer);
+    if (!lines)
+        return Reply::Incomplete;
+    const QByteArrayView listentext = *lines;
 
     if (kind == CommandKind::ParameterListing || kind == CommandKind::ListingFirstPart)
         parser_.resetCounters();
@@ -253,7 +379,13 @@ void ParameterRead::finish()
 
     catalogue_.Parameter_Sichern(grid_, n);
     catalogue_.Sortieren_Parameter(grid_, n, ctx_.texts.Sprachindex());
+    // Every row, before a view may leave some out.
+    QList<ParameterFileRow> rows;
+    if (readFinished_)
+        rows = gridRows(grid_, n);
     views_.showCurrentView();
+    if (readFinished_)
+        readFinished_(ctx_.Antriebsadresse, rows);
 }
 
 void ParameterRead::onLoadTimeout()

@@ -10,12 +10,15 @@
 #include "base/Clock.h"
 #include "link/ReceiveDispatcher.h"
 #include "params/ListingParser.h"
+#include "params/ParameterFile.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace quex {
 
@@ -30,6 +33,7 @@ class ParameterRead
 public:
     ParameterRead(LinkContext& ctx, ParCatalogue& catalogue, ParameterGridCells& grid, ParamsView& view,
                   TableViews& views);
+    ~ParameterRead();
 
     /// Registers the listing kinds 14, 16, 17 and 18 with the dispatcher.
     void registerKinds(ReceiveDispatcher& dispatcher);
@@ -57,6 +61,19 @@ public:
     /// The title above a table read from drive.
     static QString tableTitle(const QByteArray& drive);
 
+    /// Rows of a full read, or why there are none.
+    using Captured = std::function<void(const QList<ParameterFileRow>& rows, const QString& error)>;
+    /// Reads every parameter of the selected drive into rows, as a full read lists them, without
+    /// touching the table, the catalogue or the windows: what the drive holds before a change,
+    /// while the table may hold a file about to be written. False (and nothing sent) while the
+    /// drive is not connected or another read or capture runs.
+    bool capture(Captured done);
+    bool capturing() const { return capture_ != nullptr; }
+    /// Run when a full read into the table has finished, with the drive it read and every row
+    /// it listed (whichever view the table then shows).
+    using ReadFinished = std::function<void(const QByteArray& drive, const QList<ParameterFileRow>& rows)>;
+    void setReadFinished(ReadFinished fn) { readFinished_ = std::move(fn); }
+
 private:
     void afterSearch(bool singleListing);
     /// After another drive answered: whose values the table holds, in its title.
@@ -67,6 +84,12 @@ private:
     void restartLoadTimeout();
     void onLoadTimeout();
     void onBlink();
+    void finishCapture(const QString& error);
+    Reply onCaptureListing(const QByteArray& Empfangspuffer, CommandKind kind);
+    /// The listed lines of a complete answer; empty when it is not complete yet.
+    std::optional<QByteArrayView> listedLines(const QByteArray& Empfangspuffer) const;
+
+    struct Capture;
 
     LinkContext& ctx_;
     ParCatalogue& catalogue_;
@@ -80,6 +103,9 @@ private:
     bool waiting_ = false; // a read waits for the drive's listing: its time-out stays armed
     bool ersterZeitablauf_ = true;
     std::function<void()> firstTimeout_;
+    ReadFinished readFinished_;
+    std::unique_ptr<Capture> capture_;
+    Timer captureTimeout_;
     QObject linkEvents_; // scope of the link-event subscriptions
 };
 

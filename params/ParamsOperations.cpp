@@ -11,7 +11,8 @@ ParamsOperations::ParamsOperations(LinkContext& ctx, ReceiveDispatcher& dispatch
       compare_(batch_),
       file_(ctx, catalogue, grid, views.view, feature.views(), views.dialogs),
       write_(ctx, catalogue, grid, views.view, views.writeView, batch_),
-      encoder_(ctx, batch_, catalogue, grid, views.encoderWindow)
+      encoder_(ctx, batch_, catalogue, grid, views.encoderWindow),
+      snapshots_(ctx, feature.read(), history_)
 {
     batch_.registerKinds(dispatcher);
     batch_.setUserWait([&writeView = views.writeView] { return writeView.driveNoticeOpen(); });

@@ -7,7 +7,9 @@
 #include "params/ParameterBatch.h"
 #include "params/ParameterCompare.h"
 #include "params/ParameterFile.h"
+#include "params/ParameterHistory.h"
 #include "params/ParameterWrite.h"
+#include "params/SnapshotBeforeChange.h"
 
 namespace quex {
 
@@ -36,6 +38,9 @@ public:
     ParameterCompare& compare() { return compare_; }
     ParameterWrite& write() { return write_; }
     EncoderSetup& encoder() { return encoder_; }
+    ParameterHistory& history() { return history_; }
+    /// Asked before every change of the drive's parameters.
+    SnapshotBeforeChange& snapshots() { return snapshots_; }
 
 private:
     ParameterBatch batch_; // one checked run at a time, shared by write, store and compare
@@ -43,6 +48,8 @@ private:
     ParameterFile file_;
     ParameterWrite write_;
     EncoderSetup encoder_;
+    ParameterHistory history_;
+    SnapshotBeforeChange snapshots_;
 };
 
 } // namespace quex

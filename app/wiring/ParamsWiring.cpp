@@ -22,6 +22,8 @@
 #include "params/ParamsOperations.h"
 #include "params/ParamsWindow.h"
 #include "params/CompareDialog.h"
+#include "params/HistoryDialog.h"
+#include "params/ParameterNames.h"
 #include "params/WriteReportDialog.h"
 #include "link/LinkView.h"
 #include "link/LinkPort.h"
@@ -77,9 +79,66 @@ bool english(const AppAssembly& app)
     return app.ctx.texts.Sprachindex() == 2;
 }
 
+/// Runs change once what the drive holds is kept in its history. When it cannot be kept the
+/// user is told why and decides; without a drive the change runs at once and says so itself.
+void beforeChange(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window, const QString& reason,
+                  std::function<void()> change)
+{
+    if (ops.snapshots().busy())
+        return; // the window is held while a snapshot is taken: nothing changes past it
+    if (!app.ctx.Verbunden || !app.ctx.Serial1.Active()) {
+        change();
+        return;
+    }
+    app.ctx.view.setWindowEnabled(false);
+    ops.snapshots().before(reason, [&app, &window,
+                                    change = std::move(change)](const SnapshotBeforeChange::Result& r) {
+        app.ctx.view.setWindowEnabled(true);
+        if (r.ok) {
+            change();
+            return;
+        }
+        const bool en = english(app);
+        if (window.warnOkCancel(
+                bilingual(en,
+                          "Der jetzige Stand der QUEX konnte nicht gesichert werden: %1.\n\nOhne Sicherung "
+                          "ändern? (OK: ändern, Abbrechen: nichts ändern)",
+                          "What the drive holds now could not be kept in its history: %1.\n\nChange it "
+                          "without a snapshot? (OK: change, Cancel: change nothing)")
+                    .arg(r.error)))
+            change();
+    });
+}
+
+/// The history folder of the drive the table was read from, when it is the connected one.
+QString currentHistoryDrive(AppAssembly& app, ParamsOperations& ops)
+{
+    if (!app.ctx.Verbunden || app.catalogue.tableDrive != app.ctx.Antriebsadresse)
+        return {};
+    return ops.snapshots()
+        .identity({ParameterFileRow{
+            {}, QStringLiteral("P1119"), {}, app.catalogue.valueOf(QStringLiteral("P1119"))}})
+        .folderName();
+}
+
+/// What a compare shows of two parameter sets: the values that differ and that a write would
+/// send (a value the drive only shows is no difference to act on).
+QList<CompareRow> writableDifferences(const QList<ParameterFileRow>& from, const QList<ParameterFileRow>& to)
+{
+    QList<CompareRow> rows;
+    for (const ValueDifference& d : ParameterHistory::differences(from, to)) {
+        QString name = d.name;
+        Parameter_wert_check(name);
+        if (d.before.isEmpty() || skippedInTableWrite(name, d.before))
+            continue;
+        rows << CompareRow{name, d.text, d.before, d.after, d.unit, {}};
+    }
+    return rows;
+}
+
 /// The write report's ways on, and comparing the table or another drive with the drive.
 void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow& window,
-                          ParameterTable& table)
+                          ParameterTable& table, ParamsFeature& feature)
 {
     window.english = [&app] { return english(app); };
     WriteReportDialog* report = window.reportDialog();
@@ -92,7 +151,8 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             if (r.outcome == ReportRow::Skipped && held(r.name))
                 rows << WritePlan::Row{r.text, {r.name, r.written}, {}};
         if (!rows.isEmpty() && window.warnOkCancel(bilingual(quex::english(app), german, english)))
-            ops.write().writeRows(rows);
+            beforeChange(app, ops, window, QStringLiteral("held-back"),
+                         [&ops, rows] { ops.write().writeRows(rows); });
     };
     report->linkSettingsRequested = [writeHeldBack] {
         writeHeldBack(
@@ -122,11 +182,19 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
     // Where the compare dialog's chosen rows go: empty for the drive addressed now.
     auto target = std::make_shared<QByteArray>();
     CompareDialog* compare = window.compareDialog();
-    compare->writeRequested = [&ops, target](const QList<CompareRow>& rows) {
+    compare->writeRequested = [&app, &ops, &window, target](const QList<CompareRow>& rows) {
         QList<WritePlan::Row> plan;
         for (const CompareRow& r : rows)
             plan << WritePlan::Row{r.text, {r.name, r.source}, r.unit};
-        ops.write().writeRows(plan, *target);
+        const QByteArray address = *target;
+        // The snapshot is of the drive addressed now; a write into another drive on the bus
+        // keeps none (it is not the selected one).
+        if (!address.isEmpty() && address != app.ctx.Antriebsadresse) {
+            ops.write().writeRows(plan, address);
+            return;
+        }
+        beforeChange(app, ops, window, QStringLiteral("compare"),
+                     [&ops, plan, address] { ops.write().writeRows(plan, address); });
     };
     auto ready = [&app] {
         const bool en = english(app);
@@ -191,7 +259,64 @@ void wireReportAndCompare(AppAssembly& app, ParamsOperations& ops, ParamsWindow&
             m.CompareWithDrive->setText(bilingual(en, "Mit QUEX &vergleichen", "&Compare with drive"));
             m.CompareDrives->setText(
                 bilingual(en, "Mit anderer QUEX vergleichen…", "Compare with another drive…"));
+            m.History->setText(bilingual(en, "&Verlauf…", "&History…"));
         });
+
+    // The history: snapshots of every drive, compared with each other or the drive, restored.
+    auto* history = new HistoryDialog(&app.form1);
+    app.historyDialog = history;
+    const auto snapshotCaption = [&app](const Snapshot& s) {
+        return bilingual(english(app), "Stand ", "Snapshot ")
+               + s.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    history->compareRequested = [&app, compare, target, snapshotCaption](const Snapshot& older,
+                                                                         const Snapshot& newer) {
+        *target = QByteArray(); // a write from there goes to the drive addressed now
+        compare->present(writableDifferences(older.rows, newer.rows), true, snapshotCaption(older),
+                         snapshotCaption(newer), english(app));
+        compare->show();
+        compare->raise();
+    };
+    history->compareWithDriveRequested = [=, &app, &feature](const Snapshot& s) {
+        if (!ready())
+            return;
+        const bool en = english(app);
+        *target = QByteArray();
+        compare->showBusy(en);
+        const QString drive = bilingual(en, "QUEX ", "Drive ") + QString::fromLatin1(app.ctx.Antriebsadresse);
+        if (!feature.read().capture([&app, compare, s, drive, snapshotCaption](
+                                        const QList<ParameterFileRow>& rows, const QString& error) {
+                compare->present(writableDifferences(s.rows, rows), error.isEmpty(), snapshotCaption(s),
+                                 drive, english(app));
+            }))
+            busy();
+    };
+    history->restoreRequested = [=, &app, &ops, &window](const Snapshot& s) {
+        if (!ready())
+            return;
+        const bool en = english(app);
+        if (!window.warnOkCancel(
+                bilingual(
+                    en,
+                    "Den Stand vom %1 (QUEX %2) in die QUEX %3 schreiben? Was sie jetzt hält, wird vorher "
+                    "gesichert.",
+                    "Write the snapshot of %1 (drive %2) into drive %3? What it holds now is kept in its "
+                    "history first.")
+                    .arg(s.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), s.identity.address,
+                         QString::fromLatin1(app.ctx.Antriebsadresse))))
+            return;
+        history->close();
+        const QString path = s.path;
+        beforeChange(app, ops, window, QStringLiteral("restore"), [&ops, path] {
+            if (ops.file().openFrom(path))
+                ops.write().writeAll();
+        });
+    };
+    QObject::connect(m.History, &QAction::triggered, &table, [&app, &ops, history] {
+        history->present(ops.history(), currentHistoryDrive(app, ops), english(app));
+        history->show();
+        history->raise();
+    });
 }
 
 /// The parameter file, the whole-table write, store, reset and the encoder set-up.
@@ -233,22 +358,33 @@ void wireOperations(AppAssembly& app, ParamsFeature& feature, ParamsWindow& wind
     MainMenu& m = f.menu();
     QObject::connect(m.ParameterSpeichern, &QAction::triggered, &table, [&ops] { ops.file().save(); });
     QObject::connect(m.ParameterFileOeffnen, &QAction::triggered, &table, [&ops] { ops.file().open(); });
-    QObject::connect(m.ResetParameter, &QAction::triggered, &table, [&ops] { ops.write().reset(); });
-    QObject::connect(m.EncoderAutoSetup, &QAction::triggered, &table, [&encoder, &app] {
-        // The status poll is wired after this feature; its encoder hooks are filled here, at
-        // the first start, when it surely exists.
-        if (ManualFeature* manual = app.manual) {
-            StatusPollHooks& poll = manual->poll().hooks();
-            poll.encoderRunning = [&encoder] { return encoder.Encoder_Setup; };
-            poll.encoderTold = [&encoder] { return encoder.Encoder_gestartet; };
-            poll.tellEncoder = [&encoder] { encoder.EncoderAutoset_Strings(); };
-        }
-        encoder.start();
+    QObject::connect(m.ResetParameter, &QAction::triggered, &table, [&app, &ops, &window] {
+        beforeChange(app, ops, window, QStringLiteral("reset"), [&ops] { ops.write().reset(); });
     });
-    QObject::connect(window.transferButton(), &QPushButton::clicked, &table,
-                     [&ops] { ops.write().writeAll(); });
-    QObject::connect(window.storeButton(), &QPushButton::clicked, &table, [&ops] { ops.write().store(); });
-    wireReportAndCompare(app, ops, window, table);
+    QObject::connect(m.EncoderAutoSetup, &QAction::triggered, &table, [&encoder, &app, &ops, &window] {
+        beforeChange(app, ops, window, QStringLiteral("encoder"), [&encoder, &app] {
+            // The status poll is wired after this feature; its encoder hooks are filled here, at
+            // the first start, when it surely exists.
+            if (ManualFeature* manual = app.manual) {
+                StatusPollHooks& poll = manual->poll().hooks();
+                poll.encoderRunning = [&encoder] { return encoder.Encoder_Setup; };
+                poll.encoderTold = [&encoder] { return encoder.Encoder_gestartet; };
+                poll.tellEncoder = [&encoder] { encoder.EncoderAutoset_Strings(); };
+            }
+            encoder.start();
+        });
+    });
+    QObject::connect(window.transferButton(), &QPushButton::clicked, &table, [&app, &ops, &window] {
+        beforeChange(app, ops, window, QStringLiteral("write"), [&ops] { ops.write().writeAll(); });
+    });
+    QObject::connect(window.storeButton(), &QPushButton::clicked, &table, [&app, &ops, &window] {
+        beforeChange(app, ops, window, QStringLiteral("store"), [&ops] { ops.write().store(); });
+    });
+    feature.editor().setBeforeChange(
+        [&app, &ops, &window](const QString& reason, std::function<void()> change) {
+            beforeChange(app, ops, window, reason, std::move(change));
+        });
+    wireReportAndCompare(app, ops, window, table, feature);
 }
 
 } // namespace

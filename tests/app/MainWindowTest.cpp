@@ -114,9 +114,10 @@ TEST(MainWindow, ComesUpFixedDisabledWithTheGermanMenuBar)
     const quex::MainMenu& m = f.form->menu();
     EXPECT_EQ(captions(m.Sprache), (QStringList{"Deutsch", "english"}));
     EXPECT_EQ(captions(m.Programm), (QStringList{"&Neu", "File Speichern", "&File öffnen", "&QUEX öffnen"}));
-    EXPECT_EQ(captions(m.Parameter), (QStringList{"&Schnittstelle", "QU&EX Parameter",
-                                                  "Parameter in File Spei&chern", "Parameter-&File öffnen",
-                                                  "Mit QUEX &vergleichen", "Mit anderer QUEX vergleichen…"}));
+    EXPECT_EQ(captions(m.Parameter),
+              (QStringList{"&Schnittstelle", "QU&EX Parameter", "Parameter in File Spei&chern",
+                           "Parameter-&File öffnen", "Mit QUEX &vergleichen", "Mit anderer QUEX vergleichen…",
+                           "&Verlauf…"}));
     EXPECT_EQ(captions(m.Schnittstelle),
               (QStringList{"QUEX &Automatisch suchen", "Manuell Konfigurieren", "Suchergebnis…"}));
     EXPECT_EQ(captions(m.QuexParameter),

@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"scan --port 1 --port 2 --port 3 --port 4 --port 5", ExitCode::Usage, "four"},
         Case{"send", ExitCode::Usage, "usage"}, Case{"send #1P51? --wait 5", ExitCode::Usage, "--wait"},
         Case{"ports --port COM1", ExitCode::Usage, "port"},
+        Case{"history undo", ExitCode::Usage, "list, show, diff or restore"},
+        Case{"history list --all --drive COM1-address-1", ExitCode::Usage, "exclude"},
+        Case{"history show 1 --drive ../etc", ExitCode::Usage, "folder"},
+        Case{"history diff 1 2 3", ExitCode::Usage, "usage"},
+        Case{"history restore", ExitCode::Usage, "usage"},
+        Case{"get P41 --no-snapshot", ExitCode::Usage, "no-snapshot"},
         // Help and version print and succeed.
         Case{"--help", ExitCode::Ok, "Exit status"}, Case{"--version", ExitCode::Ok, "quex-cli 9.9"},
         Case{"write --help", ExitCode::Ok, "--include-address"},
@@ -114,6 +120,21 @@ TEST(CliRequest, TakesTheCommandItsArgumentsAndOptionsAnywhereAfterIt)
     EXPECT_EQ(before.request.address, 7);
     EXPECT_TRUE(before.request.json && before.request.waitForEnd);
     EXPECT_EQ(before.request.timeoutS, 30);
+
+    // "history" alone lists; its action and options anywhere, like program's.
+    const auto history = parseCommandLine(split("--address 7 history --json"), {});
+    ASSERT_TRUE(history.run) << history.error.toStdString();
+    EXPECT_EQ(history.request.command, "history");
+    EXPECT_EQ(history.request.action, "list");
+    EXPECT_EQ(history.request.address, 7);
+    const auto restore =
+        parseCommandLine(split("--drive COM1-address-1 history restore 2 --no-snapshot"), {});
+    ASSERT_TRUE(restore.run) << restore.error.toStdString();
+    EXPECT_EQ(restore.request.action, "restore");
+    EXPECT_EQ(restore.request.arguments, QStringList{"2"});
+    EXPECT_EQ(restore.request.historyDrive, "COM1-address-1");
+    EXPECT_TRUE(restore.request.noSnapshot);
+    EXPECT_TRUE(parseCommandLine(split("history list --all"), {}).request.allDrives);
 
     const auto scan =
         parseCommandLine(split("scan --port COM1 --port COM3 --rate 9600 --rate 9600 --rate 57600"), {});

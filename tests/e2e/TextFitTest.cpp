@@ -24,6 +24,7 @@
 #include "manual/StatusReply.h"
 #include "manual/TForm2.h"
 #include "params/CompareDialog.h"
+#include "params/HistoryDialog.h"
 #include "params/EditorPanel.h"
 #include "params/EncoderSetup.h"
 #include "params/ParameterTable.h"
@@ -427,6 +428,28 @@ TEST_P(TextsFit, Dialogs)
     compare.present({}, true, english ? QStringLiteral("File") : QStringLiteral("Datei"),
                     english ? QStringLiteral("Drive 200") : QStringLiteral("Antrieb 200"), english);
     expectFits(&compare, QStringLiteral("compare"));
+
+    // The history with two drives, a snapshot of each reason and an unreadable file.
+    QTemporaryDir historyDir;
+    ParameterHistory history(historyDir.path());
+    const QDateTime at(QDate(2026, 12, 18), QTime(9, 48), Qt::UTC);
+    const QList<ParameterFileRow> values{{QStringLiteral("Motornennstrom"), QStringLiteral("P1010"),
+                                          QStringLiteral(" mA"), QStringLiteral("2000")}};
+    const DriveIdentity drive200{"200", "60512", "19200", "RS485", "", "COM1"};
+    int minute = 0;
+    for (const char* reason :
+         {"write", "edit", "restore", "store", "reset", "encoder", "compare", "held-back"})
+        history.save(drive200, QString::fromLatin1(reason), values, at.addSecs(60 * ++minute));
+    history.save({"17", "60512", "19200", "RS485", "123456", "usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0"},
+                 QStringLiteral("write"), values, at);
+    QFile foreign(historyDir.path() + QStringLiteral("/COM1-address-200/notes.txt"));
+    if (foreign.open(QIODevice::WriteOnly))
+        foreign.write("not a snapshot\n");
+    foreign.close();
+    HistoryDialog historyDialog(&p.form());
+    historyDialog.present(history, QStringLiteral("COM1-address-200"), english);
+    historyDialog.show();
+    expectFits(&historyDialog, QStringLiteral("history"));
 
     ProgramComparisonWindow programs(&p.form());
     programs.showRows(QStringLiteral("Editor / QUEX 200"), {}, p.program->texts().text(Text::MenuLanguage));

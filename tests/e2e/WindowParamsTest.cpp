@@ -197,18 +197,39 @@ TEST_F(InWindowParams, OpenedFileIsWrittenIntoTheDrive)
     idle(1000);
     screenshot(main, QStringLiteral("params-file-opened"));
 
-    // "Parameter in QUEX übertragen" writes the rows; its end reads the drive again.
+    // "Parameter in QUEX übertragen" keeps what the drive holds in its history, writes the rows;
+    // its end reads the drive again.
     fromProgram.clear();
     fromDrive.clear();
     click(main, {kTransferX, kTransferY});
+    ASSERT_TRUE(sent("#7P1010=2000\r", 30000)) << programState();
+    fromDrive.clear();
     const QByteArray listed = listing(30000);
-    // A status query may still be on its way when the button is pressed; the write follows it.
-    const qsizetype troff = fromProgram.indexOf("#7TROFF\r");
-    EXPECT_GE(troff, 0) << programState();
-    EXPECT_GT(fromProgram.indexOf("#7P1010=2000\r"), troff) << programState();
+    // A status query may still be on its way when the button is pressed; the write follows it,
+    // after the snapshot's own listing.
+    const qsizetype snapshot = fromProgram.indexOf("#7listp\r");
+    EXPECT_GE(snapshot, 0) << programState();
+    EXPECT_GT(fromProgram.indexOf("#7P1010=2000\r"), snapshot) << programState();
     ASSERT_FALSE(listed.isEmpty()) << "no read after the write; the drive sent: "
                                    << fromDrive.right(400).toStdString();
     EXPECT_TRUE(listed.contains("\rP1010=2000 ")) << listed.toStdString();
+
+    // The history holds what the drive held before the edit and before the write.
+    const QDir root(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/quex/history"));
+    const QStringList drives = root.entryList({QStringLiteral("*-address-7")}, QDir::Dirs);
+    ASSERT_EQ(drives.size(), 1) << root.entryList().join(' ').toStdString();
+    const QDir history(root.filePath(drives.first()));
+    const QStringList kept = history.entryList({QStringLiteral("*.par")}, QDir::Files, QDir::Name);
+    ASSERT_GE(kept.size(), 2) << history.path().toStdString();
+    const auto holds = [&history](const QString& name, const QByteArray& row) {
+        QFile f(history.filePath(name));
+        return f.open(QIODevice::ReadOnly) && f.readAll().contains(row);
+    };
+    EXPECT_TRUE(kept.last().endsWith(QStringLiteral("-write.par"))) << kept.join(' ').toStdString();
+    EXPECT_TRUE(holds(kept.last(), ":P1010=1800 [")) << "the write's snapshot: the value before it";
+    EXPECT_TRUE(kept.at(kept.size() - 2).endsWith(QStringLiteral("-edit.par")));
+    EXPECT_TRUE(holds(kept.at(kept.size() - 2), ":P1010=2000 ["))
+        << "the edit's snapshot: the value before it";
     idle(1500);
     screenshot(main, QStringLiteral("params-written"));
 }

@@ -235,3 +235,59 @@ TEST(OperationsSim, EncoderSetUpFindsA500LineEncoder)
 }
 
 } // namespace
+
+namespace {
+
+SnapshotBeforeChange::Result snapshotBefore(OpsRig& r, int ms)
+{
+    SnapshotBeforeChange::Result result;
+    result.error = QStringLiteral("no answer from the snapshot");
+    r.ops.snapshots().before(QStringLiteral("write"),
+                             [&result](const SnapshotBeforeChange::Result& got) { result = got; });
+    r.clock.advance(ms);
+    return result;
+}
+
+} // namespace
+
+TEST(OperationsSim, ASnapshotReadsTheDriveBesideTheTableAndTakesAFreshReadInstead)
+{
+    QTemporaryDir dir;
+    OpsRig r;
+    r.ops.snapshots().history() = ParameterHistory(dir.path());
+    r.connect();
+    // The table's read of a moment ago stands in: nothing is read again.
+    const SnapshotBeforeChange::Result fresh = snapshotBefore(r, 10);
+    ASSERT_TRUE(fresh.ok) << fresh.error.toStdString();
+    EXPECT_TRUE(fresh.reused);
+    EXPECT_TRUE(fresh.path.startsWith(dir.path() + "/COM1-address-1/"));
+
+    // A file in the table and another value in the drive: the snapshot holds the drive's value
+    // and the table still the file's, to be written.
+    const QString path = dir.filePath(QStringLiteral("file.par"));
+    r.pview.savePath = path;
+    r.ops.file().save();
+    ASSERT_TRUE(r.ops.file().openFrom(path));
+    r.line.drive(0).params().set("P1019", 45);
+    const SnapshotBeforeChange::Result read = snapshotBefore(r, 5000);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_FALSE(read.reused) << "the change before used the table's read up";
+    const std::optional<Snapshot> kept = r.ops.history().find(read.path);
+    ASSERT_TRUE(kept && kept->readable);
+    const auto valueIn = [](const QList<ParameterFileRow>& rows, const char* name) {
+        for (const ParameterFileRow& row : rows)
+            if (row.name == QLatin1StringView(name))
+                return row.value;
+        return QString();
+    };
+    EXPECT_EQ(valueIn(kept->rows, "P1019"), "45");
+    EXPECT_EQ(r.valueOf(QStringLiteral("P1019")), "30") << "the table keeps the file";
+    EXPECT_EQ(kept->rows.size(), r.table.rowCount() - 1) << "every row the table's read lists";
+
+    // A drive that stops answering: no snapshot, and why.
+    r.line.faults().linkLoss = true;
+    const SnapshotBeforeChange::Result silent = snapshotBefore(r, 10000);
+    EXPECT_FALSE(silent.ok);
+    EXPECT_FALSE(silent.storageFailed);
+    EXPECT_TRUE(silent.error.contains("no answer")) << silent.error.toStdString();
+}
