@@ -247,10 +247,7 @@ bool ParameterRead::capture(Captured done)
     capture_->done = std::move(done);
     ctx_.stopStatusPolling();
     ctx_.linkWatchdog.stop();
-    ctx_.send("TROFF", CommandKind::Plain);
-    if (ctx_.Trace_Modus)
-        ctx_.send("s", CommandKind::Plain);
-    ctx_.Trace_Modus = false;
+    ctx_.switchTraceOff();
     ctx_.send("p1028=" + ctx_.P1028_Wert, CommandKind::Plain);
     queueListingRequests();
     captureTimeout_.start();
