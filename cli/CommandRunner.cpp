@@ -869,7 +869,7 @@ void CommandRunner::runHistory()
                 diffSnapshots(s.at(0), s.at(1).rows, s.at(1).id());
                 return;
             }
-            const quex::Snapshot from = s.first();
+            const quex::Snapshot& from = s.first();
             const auto compare = [this, from] {
                 progress(QStringLiteral("reading the drive's parameters ..."));
                 const bool started = session_->read().capture(
@@ -909,7 +909,7 @@ void CommandRunner::runHistory()
     });
 }
 
-void CommandRunner::resolveSnapshots(std::function<void(const QList<quex::Snapshot>&)> then)
+void CommandRunner::resolveSnapshots(const std::function<void(const QList<quex::Snapshot>&)>& then)
 {
     const auto resolveIn = [this, then](const QString& folder) {
         QList<quex::Snapshot> found;

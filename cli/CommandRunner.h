@@ -54,7 +54,7 @@ private:
     void listHistory(const QStringList& drives);
     /// Finds the request's snapshot spec; numbers count in the --drive folder, else in the
     /// folder of the drive on the port (then asked for its serial number first).
-    void resolveSnapshots(std::function<void(const QList<quex::Snapshot>&)> then);
+    void resolveSnapshots(const std::function<void(const QList<quex::Snapshot>&)>& then);
     /// Asks the connected drive what tells it apart, then runs then() with its folder.
     void identifyDrive(std::function<void(const QString& folder)> then);
     void showSnapshot(const quex::Snapshot& snapshot);

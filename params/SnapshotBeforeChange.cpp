@@ -29,7 +29,7 @@ DriveIdentity SnapshotBeforeChange::identity(const QList<ParameterFileRow>& rows
     return id;
 }
 
-void SnapshotBeforeChange::before(const QString& reason, Done done)
+void SnapshotBeforeChange::before(const QString& reason, const Done& done)
 {
     const auto fail = [this, done](const QString& error) {
         ctx_.clock.singleShot(0, &scope_, [done, error] {

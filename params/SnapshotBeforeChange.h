@@ -40,7 +40,7 @@ public:
 
     /// Takes the snapshot of the selected drive, then calls done (on a later turn of the event
     /// loop, never from inside this call). reason names the change ("write", "set", ...).
-    void before(const QString& reason, Done done);
+    void before(const QString& reason, const Done& done);
     bool busy() const { return busy_; }
 
     /// The identity of the selected drive, its serial number from rows.
